@@ -1,0 +1,32 @@
+// Names for moving an existing image aside: the image name, the decimal text
+// of a fraction in [0, 1), ".BAK".
+#ifndef TARVOSS_BACKUP_NAME_H
+#define TARVOSS_BACKUP_NAME_H
+
+#include <string>
+#include <string_view>
+
+namespace Backup_Name {
+
+// The next fraction of the run's fixed sequence: the n-th backup of every
+// run gets the same fraction, one draw for each existing image found.
+float Next_Fraction();
+
+// A fraction for a further try when a name is taken, from a generator seeded
+// once per run from the system's entropy, so runs do not replay taken names.
+float Retry_Fraction();
+
+// Shortest text that reads back as r, without sign or leading zero, with a
+// full stop in every locale: ".7055475"; 0 gives "0".
+std::u8string Fraction_Text(float r);
+
+std::u8string Make(std::u8string_view image_name, float r);
+
+namespace Testing {
+// Starts the fixed sequence again, as a new run would.
+void Reset();
+}
+
+}  // namespace Backup_Name
+
+#endif

@@ -1,0 +1,26 @@
+// The Intel HEX record format as Tarvoss reads it: one record line at a time.
+#ifndef TARVOSS_HEX_SUPPORT_H
+#define TARVOSS_HEX_SUPPORT_H
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Decodes one two-character hexadecimal field. strHex comes back without
+// its leading and trailing spaces and cut to its first two characters; a
+// single character stands for both digits ("7" is 0x77). On false,
+// bytValue holds 0 when the first digit was rejected, and that digit's
+// value times 16 when the second was.
+bool Hex_Pair_To_Byte(std::u8string& strHex, std::uint8_t& bytValue);
+
+// True when strLine is a well-formed record with a correct checksum.
+// strLine comes back trimmed of U+0020. The out-parameters are written as
+// their fields decode, so a rejected line may leave them changed: bytData
+// resized to the byte count and partly filled, intRecType and the low 16
+// bits of lngAddress set. The upper 16 bits of lngAddress are never written.
+// Never throws; a missing Plemondra rejects the record.
+bool Hex_Record_Decode(std::u8string& strLine, std::vector<std::uint8_t>& bytData,
+                       std::int16_t& intRecType, std::int32_t& lngAddress);
+
+#endif

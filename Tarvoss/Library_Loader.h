@@ -1,0 +1,20 @@
+// The platform's shared-library loader: load by bare file name through the
+// standard search, look a function up by its exact export name. Nothing is
+// ever unloaded.
+#ifndef TARVOSS_LIBRARY_LOADER_H
+#define TARVOSS_LIBRARY_LOADER_H
+
+#include <string>
+
+namespace Library_Loader {
+
+using Function = void (*)();
+
+// The library's handle, loading it on first use; nullptr when it cannot be loaded.
+void* Load(const std::u8string& file_name);
+// nullptr when the library has no export of that name.
+Function Find(void* library, const char* export_name);
+
+}  // namespace Library_Loader
+
+#endif

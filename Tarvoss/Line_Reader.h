@@ -1,0 +1,44 @@
+// Reads a text file line by line. A line ends at CR, CR LF or LF; the last
+// may lack one. Memory stays fixed whatever the line lengths: only the first
+// kKept bytes of a line's trimmed text are kept, more than any record needs,
+// while its length is still counted in full.
+#ifndef TARVOSS_LINE_READER_H
+#define TARVOSS_LINE_READER_H
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+class Line_Reader {
+public:
+    // A record is at most 11 + 2 * 255 characters; the rest of a line is never read.
+    static constexpr std::size_t kKept = 1024;
+
+    explicit Line_Reader(std::FILE* input);
+
+    // True once every character has been read, or reading failed.
+    bool At_End();
+    bool Failed() const { return failed_; }
+
+    // The next line without its line end and its leading and trailing
+    // U+0020, and that trimmed line's length in characters.
+    void Read_Line(std::u8string& text, std::uint64_t& characters);
+
+private:
+    static constexpr std::size_t kBuffer = 64 * 1024;
+
+    bool Fill();
+    void Skip_Pending_Line_Feed();
+
+    std::FILE* input_;
+    std::unique_ptr<char8_t[]> buffer_;
+    std::size_t begin_ = 0;
+    std::size_t end_ = 0;
+    bool after_carriage_return_ = false;
+    bool exhausted_ = false;
+    bool failed_ = false;
+};
+
+#endif

@@ -1,0 +1,30 @@
+#ifndef TARVOSS_CLI_TERMINAL_PROGRESS_H
+#define TARVOSS_CLI_TERMINAL_PROGRESS_H
+
+#include <cstdio>
+
+#include "Event_Pump.h"
+#include "Progress_Indicator.h"
+
+// A text progress bar on a terminal, redrawn only when the whole percentage
+// changes; silent when the stream is not a terminal or when asked to be.
+class Terminal_Progress final : public Progress_Indicator, public Event_Pump {
+public:
+    Terminal_Progress(std::FILE* stream, bool shown);
+
+    void Set_Enabled(bool enabled) override;
+    void Set_Value(float value) override;
+    void Set_Visible(bool visible) override;
+    void Let_Pending_Events_Run() override {}
+
+private:
+    void Draw(int percent);
+
+    std::FILE* stream_;
+    bool shown_;
+    bool visible_ = false;
+    bool drawn_ = false;
+    int percent_ = -1;
+};
+
+#endif

@@ -1,0 +1,58 @@
+// tarvoss-cli: the window's conversion for scripts and build pipelines.
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "Command_Line.h"
+#include "Conversion.h"
+#include "Terminal_Progress.h"
+#include "Text_Support.h"
+
+namespace {
+
+constexpr int kConverted = 0;
+constexpr int kFailed = 1;
+constexpr int kUsageError = 2;
+
+void Print_Help() {
+    std::printf(
+        "%s\n"
+        "Converts an Intel HEX file into a flat binary image: offset equals address,\n"
+        "0xFF in every gap. Without OUTPUT the image is named after INPUT with its last\n"
+        "four characters replaced by \".bin\". An existing OUTPUT is kept under a backup\n"
+        "name (OUTPUT, a fraction, \".BAK\").\n\n"
+        "  -q, --quiet   print nothing on success\n"
+        "  -h, --help    show this help\n"
+        "      --version show the version\n\n"
+        "Exit status: 0 converted, 1 conversion failed, 2 usage error.\n",
+        kUsage);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::vector<std::string_view> arguments(argv + 1, argv + argc);
+    Command_Line command = Parse_Command_Line(arguments);
+    switch (command.action) {
+        case Command_Line::Action::help: Print_Help(); return kConverted;
+        case Command_Line::Action::version: std::printf("tarvoss-cli 1.00\n"); return kConverted;
+        case Command_Line::Action::usage_error:
+            std::fprintf(stderr, "tarvoss-cli: %s\n%s\n", command.error.c_str(), kUsage);
+            return kUsageError;
+        case Command_Line::Action::convert: break;
+    }
+
+    Terminal_Progress progress(stderr, !command.quiet);
+    Convert_Report report;
+    const bool converted = Tarvoss_Convert(command.input, command.output, progress, progress, &report);
+    if (!converted) {
+        std::fprintf(stderr, "格式转化失败！\n%s\n", Describe(report).c_str());
+        return kFailed;
+    }
+    if (!command.quiet) {
+        const auto output = Text_Support::As_Chars(command.output);
+        std::printf("格式转化成功！\n%.*s\n", static_cast<int>(output.size()), output.data());
+    }
+    return kConverted;
+}

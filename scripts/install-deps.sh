@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Installs the Debian packages a make target needs, only those missing.
+# usage: install-deps.sh GROUP...   (groups: build window win32 sanitize bench)
+set -euo pipefail
+
+packages_for() {
+    case "$1" in
+        build)    echo "cmake ninja-build g++ make libgtest-dev libgmock-dev" ;;
+        window)   echo "qt6-base-dev libgl-dev fonts-wqy-microhei xvfb xauth x11-utils" ;;
+        win32)    echo "g++-mingw-w64-i686 binutils-mingw-w64-i686 wine wine32:i386 xvfb fonts-wine fonts-wqy-microhei imagemagick" ;;
+        sanitize) echo "clang libclang-rt-14-dev" ;;
+        bench)    echo "libbenchmark-dev hyperfine valgrind srecord binutils" ;;
+        *) echo "install-deps.sh: unknown group $1" >&2; exit 2 ;;
+    esac
+}
+
+wanted=()
+for group in "$@"; do
+    for package in $(packages_for "$group"); do wanted+=("$package"); done
+done
+
+missing=()
+for package in "${wanted[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
+        missing+=("$package")
+    fi
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+if [ "$(id -u)" -eq 0 ]; then as_root=(); else as_root=(sudo); fi
+for package in "${missing[@]}"; do
+    if [[ "$package" == *:i386 ]] && ! dpkg --print-foreign-architectures | grep -qx i386; then
+        "${as_root[@]}" dpkg --add-architecture i386
+    fi
+done
+echo "Installing: ${missing[*]}"
+"${as_root[@]}" apt-get update -qq
+DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
