@@ -1,6 +1,7 @@
 #include "Image_Writer.h"
 
 #include <algorithm>
+#include <cstddef>
 
 namespace {
 constexpr std::uint8_t kFill = 0xFF;
@@ -36,8 +37,8 @@ Image_Writer::Outcome Image_Writer::Place(std::uint32_t address, std::span<const
         }
         // Identical bytes are already in the file; only gap fill gets overwritten.
         if (differs && !Write_At(address, earlier)) return Outcome::write_failed;
-        std::copy(earlier.begin(), earlier.end(), image_.begin() + address);
-        std::fill_n(written_.begin() + address, earlier.size(), std::uint8_t{1});
+        std::copy(earlier.begin(), earlier.end(), image_.begin() + static_cast<std::ptrdiff_t>(address));
+        std::fill_n(written_.begin() + static_cast<std::ptrdiff_t>(address), earlier.size(), std::uint8_t{1});
     }
 
     if (!later.empty() || address > end_) {
@@ -45,8 +46,8 @@ Image_Writer::Outcome Image_Writer::Place(std::uint32_t address, std::span<const
         // The copy is still 0xFF past the end, so the gap goes out as one block.
         if (start > end_ && !Append(std::span(image_).subspan(end_, start - end_))) return Outcome::write_failed;
         if (!Append(later)) return Outcome::write_failed;
-        std::copy(later.begin(), later.end(), image_.begin() + start);
-        std::fill_n(written_.begin() + start, later.size(), std::uint8_t{1});
+        std::copy(later.begin(), later.end(), image_.begin() + static_cast<std::ptrdiff_t>(start));
+        std::fill_n(written_.begin() + static_cast<std::ptrdiff_t>(start), later.size(), std::uint8_t{1});
         end_ = start + static_cast<std::uint32_t>(later.size());
     }
     return Outcome::placed;
