@@ -14,11 +14,13 @@ std::u8string_view Trimmed(std::u8string_view text) {
 }
 
 void Trim(std::u8string& text) {
-    const auto kept = Trimmed(text);
-    if (kept.size() == text.size()) return;
-    const auto offset = static_cast<std::size_t>(kept.data() - text.data());
-    text.erase(offset + kept.size());
-    text.erase(0, offset);
+    const auto last = text.find_last_not_of(u8' ');
+    if (last == std::u8string::npos) {
+        text.clear();
+        return;
+    }
+    text.erase(last + 1);
+    text.erase(0, text.find_first_not_of(u8' '));
 }
 
 std::size_t Character_Count(std::u8string_view text) {

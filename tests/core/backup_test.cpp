@@ -1,0 +1,120 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "Backup_Name.h"
+#include "Conversion.h"
+#include "Fake_Progress.h"
+#include "Temp_Folder.h"
+
+namespace {
+
+const std::string kHex = Record(0, 0, {0x11, 0x22}) + "\n:00000001FF\n";
+const std::string kImage = "\x11\x22";
+
+bool Convert_Into(const std::u8string& in, std::u8string out, Convert_Report* report = nullptr) {
+    Fake_Progress progress;
+    return Tarvoss_Convert(in, out, progress, progress, report);
+}
+
+std::size_t Files_In(const Temp_Folder& folder) {
+    return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator(folder.Path()), {}));
+}
+
+}  // namespace
+
+TEST(BackupName, FractionText) {
+    EXPECT_EQ(Backup_Name::Fraction_Text(0.5f), u8".5");
+    EXPECT_EQ(Backup_Name::Fraction_Text(0.7055475f), u8".7055475");
+    EXPECT_EQ(Backup_Name::Fraction_Text(0.0f), u8"0");
+    // The smallest draw: fixed notation, no exponent and so no sign.
+    const auto tiny = Backup_Name::Fraction_Text(1.0f / 16777216.0f);
+    EXPECT_EQ(tiny.find_first_not_of(u8".0123456789"), std::u8string::npos);
+    EXPECT_EQ(tiny.front(), u8'.');
+    EXPECT_EQ(Backup_Name::Make(u8"a.bin", 0.25f), u8"a.bin.25.BAK");
+}
+
+TEST(BackupName, EveryRunReplaysTheSameSequence) {
+    Backup_Name::Testing::Reset();
+    const float first = Backup_Name::Next_Fraction();
+    const float second = Backup_Name::Next_Fraction();
+    Backup_Name::Testing::Reset();
+    EXPECT_EQ(Backup_Name::Next_Fraction(), first);
+    EXPECT_EQ(Backup_Name::Next_Fraction(), second);
+    for (int i = 0; i < 1000; ++i) {
+        const float r = Backup_Name::Next_Fraction();
+        ASSERT_GE(r, 0.0f);
+        ASSERT_LT(r, 1.0f);
+        const float retry = Backup_Name::Retry_Fraction();
+        ASSERT_GE(retry, 0.0f);
+        ASSERT_LT(retry, 1.0f);
+    }
+}
+
+TEST(Backup, ExistingImageMovesAside) {
+    Temp_Folder folder;
+    Backup_Name::Testing::Reset();
+    const auto in = folder.Write(u8"fw.hex", kHex);
+    const auto out = folder.Write(u8"fw.bin", "old");
+    ASSERT_TRUE(Convert_Into(in, out));
+    EXPECT_EQ(Read_File(out), kImage);
+    Backup_Name::Testing::Reset();
+    const auto backup = Backup_Name::Make(out, Backup_Name::Next_Fraction());
+    EXPECT_EQ(Read_File(backup), "old");
+    EXPECT_TRUE(backup.ends_with(u8".BAK"));
+    EXPECT_EQ(Files_In(folder), 3u);
+}
+
+TEST(Backup, TakenNameIsNeverReplaced) {
+    // A second run's first backup gets the first run's name, which is taken.
+    Temp_Folder folder;
+    const auto in = folder.Write(u8"fw.hex", kHex);
+    const auto out = folder.Write(u8"fw.bin", "first");
+    Backup_Name::Testing::Reset();
+    ASSERT_TRUE(Convert_Into(in, out));
+    const auto taken = Backup_Name::Make(out, [] { Backup_Name::Testing::Reset(); return Backup_Name::Next_Fraction(); }());
+
+    folder.Write(u8"fw.bin", "second");
+    Backup_Name::Testing::Reset();
+    ASSERT_TRUE(Convert_Into(in, out));
+    EXPECT_EQ(Read_File(taken), "first");
+    EXPECT_EQ(Read_File(out), kImage);
+    // The second image went to a freshly drawn name.
+    EXPECT_EQ(Files_In(folder), 4u);
+    bool found = false;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.Path()))
+        found = found || (entry.path().u8string() != taken && entry.path().u8string().ends_with(u8".BAK") &&
+                          Read_File(entry.path().u8string()) == "second");
+    EXPECT_TRUE(found);
+}
+
+TEST(Backup, OnlyARegularFileMovesAside) {
+    Temp_Folder folder;
+    const auto in = folder.Write(u8"fw.hex", kHex);
+
+    // A dot file is an ordinary file too.
+    Backup_Name::Testing::Reset();
+    const auto dot = folder.Write(u8".fw.bin", "hidden");
+    ASSERT_TRUE(Convert_Into(in, dot));
+    Backup_Name::Testing::Reset();
+    EXPECT_EQ(Read_File(Backup_Name::Make(dot, Backup_Name::Next_Fraction())), "hidden");
+
+    // A folder stays where it is, and cannot be written.
+    const auto dir = folder.Name(u8"dir.bin");
+    std::filesystem::create_directory(std::filesystem::path(dir));
+    Convert_Report report;
+    EXPECT_FALSE(Convert_Into(in, dir, &report));
+    EXPECT_EQ(report.failure, Convert_Failure::output_unwritable);
+    EXPECT_TRUE(std::filesystem::is_directory(std::filesystem::path(dir)));
+}
+
+TEST(Backup, UnicodeNames) {
+    Temp_Folder folder;
+    Backup_Name::Testing::Reset();
+    const auto in = folder.Write(u8"固件 é.hex", kHex);
+    const auto out = folder.Write(u8"固件 é.bin", "旧");
+    ASSERT_TRUE(Convert_Into(in, out));
+    EXPECT_EQ(Read_File(out), kImage);
+    Backup_Name::Testing::Reset();
+    EXPECT_EQ(Read_File(Backup_Name::Make(out, Backup_Name::Next_Fraction())), "旧");
+}

@@ -1,0 +1,226 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Backup_Name.h"
+#include "Conversion.h"
+#include "Fake_Progress.h"
+#include "Temp_Folder.h"
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+std::string Image(std::initializer_list<std::pair<unsigned, Bytes>> pieces) {
+    std::string image;
+    for (const auto& [address, data] : pieces) {
+        if (image.size() < address) image.resize(address, '\xFF');
+        image.replace(address, data.size(), std::string(data.begin(), data.end()));
+    }
+    return image;
+}
+
+struct Conversion_Run {
+    bool converted;
+    Convert_Report report;
+    std::string image;
+    Fake_Progress progress;
+};
+
+Conversion_Run Convert(const Temp_Folder& folder, const std::string& hex) {
+    Conversion_Run run;
+    const auto in = folder.Write(u8"in.hex", hex);
+    std::u8string out = folder.Name(u8"in.bin");
+    run.converted = Tarvoss_Convert(in, out, run.progress, run.progress, &run.report);
+    run.image = Read_File(out);
+    return run;
+}
+
+const Bytes kA = {0x01, 0x02, 0x03, 0x04};
+const Bytes kB = {0xA0, 0xA1};
+const std::string kEof = ":00000001FF\n";
+
+}  // namespace
+
+TEST(Conversion, PlacesRecords) {
+    const struct {
+        const char* what;
+        std::string hex;
+        std::string image;
+    } cases[] = {
+        {"first record at 0x0100", Record(0x100, 0, kA) + "\n" + kEof, Image({{0x100, kA}})},
+        {"gap filled with 0xFF", Record(0, 0, kA) + "\n" + Record(0x10, 0, kB) + "\n" + kEof,
+         Image({{0, kA}, {0x10, kB}})},
+        {"adjacent records joined", Record(0, 0, kA) + "\n" + Record(4, 0, kB) + "\n" + kEof,
+         Image({{0, kA}, {4, kB}})},
+        {"empty record above the end extends the image",
+         Record(0, 0, kA) + "\n" + Record(0x20, 0, {}) + "\n" + kEof, Image({{0, kA}, {0x20, {}}})},
+        {"empty record at the end changes nothing", Record(0, 0, kA) + "\n" + Record(4, 0, {}) + "\n" + kEof,
+         Image({{0, kA}})},
+        {"other types pass over",
+         Record(0, 2, kB) + "\n" + Record(0, 3, kA) + "\n" + Record(0, 4, kB) + "\n" + Record(0, 5, kA) + "\n" +
+             Record(0x40, 0x10, kA) + "\n" + Record(0, 0, kB) + "\n" + kEof,
+         Image({{0, kB}})},
+        {"nothing after the end-of-file record", Record(0, 0, kA) + "\n" + kEof + Record(4, 0, kB) + "\n",
+         Image({{0, kA}})},
+        {"an invalid end-of-file record does not end", ":00000001FE\n" + Record(0, 0, kA) + "\n", Image({{0, kA}})},
+        {"no end-of-file record", Record(0, 0, kA) + "\n" + Record(8, 0, kB), Image({{0, kA}, {8, kB}})},
+        {"spaces around records", "   " + Record(0, 0, kA) + "  \n  " + kEof, Image({{0, kA}})},
+        {"a tab before a record", "\t" + Record(0, 0, kA) + "\n" + Record(8, 0, kB) + "\n", Image({{8, kB}})},
+        {"CR, CRLF and LF end lines",
+         Record(0, 0, kA) + "\r" + Record(4, 0, kB) + "\r\n" + Record(6, 0, kA) + "\n" + kEof,
+         Image({{0, kA}, {4, kB}, {6, kA}})},
+        {"bad lines pass over",
+         "garbage\n\n:\n" + Record(0, 0, kA).substr(0, 9) + "\n:0400000001020304F0\n" + Record(4, 0, kB) + "\n",
+         Image({{4, kB}})},
+        {"only an end-of-file record", kEof, ""},
+        {"255 bytes at 0xFFFF", Record(0xFFFF, 0, Bytes(255, 0x5A)) + "\n" + kEof,
+         Image({{0xFFFF, Bytes(255, 0x5A)}})},
+        // Records below the end are placed at their own addresses.
+        {"out of order", Record(0x10, 0, kB) + "\n" + Record(0, 0, kA) + "\n" + kEof, Image({{0, kA}, {0x10, kB}})},
+        {"out of order over the end",
+         Record(0x10, 0, kB) + "\n" + Record(0x0E, 0, {0x33, 0x33, 0xA0, 0xA1, 0x44}) + "\n" + kEof,
+         Image({{0x0E, {0x33, 0x33, 0xA0, 0xA1, 0x44}}})},
+        {"identical overlap", Record(0, 0, kA) + "\n" + Record(2, 0, {0x03, 0x04, 0x05}) + "\n" + kEof,
+         Image({{0, kA}, {4, {0x05}}})},
+        {"identical duplicate", Record(0, 0, kA) + "\n" + Record(0, 0, kA) + "\n" + kEof, Image({{0, kA}})},
+        {"0xFF data over gap fill", Record(8, 0, kB) + "\n" + Record(0, 0, {0xFF, 0x00}) + "\n" + kEof,
+         Image({{0, {0xFF, 0x00}}, {8, kB}})},
+        {"empty record below the end", Record(0, 0, kA) + "\n" + Record(1, 0, {}) + "\n" + kEof, Image({{0, kA}})},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Temp_Folder folder;
+        const Conversion_Run run = Convert(folder, c.hex);
+        EXPECT_TRUE(run.converted) << Describe(run.report);
+        EXPECT_EQ(run.image, c.image);
+    }
+}
+
+TEST(Conversion, ConflictingDataFailsAtItsLine) {
+    Temp_Folder folder;
+    const Conversion_Run run = Convert(folder, Record(0, 0, kA) + "\n" + "\n" + Record(2, 0, {0x03, 0x99, 0x77}) + "\n" + kEof);
+    EXPECT_FALSE(run.converted);
+    EXPECT_EQ(run.report.failure, Convert_Failure::conflicting_data);
+    EXPECT_EQ(run.report.line, 3u);
+    EXPECT_EQ(run.report.address, 3u);
+    EXPECT_EQ(Describe(run.report), "line 3: conflicting data at 0x0003");
+    // Nothing of the conflicting record was written, not even its tail.
+    EXPECT_EQ(run.image, Image({{0, kA}}));
+}
+
+TEST(Conversion, FailuresBeforeAnythingIsWritten) {
+    Temp_Folder folder;
+    Fake_Progress progress;
+    Convert_Report report;
+
+    std::u8string out = folder.Name(u8"missing.bin");
+    EXPECT_FALSE(Tarvoss_Convert(folder.Name(u8"missing.hex"), out, progress, progress, &report));
+    EXPECT_EQ(report.failure, Convert_Failure::input_unreadable);
+    EXPECT_FALSE(Exists(out));
+    EXPECT_EQ(progress.calls, (std::vector<std::string>{"enabled", "value", "shown", "disabled", "hidden"}));
+
+    // One file under two names, or the same name twice.
+    const auto in = folder.Write(u8"x.bin", Record(0, 0, kA) + "\n" + kEof);
+    for (std::u8string name : {in, folder.Name(u8"./x.bin")}) {
+        EXPECT_FALSE(Tarvoss_Convert(in, name, progress, progress, &report));
+        EXPECT_EQ(report.failure, Convert_Failure::same_file);
+        EXPECT_EQ(Read_File(in), Record(0, 0, kA) + "\n" + kEof);
+    }
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), {}), 1);
+}
+
+TEST(Conversion, EmptyInputFailsAfterPreparingTheOutput) {
+    Temp_Folder folder;
+    Backup_Name::Testing::Reset();
+    const auto in = folder.Write(u8"in.hex", "");
+    const auto old = folder.Write(u8"in.bin", "old image");
+    std::u8string out = old;
+    Fake_Progress progress;
+    Convert_Report report;
+    EXPECT_FALSE(Tarvoss_Convert(in, out, progress, progress, &report));
+    EXPECT_EQ(report.failure, Convert_Failure::empty_input);
+    EXPECT_TRUE(Exists(out));
+    EXPECT_EQ(Read_File(out), "");
+    Backup_Name::Testing::Reset();
+    EXPECT_EQ(Read_File(Backup_Name::Make(out, Backup_Name::Next_Fraction())), "old image");
+}
+
+TEST(Conversion, TrimsTheOutputNameOnly) {
+    Temp_Folder folder;
+    const auto in = folder.Write(u8" in.hex ", Record(0, 0, kA) + "\n" + kEof);
+    std::u8string out = u8"  " + folder.Name(u8"out.bin") + u8"   ";
+    Fake_Progress progress;
+    EXPECT_TRUE(Tarvoss_Convert(in, out, progress, progress));
+    EXPECT_EQ(out, folder.Name(u8"out.bin"));
+    EXPECT_EQ(Read_File(out), Image({{0, kA}}));
+
+    // The input name is used exactly as given.
+    std::u8string again = folder.Name(u8"again.bin");
+    EXPECT_FALSE(Tarvoss_Convert(folder.Name(u8"in.hex"), again, progress, progress));
+}
+
+TEST(Conversion, ProgressFollowsTheCountedCharacters) {
+    const struct {
+        const char* what;
+        std::string hex;
+        float last;  // characters counted * 100 / file length
+    } cases[] = {
+        // The last line of an input without an end-of-file record counts twice.
+        {"one line, no line end", Record(0, 0, kA), 200.0f},
+        {"end-of-file record and a line end", kEof, 11.0f * 100 / 12},
+        {"end-of-file record counted once", Record(0, 0, kA) + "\r\n" + kEof + "ignored\n",
+         (19.0f + 11) * 100 / (21 + 12 + 8)},
+        {"trimmed spaces do not count", "  " + kEof, 11.0f * 100 / 14},
+        {"lines without records count", "xyz\n" + kEof, 14.0f * 100 / 16},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Temp_Folder folder;
+        const Conversion_Run run = Convert(folder, c.hex);
+        EXPECT_TRUE(run.converted);
+        ASSERT_FALSE(run.progress.values.empty());
+        EXPECT_EQ(run.progress.values.front(), 0.0f);
+        EXPECT_FLOAT_EQ(run.progress.values.back(), c.last);
+        EXPECT_EQ(run.progress.calls,
+                  (std::vector<std::string>{"enabled", "value", "shown", "value", "disabled", "hidden"}));
+    }
+}
+
+TEST(Conversion, LetsEventsRunOncePerLine) {
+    Temp_Folder folder;
+    const Conversion_Run run = Convert(folder, "a\r\nb\n\n" + Record(0, 0, kA) + "\r" + kEof + "after\n");
+    EXPECT_TRUE(run.converted);
+    EXPECT_EQ(run.progress.pumps, 5);
+    // The start value, one per line before the end-of-file record, the final one.
+    EXPECT_EQ(run.progress.values.size(), 1u + 4u + 1u);
+}
+
+TEST(Conversion, LongInputsDoNotOverflowTheProgress) {
+    // Past 21,474,836 counted characters a 32-bit percentage would overflow.
+    Temp_Folder folder;
+    const std::string line(999, 'x');
+    std::string hex;
+    hex.reserve(22'100'000);
+    while (hex.size() < 22'000'000) hex += line + "\n";
+    hex += Record(0, 0, kA);
+    const Conversion_Run run = Convert(folder, hex);
+    EXPECT_TRUE(run.converted) << Describe(run.report);
+    EXPECT_EQ(run.image, Image({{0, kA}}));
+    EXPECT_GT(run.progress.values.back(), 99.0f);
+}
+
+TEST(Conversion, LongLinesStillDecode) {
+    // A record followed by a very long tail, and one after very many spaces.
+    Temp_Folder folder;
+    const Conversion_Run run = Convert(folder, Record(0, 0, kA) + std::string(200'000, 'z') + "\n" + std::string(200'000, ' ') +
+                                        Record(4, 0, kB) + std::string(100'000, ' ') + "\n" + kEof);
+    EXPECT_TRUE(run.converted);
+    EXPECT_EQ(run.image, Image({{0, kA}, {4, kB}}));
+    EXPECT_FLOAT_EQ(run.progress.values.back(),
+                    static_cast<float>((19.0 + 200'000 + 15 + 11) * 100 /
+                                       (19 + 200'000 + 1 + 200'000 + 15 + 100'000 + 1 + 12)));
+}
