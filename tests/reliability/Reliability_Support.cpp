@@ -1,0 +1,112 @@
+#include "Reliability_Support.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <random>
+
+#include "Backup_Name.h"
+#include "Conversion.h"
+#include "File_Support.h"
+
+namespace Reliability {
+
+Scratch_Folder::Scratch_Folder() {
+    std::random_device entropy;
+    const auto base = std::filesystem::temp_directory_path();
+    for (;;) {
+        path_ = base / ("tarvoss-reliability-" + std::to_string(entropy()));
+        if (std::filesystem::create_directory(path_)) break;
+    }
+}
+
+Scratch_Folder::~Scratch_Folder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+}
+
+std::u8string Scratch_Folder::Name(std::u8string_view name) const {
+    return (path_ / File_Support::Path_Of(name)).u8string();
+}
+
+void Write_Bytes(const std::u8string& name, std::string_view bytes) {
+    std::ofstream out(File_Support::Path_Of(name), std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::optional<std::string> Read_Bytes(const std::u8string& name) {
+    const auto path = File_Support::Path_Of(name);
+    if (!File_Support::Is_Regular_File(path)) return std::nullopt;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::vector<std::u8string> Backups_In(const std::filesystem::path& folder) {
+    std::vector<std::u8string> names;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+        auto name = entry.path().filename().u8string();
+        if (name.size() >= 4 && name.ends_with(u8".BAK")) names.push_back(std::move(name));
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::u8string First_Backup_Name(std::u8string_view image_name) {
+    Backup_Name::Testing::Reset();
+    auto name = Backup_Name::Make(image_name, Backup_Name::Next_Fraction());
+    Backup_Name::Testing::Reset();
+    return name;
+}
+
+std::string Record(unsigned address, unsigned type, const std::vector<std::uint8_t>& data) {
+    std::vector<unsigned> bytes{static_cast<unsigned>(data.size()), (address >> 8) & 0xFFu, address & 0xFFu, type};
+    bytes.insert(bytes.end(), data.begin(), data.end());
+    unsigned sum = 0;
+    for (const unsigned b : bytes) sum += b;
+    bytes.push_back((256u - sum % 256u) % 256u);
+    std::string line = ":";
+    char pair[3];
+    for (const unsigned b : bytes) {
+        std::snprintf(pair, sizeof pair, "%02X", b);
+        line += pair;
+    }
+    return line;
+}
+
+namespace {
+class No_Events final : public Event_Pump {
+public:
+    void Let_Pending_Events_Run() override {}
+};
+}  // namespace
+
+Outcome Convert(const std::u8string& hex_name, std::u8string bin_name, Event_Pump* events) {
+    Quiet_Indicator indicator;
+    No_Events none;
+    Outcome outcome;
+    outcome.result = Tarvoss_Convert(hex_name, bin_name, indicator, events ? *events : none, &outcome.report);
+    return outcome;
+}
+
+const char* Failure_Name(Convert_Failure failure) {
+    switch (failure) {
+        case Convert_Failure::none: return "none";
+        case Convert_Failure::input_unreadable: return "input_unreadable";
+        case Convert_Failure::same_file: return "same_file";
+        case Convert_Failure::backup_failed: return "backup_failed";
+        case Convert_Failure::backup_names_taken: return "backup_names_taken";
+        case Convert_Failure::output_unwritable: return "output_unwritable";
+        case Convert_Failure::read_failed: return "read_failed";
+        case Convert_Failure::library_unavailable: return "library_unavailable";
+        case Convert_Failure::conflicting_data: return "conflicting_data";
+        case Convert_Failure::write_failed: return "write_failed";
+        case Convert_Failure::empty_input: return "empty_input";
+        case Convert_Failure::out_of_memory: return "out_of_memory";
+    }
+    return "?";
+}
+
+}  // namespace Reliability

@@ -1,0 +1,84 @@
+// What the fault and model suites share: a scratch folder, whole-file
+// reads and writes, record lines, and an indicator that ignores its values.
+#ifndef TARVOSS_TESTS_RELIABILITY_SUPPORT_H
+#define TARVOSS_TESTS_RELIABILITY_SUPPORT_H
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "Convert_Report.h"
+#include "Event_Pump.h"
+#include "Progress_Indicator.h"
+
+namespace Reliability {
+
+// A fresh folder, removed with everything in it afterwards.
+class Scratch_Folder {
+public:
+    Scratch_Folder();
+    ~Scratch_Folder();
+    Scratch_Folder(const Scratch_Folder&) = delete;
+    Scratch_Folder& operator=(const Scratch_Folder&) = delete;
+
+    const std::filesystem::path& Path() const { return path_; }
+    std::u8string Name(std::u8string_view name) const;
+
+private:
+    std::filesystem::path path_;
+};
+
+void Write_Bytes(const std::u8string& name, std::string_view bytes);
+// Nothing when the file cannot be read.
+std::optional<std::string> Read_Bytes(const std::u8string& name);
+
+// Names in the folder ending in ".BAK", sorted.
+std::vector<std::u8string> Backups_In(const std::filesystem::path& folder);
+
+// The name the run's first backup gets; leaves the sequence at its start.
+std::u8string First_Backup_Name(std::u8string_view image_name);
+
+// A record line (without line end) with its correct checksum.
+std::string Record(unsigned address, unsigned type, const std::vector<std::uint8_t>& data);
+
+class Quiet_Indicator final : public Progress_Indicator {
+public:
+    void Set_Enabled(bool) override {}
+    void Set_Value(float) override {}
+    void Set_Visible(bool) override {}
+};
+
+// Runs an action before the given input line is read (1-based).
+class Scripted_Events final : public Event_Pump {
+public:
+    Scripted_Events() = default;
+    Scripted_Events(std::uint64_t at_line, std::function<void()> action)
+        : at_line_(at_line), action_(std::move(action)) {}
+    void Let_Pending_Events_Run() override {
+        if (++calls_ == at_line_ && action_) action_();
+    }
+
+private:
+    std::uint64_t at_line_ = 0;
+    std::function<void()> action_;
+    std::uint64_t calls_ = 0;
+};
+
+struct Outcome {
+    bool result = false;
+    Convert_Report report;
+};
+
+// Tarvoss_Convert with a quiet indicator.
+Outcome Convert(const std::u8string& hex_name, std::u8string bin_name, Event_Pump* events = nullptr);
+
+const char* Failure_Name(Convert_Failure failure);
+
+}  // namespace Reliability
+
+#endif

@@ -1,0 +1,182 @@
+// Faults from outside the conversion: the call returns, fails where it
+// must, and an image that existed before keeps its bytes under its own
+// name or its backup name.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "API_Support.h"
+#include "Backup_Name.h"
+#include "HEX_Support.h"
+#include "Reliability_Support.h"
+
+namespace {
+
+using namespace Reliability;
+
+constexpr char kOldImage[] = "old image \x00\xFF bytes";
+const std::string kOld(kOldImage, sizeof kOldImage - 1);
+
+// Two data records around a gap, then the end.
+const std::string kInput = Record(0x0000, 0, {1, 2, 3, 4}) + "\r\n" + Record(0x0008, 0, {5}) + "\r\n" +
+                           Record(0, 1, {}) + "\r\n";
+const std::string kImage = std::string("\x01\x02\x03\x04\xFF\xFF\xFF\xFF\x05", 9);
+
+class Fault : public ::testing::Test {
+protected:
+    void SetUp() override { Backup_Name::Testing::Reset(); }
+    void TearDown() override { API_Support::Testing::Use_Library(API_Support::Testing::Default_Library()); }
+
+    std::u8string Input() {
+        const auto name = folder.Name(u8"app.hex");
+        Write_Bytes(name, kInput);
+        return name;
+    }
+    std::u8string Old_Output() {
+        const auto name = folder.Name(u8"app.bin");
+        Write_Bytes(name, kOld);
+        return name;
+    }
+    // The old image is still under its own name and no backup was made.
+    void Expect_Untouched(const std::u8string& output) {
+        EXPECT_EQ(Read_Bytes(output), kOld);
+        EXPECT_TRUE(Backups_In(folder.Path()).empty());
+    }
+    // The old image went to the run's first backup name, intact.
+    void Expect_Backed_Up(const std::u8string& output) {
+        const auto backups = Backups_In(folder.Path());
+        ASSERT_EQ(backups.size(), 1u);
+        EXPECT_EQ(folder.Name(backups.front()), First_Backup_Name(output));
+        EXPECT_EQ(Read_Bytes(folder.Name(backups.front())), kOld);
+    }
+
+    Scratch_Folder folder;
+};
+
+TEST_F(Fault, InputMissingTouchesNothing) {
+    const auto output = Old_Output();
+    const auto outcome = Convert(folder.Name(u8"gone.hex"), output);
+    EXPECT_FALSE(outcome.result);
+    EXPECT_EQ(outcome.report.failure, Convert_Failure::input_unreadable);
+    Expect_Untouched(output);
+}
+
+// A folder cannot be read as a file, whoever runs the test.
+TEST_F(Fault, InputFolderTouchesNothing) {
+    const auto input = folder.Name(u8"app.hex");
+    std::filesystem::create_directory(std::filesystem::path(input));
+    const auto output = Old_Output();
+    const auto outcome = Convert(input, output);
+    EXPECT_FALSE(outcome.result);
+    EXPECT_EQ(outcome.report.failure, Convert_Failure::input_unreadable);
+    Expect_Untouched(output);
+    EXPECT_TRUE(std::filesystem::is_directory(std::filesystem::path(input)));
+}
+
+TEST_F(Fault, OutputFolderMissing) {
+    const auto input = Input();
+    const auto output = folder.Name(u8"no such folder/app.bin");
+    const auto outcome = Convert(input, output);
+    EXPECT_FALSE(outcome.result);
+    EXPECT_EQ(outcome.report.failure, Convert_Failure::output_unwritable);
+    EXPECT_FALSE(std::filesystem::exists(folder.Path() / "no such folder"));
+    EXPECT_EQ(Read_Bytes(input), kInput);
+}
+
+// A folder is never moved aside, and never replaced by the image.
+TEST_F(Fault, OutputFolderStays) {
+    const auto input = Input();
+    const auto output = folder.Name(u8"app.bin");
+    std::filesystem::create_directory(std::filesystem::path(output));
+    const auto inside = folder.Name(u8"app.bin/keep.txt");
+    Write_Bytes(inside, kOld);
+    const auto outcome = Convert(input, output);
+    EXPECT_FALSE(outcome.result);
+    EXPECT_EQ(outcome.report.failure, Convert_Failure::output_unwritable);
+    EXPECT_TRUE(std::filesystem::is_directory(std::filesystem::path(output)));
+    EXPECT_EQ(Read_Bytes(inside), kOld);
+    EXPECT_TRUE(Backups_In(folder.Path()).empty());
+}
+
+// Every name of the input, however spelt, is refused before anything moves.
+TEST_F(Fault, InputIsOutput) {
+    const auto input = Input();
+    const auto linked = folder.Name(u8"linked.bin");
+    std::filesystem::create_hard_link(std::filesystem::path(input), std::filesystem::path(linked));
+    const std::vector<std::u8string> outputs{
+        input,
+        u8"  " + input + u8" ",
+        (folder.Path() / "." / "app.hex").u8string(),
+        linked,
+    };
+    for (const auto& output : outputs) {
+        SCOPED_TRACE(std::string(output.begin(), output.end()));
+        const auto outcome = Convert(input, output);
+        EXPECT_FALSE(outcome.result);
+        EXPECT_EQ(outcome.report.failure, Convert_Failure::same_file);
+        EXPECT_EQ(Read_Bytes(input), kInput);
+        EXPECT_TRUE(Backups_In(folder.Path()).empty());
+    }
+}
+
+// The first draw of a run is the same in every run, so a backup left by an
+// earlier run takes it; the next draw must be used and the old backup kept.
+TEST_F(Fault, FirstBackupNameTaken) {
+    const auto input = Input();
+    const auto output = Old_Output();
+    const auto taken = First_Backup_Name(output);
+    Write_Bytes(taken, "an earlier run's backup");
+
+    const auto outcome = Convert(input, output);
+    EXPECT_TRUE(outcome.result) << Describe(outcome.report);
+    EXPECT_EQ(Read_Bytes(output), kImage);
+    EXPECT_EQ(Read_Bytes(taken), "an earlier run's backup");
+    const auto backups = Backups_In(folder.Path());
+    ASSERT_EQ(backups.size(), 2u);
+    int with_old_image = 0;
+    for (const auto& backup : backups) with_old_image += Read_Bytes(folder.Name(backup)) == kOld;
+    EXPECT_EQ(with_old_image, 1);
+}
+
+// The library is loaded when a record is first decoded: by then the old
+// image is in its backup, and it must stay there.
+class Library_Fault : public Fault, public ::testing::WithParamInterface<const char*> {};
+
+std::u8string Library_File(const char* stem) {
+#if defined(_WIN32)
+    return std::u8string(reinterpret_cast<const char8_t*>(stem)) + u8".dll";
+#else
+    return u8"lib" + std::u8string(reinterpret_cast<const char8_t*>(stem)) + u8".so";
+#endif
+}
+
+TEST_P(Library_Fault, EveryRecordRejectedAndConversionFails) {
+    API_Support::Testing::Use_Library(Library_File(GetParam()));
+
+    for (std::string line : {Record(0, 1, {}), Record(0x0100, 0, {0x21, 0x46}), Record(0, 4, {8, 0})}) {
+        std::u8string text(line.begin(), line.end());
+        std::vector<std::uint8_t> data;
+        std::int16_t type = 0;
+        std::int32_t address = 0;
+        bool valid = true;
+        EXPECT_NO_THROW(valid = Hex_Record_Decode(text, data, type, address));
+        EXPECT_FALSE(valid) << line;
+    }
+
+    const auto input = folder.Name(u8"app.hex");
+    Write_Bytes(input, "not a record\n" + kInput);
+    const auto output = Old_Output();
+    const auto outcome = Convert(input, output);
+    EXPECT_FALSE(outcome.result);
+    EXPECT_EQ(outcome.report.failure, Convert_Failure::library_unavailable);
+    EXPECT_EQ(outcome.report.line, 2u);
+    Expect_Backed_Up(output);
+}
+
+INSTANTIATE_TEST_SUITE_P(Missing, Library_Fault,
+                         ::testing::Values("NoSuchPlemondra", "PlemondraWithoutBYTENot",
+                                           "PlemondraWithoutByte_To_Int16", "PlemondraWithoutInt16_To_Byte"));
+
+}  // namespace

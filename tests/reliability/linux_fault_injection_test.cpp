@@ -1,0 +1,167 @@
+// Faults that only Linux can stage: a device that is always full, an input
+// unlinked while it is read, and a file system that refuses backup names
+// (renameat2 is wrapped at link time, so the core's own call meets it).
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+
+#include "Backup_Name.h"
+#include "Reliability_Support.h"
+
+extern "C" int __real_renameat2(int, const char*, int, const char*, unsigned);
+
+namespace {
+
+// How the wrapped renameat2 treats a backup name (a target ending in ".BAK").
+enum class Backup_Names { as_they_are, all_taken, refused };
+Backup_Names g_backup_names = Backup_Names::as_they_are;
+int g_refusal = 0;
+std::vector<std::string> g_backup_attempts;
+
+}  // namespace
+
+extern "C" int __wrap_renameat2(int from_folder, const char* from, int to_folder, const char* to, unsigned flags) {
+    const std::string target = to;
+    if (g_backup_names == Backup_Names::as_they_are || !target.ends_with(".BAK"))
+        return __real_renameat2(from_folder, from, to_folder, to, flags);
+    g_backup_attempts.push_back(target);
+    // A name that really is taken meets the kernel's own refusal.
+    if (g_backup_names == Backup_Names::all_taken && std::filesystem::exists(target))
+        return __real_renameat2(from_folder, from, to_folder, to, flags);
+    errno = g_backup_names == Backup_Names::all_taken ? EEXIST : g_refusal;
+    return -1;
+}
+
+namespace {
+
+using namespace Reliability;
+
+const std::string kOld = "the image of an earlier conversion";
+
+class Linux_Fault : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Backup_Name::Testing::Reset();
+        g_backup_names = Backup_Names::as_they_are;
+        g_backup_attempts.clear();
+    }
+    void TearDown() override { g_backup_names = Backup_Names::as_they_are; }
+
+    Scratch_Folder folder;
+};
+
+// Count-byte records from address 0 on, then the end.
+std::string Records(unsigned count, unsigned size) {
+    std::string text;
+    std::vector<std::uint8_t> data(size);
+    for (unsigned i = 0; i < count; ++i) {
+        for (unsigned j = 0; j < size; ++j) data[j] = static_cast<std::uint8_t>(i * 7 + j);
+        text += Record((i * size) & 0xFFFFu, 0, data) + "\n";
+    }
+    return text + Record(0, 1, {}) + "\n";
+}
+
+bool Is_Full_Device(const char* path) {
+    struct stat status {};
+    return stat(path, &status) == 0 && S_ISCHR(status.st_mode);
+}
+
+// A device is never moved aside; the failed writes are reported whether
+// they surface while records are placed or only when the image is closed.
+TEST_F(Linux_Fault, OutputIsAlwaysFull) {
+    if (!Is_Full_Device("/dev/full")) GTEST_SKIP() << "no /dev/full";
+    struct Case {
+        const char* what;
+        unsigned records;
+    };
+    for (const Case c : {Case{"fails at close", 1}, Case{"fails while placing", 2048}}) {
+        SCOPED_TRACE(c.what);
+        const auto input = folder.Name(u8"app.hex");
+        Write_Bytes(input, Records(c.records, 32));
+        const auto outcome = Convert(input, u8"/dev/full");
+        EXPECT_FALSE(outcome.result);
+        EXPECT_EQ(outcome.report.failure, Convert_Failure::write_failed);
+        if (c.records > 1) {
+            EXPECT_GT(outcome.report.line, 0u);
+        }
+        EXPECT_TRUE(Is_Full_Device("/dev/full"));
+        EXPECT_TRUE(Backups_In("/dev").empty());
+    }
+}
+
+// An open input keeps its bytes after its name is gone; an input larger
+// than one read buffer makes the reader go back to it after the unlink.
+TEST_F(Linux_Fault, InputUnlinkedWhileRead) {
+    const auto input = folder.Name(u8"app.hex");
+    const auto text = Records(2048, 32);
+    Write_Bytes(input, text);
+    const auto output = folder.Name(u8"app.bin");
+    Write_Bytes(output, kOld);
+
+    Scripted_Events unlink_input(2, [&] { std::filesystem::remove(std::filesystem::path(input)); });
+    const auto outcome = Convert(input, output, &unlink_input);
+    EXPECT_TRUE(outcome.result) << Describe(outcome.report);
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(input)));
+    const auto image = Read_Bytes(output);
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->size(), 0x10000u);
+    EXPECT_EQ(Read_Bytes(First_Backup_Name(output)), kOld);
+}
+
+// All 100 draws taken: the first by a real file (the run's fixed first
+// name), the rest refused as taken. Nothing is truncated.
+TEST_F(Linux_Fault, EveryBackupNameTaken) {
+    const auto input = folder.Name(u8"app.hex");
+    Write_Bytes(input, Records(4, 16));
+    const auto output = folder.Name(u8"app.bin");
+    Write_Bytes(output, kOld);
+    const auto first = First_Backup_Name(output);
+    Write_Bytes(first, "an earlier run's backup");
+
+    g_backup_names = Backup_Names::all_taken;
+    const auto outcome = Convert(input, output);
+    g_backup_names = Backup_Names::as_they_are;
+
+    EXPECT_FALSE(outcome.result);
+    EXPECT_EQ(outcome.report.failure, Convert_Failure::backup_names_taken);
+    EXPECT_EQ(Read_Bytes(output), kOld);
+    EXPECT_EQ(Read_Bytes(first), "an earlier run's backup");
+    EXPECT_EQ(Backups_In(folder.Path()).size(), 1u);
+    ASSERT_EQ(g_backup_attempts.size(), 100u);
+    const std::string output_text(output.begin(), output.end());
+    EXPECT_EQ(g_backup_attempts.front(), std::string(first.begin(), first.end()));
+    for (const auto& attempt : g_backup_attempts) {
+        EXPECT_TRUE(attempt.starts_with(output_text + ".")) << attempt;
+        EXPECT_TRUE(attempt.ends_with(".BAK")) << attempt;
+    }
+}
+
+// Any other refusal of the backup ends the conversion before the image is touched.
+TEST_F(Linux_Fault, BackupRenameRefused) {
+    for (const int refusal : {EXDEV, EACCES, EROFS, ENOSPC}) {
+        SCOPED_TRACE(std::strerror(refusal));
+        g_backup_attempts.clear();
+        const auto input = folder.Name(u8"app.hex");
+        Write_Bytes(input, Records(4, 16));
+        const auto output = folder.Name(u8"app.bin");
+        Write_Bytes(output, kOld);
+
+        g_backup_names = Backup_Names::refused;
+        g_refusal = refusal;
+        const auto outcome = Convert(input, output);
+        g_backup_names = Backup_Names::as_they_are;
+
+        EXPECT_FALSE(outcome.result);
+        EXPECT_EQ(outcome.report.failure, Convert_Failure::backup_failed);
+        EXPECT_EQ(g_backup_attempts.size(), 1u);
+        EXPECT_EQ(Read_Bytes(output), kOld);
+        EXPECT_TRUE(Backups_In(folder.Path()).empty());
+    }
+}
+
+}  // namespace
