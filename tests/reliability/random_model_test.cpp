@@ -1,0 +1,298 @@
+// A thousand seeded random inputs through the conversion, each checked
+// against a reference written here from the record rules alone: the
+// image's bytes on success, the reason and its line on failure, and an
+// earlier image kept under its backup name either way.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cctype>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <random>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "Backup_Name.h"
+#include "Reliability_Support.h"
+
+namespace {
+
+using namespace Reliability;
+using Bytes = std::vector<std::uint8_t>;
+
+// ---- The reference: lines, records, placement --------------------------
+
+constexpr std::size_t kLargestImage = 0xFFFF + 255;
+
+std::vector<std::string> Split_Lines(std::string_view text) {
+    std::vector<std::string> lines;
+    std::string line;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c != '\r' && c != '\n') {
+            line += c;
+            continue;
+        }
+        if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+        lines.push_back(line);
+        line.clear();
+    }
+    if (!line.empty()) lines.push_back(line);
+    return lines;
+}
+
+std::string Without_Spaces_Around(std::string_view text) {
+    const auto first = text.find_first_not_of(' ');
+    if (first == std::string_view::npos) return {};
+    return std::string(text.substr(first, text.find_last_not_of(' ') - first + 1));
+}
+
+int Digit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// The two characters at 1-based position k, less their spaces; one left
+// over stands for both digits.
+std::optional<unsigned> Field(const std::string& line, std::size_t k) {
+    if (k - 1 >= line.size()) return std::nullopt;
+    const auto field = Without_Spaces_Around(std::string_view(line).substr(k - 1, 2));
+    if (field.empty()) return std::nullopt;
+    const int high = Digit(field.front());
+    const int low = Digit(field.back());
+    if (high < 0 || low < 0) return std::nullopt;
+    return static_cast<unsigned>(high * 16 + low);
+}
+
+struct Model_Record {
+    unsigned type = 0;
+    unsigned address = 0;
+    Bytes data;
+};
+
+std::optional<Model_Record> Decode(const std::string& trimmed) {
+    if (trimmed.empty() || trimmed.front() != ':') return std::nullopt;
+    const auto count = Field(trimmed, 2);
+    const auto high = Field(trimmed, 4);
+    const auto low = Field(trimmed, 6);
+    const auto type = Field(trimmed, 8);
+    if (!count || !high || !low || !type) return std::nullopt;
+    Model_Record record{*type, *high * 256 + *low, {}};
+    unsigned sum = *count + *high + *low + *type;
+    for (unsigned i = 0; i < *count; ++i) {
+        const auto byte = Field(trimmed, 10 + 2 * i);
+        if (!byte) return std::nullopt;
+        record.data.push_back(static_cast<std::uint8_t>(*byte));
+        sum += *byte;
+    }
+    const auto checksum = Field(trimmed, 10 + 2 * *count);
+    if (!checksum || (sum + *checksum) % 256 != 0) return std::nullopt;
+    return record;
+}
+
+struct Expected {
+    Convert_Failure failure = Convert_Failure::none;
+    std::uint64_t line = 0;
+    std::uint32_t address = 0;
+    std::string image;  // on failure: what was written before it
+    bool out_of_order = false;
+};
+
+Expected Model(std::string_view text) {
+    Expected expected;
+    std::vector<std::uint8_t> image(kLargestImage, 0xFF);
+    std::vector<bool> written(kLargestImage, false);
+    std::size_t end = 0;
+    const auto lines = Split_Lines(text);
+    for (std::size_t n = 0; n < lines.size(); ++n) {
+        const auto record = Decode(Without_Spaces_Around(lines[n]));
+        if (!record) continue;
+        if (record->type == 1) break;
+        if (record->type != 0) continue;
+        const std::size_t a = record->address;
+        if (a < end && !record->data.empty()) expected.out_of_order = true;
+        std::optional<std::size_t> conflict;
+        for (std::size_t i = 0; i < record->data.size() && !conflict; ++i)
+            if (a + i < end && written[a + i] && image[a + i] != record->data[i]) conflict = a + i;
+        if (conflict) {
+            expected.failure = Convert_Failure::conflicting_data;
+            expected.line = n + 1;
+            expected.address = static_cast<std::uint32_t>(*conflict);
+            break;
+        }
+        for (std::size_t i = 0; i < record->data.size(); ++i) {
+            image[a + i] = record->data[i];
+            written[a + i] = true;
+        }
+        end = std::max(end, a + record->data.size());
+    }
+    if (expected.failure == Convert_Failure::none && text.empty()) expected.failure = Convert_Failure::empty_input;
+    expected.image.assign(image.begin(), image.begin() + static_cast<std::ptrdiff_t>(end));
+    return expected;
+}
+
+// ---- Random inputs ------------------------------------------------------
+
+class Input_Maker {
+public:
+    explicit Input_Maker(std::uint32_t seed) : random_(seed) {}
+
+    unsigned Pick(unsigned n) { return static_cast<unsigned>(random_() % n); }
+    bool Chance(unsigned percent) { return Pick(100) < percent; }
+    Bytes Random_Bytes(unsigned n) {
+        Bytes bytes(n);
+        for (auto& b : bytes) b = static_cast<std::uint8_t>(Pick(256));
+        return bytes;
+    }
+
+    std::string Make() {
+        placed_.clear();
+        end_ = 0;
+        std::string text;
+        const unsigned lines = Pick(14);
+        for (unsigned n = 0; n < lines; ++n) {
+            text += Decorated(Line());
+            const bool last = n + 1 == lines;
+            if (!last || Chance(50)) text += kLineEnds[Pick(3)];
+            if (Chance(3)) text += kLineEnds[Pick(3)];
+        }
+        return text;
+    }
+
+private:
+    static constexpr std::array<const char*, 3> kLineEnds{"\n", "\r", "\r\n"};
+
+    std::string Data(unsigned address, Bytes data) {
+        end_ = std::max<unsigned>(end_, address + static_cast<unsigned>(data.size()));
+        placed_.push_back({0, address, data});
+        return Record(address, 0, data);
+    }
+
+    // Part of an earlier record again, as it was or with one byte changed.
+    std::string Overlap(bool conflicting) {
+        if (placed_.empty()) return Data(Pick(64), Random_Bytes(Pick(8)));
+        const auto& earlier = placed_[Pick(static_cast<unsigned>(placed_.size()))];
+        if (earlier.data.empty()) return Record(earlier.address, 0, {});
+        const auto size = static_cast<unsigned>(earlier.data.size());
+        const unsigned from = Pick(size);
+        const unsigned to = from + 1 + Pick(size - from);
+        Bytes part(earlier.data.begin() + from, earlier.data.begin() + to);
+        if (conflicting) part[Pick(static_cast<unsigned>(part.size()))] ^= static_cast<std::uint8_t>(1 + Pick(255));
+        return Record(earlier.address + from, 0, part);
+    }
+
+    std::string Broken(std::string line) {
+        static constexpr std::string_view kStrays = "0123456789ABCDEFabcdefGgXx:;-. \t";
+        switch (Pick(7)) {
+            case 0: line[1 + Pick(static_cast<unsigned>(line.size() - 1))] = kStrays[Pick(kStrays.size())]; break;
+            case 1: line.resize(1 + Pick(static_cast<unsigned>(line.size() - 1))); break;
+            case 2: line.insert(1 + Pick(static_cast<unsigned>(line.size() - 1)), " "); break;
+            case 3: line.back() = line.back() == '0' ? '1' : '0'; break;
+            case 4:
+                for (auto& c : line) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+                break;
+            case 5: line += Chance(50) ? "trailing text" : "\t;"; break;
+            default: line.erase(line.size() - 1); break;  // one character into the checksum
+        }
+        return line;
+    }
+
+    std::string Line() {
+        const unsigned kind = Pick(100);
+        if (kind < 30) return Data(Chance(30) ? end_ + Pick(16) : end_, Random_Bytes(Pick(17)));
+        if (kind < 40) return Data(Pick(0x180), Random_Bytes(Pick(24)));
+        if (kind < 48) return Overlap(false);
+        if (kind < 51) return Overlap(true);
+        if (kind < 53) {
+            const unsigned count = Chance(30) ? 255 : Pick(256);
+            return Data(Chance(30) ? 0xFFFF : 0xFF00 + Pick(256), Random_Bytes(count));
+        }
+        if (kind < 59) return Record(Pick(0x10000), 2 + Pick(254), Random_Bytes(Pick(6)));
+        if (kind < 62) return Record(Pick(0x10000), 1, Random_Bytes(Pick(3)));
+        if (kind < 66) return Chance(50) ? ":00000001FE" : ":00000001";
+        if (kind < 88) return Broken(Record(Pick(0x200), Chance(80) ? 0 : 1, Random_Bytes(1 + Pick(12))));
+        static const std::array<std::string, 7> kNotRecords{
+            "", "   ", "garbage", "; comment", ":", "\t:00000001FF", "\xE6\xB5\x8B:\xE8\xAF\x95"};
+        return kNotRecords[Pick(static_cast<unsigned>(kNotRecords.size()))];
+    }
+
+    std::string Decorated(std::string line) {
+        if (Chance(15)) line.insert(0, std::string(1 + Pick(3), ' '));
+        if (Chance(15)) line.append(std::string(1 + Pick(3), ' '));
+        if (Chance(4)) line.insert(0, "\t");
+        if (Chance(4)) line.append("\t");
+        return line;
+    }
+
+    std::mt19937 random_;
+    std::vector<Model_Record> placed_;
+    unsigned end_ = 0;
+};
+
+void Remove_Everything_In(const std::filesystem::path& folder) {
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) std::filesystem::remove_all(entry.path());
+}
+
+TEST(Random_Model, ThousandInputsAgreeWithTheReference) {
+    Scratch_Folder folder;
+    const auto input = folder.Name(u8"input.hex");
+    const auto output = folder.Name(u8"image.bin");
+    Input_Maker maker(20261222u);
+    std::map<std::string, int> seen;
+
+    for (int run = 0; run < 1000; ++run) {
+        Remove_Everything_In(folder.Path());
+        Backup_Name::Testing::Reset();
+        const auto text = maker.Make();
+        Write_Bytes(input, text);
+        std::optional<std::string> earlier;
+        if (maker.Chance(40)) {
+            const auto bytes = maker.Random_Bytes(maker.Pick(40));
+            earlier = std::string(bytes.begin(), bytes.end());
+            Write_Bytes(output, *earlier);
+        }
+        const auto expected = Model(text);
+        const auto outcome = Convert(input, output);
+
+        SCOPED_TRACE("run " + std::to_string(run) + ", input:\n" + text);
+        EXPECT_EQ(outcome.result, expected.failure == Convert_Failure::none);
+        EXPECT_EQ(Failure_Name(outcome.report.failure), std::string(Failure_Name(expected.failure)));
+        EXPECT_EQ(outcome.report.line, expected.line);
+        EXPECT_EQ(outcome.report.address, expected.address);
+        // On failure too: nothing of the failing record reached the image.
+        const auto image = Read_Bytes(output);
+        EXPECT_TRUE(image == expected.image) << "image of " << (image ? image->size() : 0) << " bytes, expected "
+                                             << expected.image.size();
+        const auto backups = Backups_In(folder.Path());
+        if (earlier) {
+            ASSERT_EQ(backups.size(), 1u);
+            EXPECT_EQ(folder.Name(backups.front()), First_Backup_Name(output));
+            EXPECT_EQ(Read_Bytes(folder.Name(backups.front())), earlier);
+        } else {
+            EXPECT_TRUE(backups.empty());
+        }
+        if (::testing::Test::HasFailure()) break;
+
+        ++seen[Failure_Name(expected.failure)];
+        if (expected.out_of_order) ++seen["out of order"];
+        if (earlier) ++seen["backed up"];
+        if (expected.image.size() > 0xFF00) ++seen["near the top"];
+    }
+
+    // The mix reaches every path it is meant to.
+    EXPECT_GT(seen["none"], 500);
+    EXPECT_GT(seen["conflicting_data"], 50);
+    EXPECT_GT(seen["empty_input"], 10);
+    EXPECT_GT(seen["out of order"], 200);
+    EXPECT_GT(seen["backed up"], 300);
+    EXPECT_GT(seen["near the top"], 50);
+    for (const auto& [what, count] : seen) std::printf("%s: %d\n", what.c_str(), count);
+}
+
+}  // namespace
