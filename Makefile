@@ -28,7 +28,7 @@ test-sanitize:
 	@true
 
 test-win32:
-	@true
+	@scripts/test-win32.sh
 
 fuzz:
 	@echo "no fuzz targets yet"

@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# Reads the built Windows files back: Plemondra.dll's export table and
+# imports, Tarvoss.exe's imports and version resource.
+# usage: check_binaries.sh OBJDUMP WINDRES Plemondra.dll [Tarvoss.exe]
+set -euo pipefail
+objdump=$1 windres=$2 dll=$3 exe=${4:-}
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+# --- Plemondra.dll exports -------------------------------------------------
+headers=$("$objdump" -p "$dll")
+base=$(sed -n 's/^Ordinal Base[[:space:]]*\([0-9]*\)$/\1/p' <<<"$headers")
+[ "$base" = 1 ] || fail "ordinal base is '$base'"
+grep -Eq '^Name[[:space:]]+[0-9a-f]+ Plemondra\.dll$' <<<"$headers" || fail "library name is not Plemondra.dll"
+
+# "ordinal name" lines, and "ordinal rva" lines.
+named=$(sed -n '/^\[Ordinal\/Name Pointer\] Table/,/^$/s/^[[:space:]]*\[ *\([0-9]*\)\] \(.*\)$/\1 \2/p' <<<"$headers" |
+    awk -v base="$base" '{print $1 + base, $2}')
+rvas=$(sed -n 's/^[[:space:]]*\[ *[0-9]*\] +base\[ *\([0-9]*\)\] \([0-9a-f]*\) Export RVA$/\1 \2/p' <<<"$headers")
+
+expected="BYTEAnd BYTENot BYTEOr BYTEShiftLeft BYTEShiftRight BYTEXor Byte_To_Int16 HWORDAnd HWORDNot HWORDOr HWORDShiftLeft HWORDShiftRight HWORDXor Int16_To_Byte WORDAnd WORDNot WORDOr WORDShiftLeft WORDShiftRight WORDXor"
+sorted=$(tr ' ' '\n' <<<"$expected" | LC_ALL=C sort | tr '\n' ' ' | sed 's/ $//')
+[ "$sorted" = "$expected" ] || fail "the expected list is not in character-code order"
+want=$(tr ' ' '\n' <<<"$expected" | awk '{print NR, $1}')
+[ "$named" = "$want" ] || fail "export names and ordinals differ:"$'\n'"$named"
+[ "$(wc -l <<<"$rvas")" = 20 ] || fail "the address table has $(wc -l <<<"$rvas") entries, not 20"
+
+rva_of() { awk -v n="$1" '$2 == n {print $1}' <<<"$named" | while read -r ordinal; do awk -v o="$ordinal" '$1 == o {print $2}' <<<"$rvas"; done; }
+for pair in HWORDAnd:WORDAnd HWORDOr:WORDOr HWORDNot:WORDNot HWORDXor:WORDXor Byte_To_Int16:Int16_To_Byte; do
+    first=$(rva_of "${pair%%:*}") second=$(rva_of "${pair##*:}")
+    [ -n "$first" ] && [ "$first" = "$second" ] || fail "$pair: $first and $second"
+done
+distinct=$(awk '{print $2}' <<<"$rvas" | sort -u | wc -l)
+[ "$distinct" = 15 ] || fail "$distinct entry points, not 15"
+if grep -q '@' <<<"$named"; then fail "decorated names exported"; fi
+imports=$(sed -n 's/^[[:space:]]*DLL Name: //p' <<<"$headers")
+[ -z "$imports" ] || fail "Plemondra.dll imports: $imports"
+
+# --- Tarvoss.exe ------------------------------------------------------------
+if [ -n "$exe" ]; then
+    # Windows' own libraries only: no MinGW runtime beside the program.
+    while read -r name; do
+        case "${name,,}" in
+            kernel32.dll|user32.dll|gdi32.dll|comctl32.dll|comdlg32.dll|msvcrt.dll|advapi32.dll|shell32.dll|ole32.dll|uxtheme.dll) ;;
+            *) fail "Tarvoss.exe imports $name" ;;
+        esac
+    done < <("$objdump" -p "$exe" | sed -n 's/^[[:space:]]*DLL Name: //p')
+
+    rc=$("$windres" -i "$exe" -O rc)
+    for line in 'LANGUAGE 4, 2' 'FILEVERSION 1,0,0,0' 'BLOCK "080404B0"' 'VALUE "FileVersion", "1.00"' \
+                'VALUE "Translation", 0x804, 1200'; do
+        grep -qiF -- "$line" <<<"$rc" || fail "version resource lacks: $line"
+    done
+    grep -q 'RT_MANIFEST\|^1 24' <<<"$rc" || fail "no manifest resource"
+fi
+
+if [ "$failures" -ne 0 ]; then exit 1; fi
+echo "Plemondra.dll: twenty exports, ordinals 1-20, fifteen entry points, no imports${exe:+; Tarvoss.exe: system imports only, version 1.00, language 0x0804}"
