@@ -1,0 +1,107 @@
+#include "Reference_Model.h"
+
+#include <algorithm>
+
+namespace Reference_Model {
+
+std::vector<std::string> Split_Lines(std::string_view text) {
+    std::vector<std::string> lines;
+    std::string line;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c != '\r' && c != '\n') {
+            line += c;
+            continue;
+        }
+        if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+        lines.push_back(line);
+        line.clear();
+    }
+    if (!line.empty()) lines.push_back(line);
+    return lines;
+}
+
+std::string Without_Spaces_Around(std::string_view text) {
+    const auto first = text.find_first_not_of(' ');
+    if (first == std::string_view::npos) return {};
+    return std::string(text.substr(first, text.find_last_not_of(' ') - first + 1));
+}
+
+namespace {
+
+int Digit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// The two characters at 1-based position k, less their spaces; one left
+// over stands for both digits.
+std::optional<unsigned> Field(const std::string& line, std::size_t k) {
+    if (k - 1 >= line.size()) return std::nullopt;
+    const auto field = Without_Spaces_Around(std::string_view(line).substr(k - 1, 2));
+    if (field.empty()) return std::nullopt;
+    const int high = Digit(field.front());
+    const int low = Digit(field.back());
+    if (high < 0 || low < 0) return std::nullopt;
+    return static_cast<unsigned>(high * 16 + low);
+}
+
+}  // namespace
+
+std::optional<Model_Record> Decode(const std::string& trimmed) {
+    if (trimmed.empty() || trimmed.front() != ':') return std::nullopt;
+    const auto count = Field(trimmed, 2);
+    const auto high = Field(trimmed, 4);
+    const auto low = Field(trimmed, 6);
+    const auto type = Field(trimmed, 8);
+    if (!count || !high || !low || !type) return std::nullopt;
+    Model_Record record{*type, *high * 256 + *low, {}};
+    unsigned sum = *count + *high + *low + *type;
+    for (unsigned i = 0; i < *count; ++i) {
+        const auto byte = Field(trimmed, 10 + 2 * i);
+        if (!byte) return std::nullopt;
+        record.data.push_back(static_cast<std::uint8_t>(*byte));
+        sum += *byte;
+    }
+    const auto checksum = Field(trimmed, 10 + 2 * *count);
+    if (!checksum || (sum + *checksum) % 256 != 0) return std::nullopt;
+    return record;
+}
+
+
+Expected Model(std::string_view text) {
+    Expected expected;
+    std::vector<std::uint8_t> image(kLargestImage, 0xFF);
+    std::vector<bool> written(kLargestImage, false);
+    std::size_t end = 0;
+    const auto lines = Split_Lines(text);
+    for (std::size_t n = 0; n < lines.size(); ++n) {
+        const auto record = Decode(Without_Spaces_Around(lines[n]));
+        if (!record) continue;
+        if (record->type == 1) break;
+        if (record->type != 0) continue;
+        const std::size_t a = record->address;
+        if (a < end && !record->data.empty()) expected.out_of_order = true;
+        std::optional<std::size_t> conflict;
+        for (std::size_t i = 0; i < record->data.size() && !conflict; ++i)
+            if (a + i < end && written[a + i] && image[a + i] != record->data[i]) conflict = a + i;
+        if (conflict) {
+            expected.failure = Convert_Failure::conflicting_data;
+            expected.line = n + 1;
+            expected.address = static_cast<std::uint32_t>(*conflict);
+            break;
+        }
+        for (std::size_t i = 0; i < record->data.size(); ++i) {
+            image[a + i] = record->data[i];
+            written[a + i] = true;
+        }
+        end = std::max(end, a + record->data.size());
+    }
+    if (expected.failure == Convert_Failure::none && text.empty()) expected.failure = Convert_Failure::empty_input;
+    expected.image.assign(image.begin(), image.begin() + static_cast<std::ptrdiff_t>(end));
+    return expected;
+}
+
+}  // namespace Reference_Model

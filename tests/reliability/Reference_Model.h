@@ -1,0 +1,48 @@
+// An independent reading of the record rules, for checking the conversion
+// from outside: how lines end, how a record decodes, where its bytes go.
+// Written from the rules, not from the core, and kept plain rather than fast.
+#ifndef TARVOSS_TESTS_REFERENCE_MODEL_H
+#define TARVOSS_TESTS_REFERENCE_MODEL_H
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "Convert_Report.h"
+
+namespace Reference_Model {
+
+using Bytes = std::vector<std::uint8_t>;
+
+inline constexpr std::size_t kLargestImage = 0xFFFF + 255;
+
+// CR, LF and CR LF end a line; the last line may lack an end.
+std::vector<std::string> Split_Lines(std::string_view text);
+
+std::string Without_Spaces_Around(std::string_view text);
+
+struct Model_Record {
+    unsigned type = 0;
+    unsigned address = 0;
+    Bytes data;
+};
+
+// A record from a line already without its spaces around; nothing when invalid.
+std::optional<Model_Record> Decode(const std::string& trimmed);
+
+struct Expected {
+    Convert_Failure failure = Convert_Failure::none;
+    std::uint64_t line = 0;
+    std::uint32_t address = 0;
+    std::string image;  // on failure: what was written before it
+    bool out_of_order = false;  // a record with data landed below the image's end
+};
+
+// The whole conversion of an input's text, with the library present.
+Expected Model(std::string_view text);
+
+}  // namespace Reference_Model
+
+#endif
