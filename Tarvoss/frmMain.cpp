@@ -1,0 +1,125 @@
+#include "frmMain.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "Conversion.h"
+#include "Output_Name.h"
+#include "Text_Support.h"
+
+namespace {
+
+constexpr char8_t kDialogTitle[] = u8"Open File";
+// OFN_READONLY | OFN_CREATEPROMPT.
+constexpr std::uint32_t kDialogOptions = 8193;
+constexpr char8_t kDialogFilter[] = u8"Intel Hex File(*.HEX)|*.HEX";
+
+constexpr char8_t kFailureText[] = u8"格式转化失败！";
+constexpr char8_t kFailureTitle[] = u8"错误";
+constexpr char8_t kSuccessText[] = u8"格式转化成功！";
+constexpr char8_t kSuccessTitle[] = u8"提示";
+constexpr char8_t kLineBreak[] = u8"\r\n";
+constexpr char8_t kSuccessTrailer[] = u8"     ";
+
+}  // namespace
+
+// Marks a handler as running; the outermost one carries out a close that
+// was asked for meanwhile.
+class frmMain::Busy {
+public:
+    explicit Busy(frmMain& window) : window_(window) { ++window_.busy_depth_; }
+    Busy(const Busy&) = delete;
+    Busy& operator=(const Busy&) = delete;
+    ~Busy() {
+        if (--window_.busy_depth_ == 0) window_.Finish_Deferred_Close();
+    }
+
+private:
+    frmMain& window_;
+};
+
+void frmMain::Form_Load() {
+    const Toolkit::Twips_Rect box = controls_.txtHexFileName.Geometry();
+    Toolkit::Twips_Rect bar = controls_.ProgressBar1.Geometry();
+    bar.top = box.top + 20;
+    bar.left = box.left + 20;
+    bar.height = box.height - 30;
+    bar.width = box.width - 30;
+    controls_.ProgressBar1.Set_Geometry(bar);
+    controls_.ProgressBar1.Set_Visible(false);
+}
+
+void frmMain::txtHexFileName_Click() {
+    if (closed_) return;
+    Busy busy(*this);
+    Choose_File();
+}
+
+void frmMain::Choose_File() {
+    try {
+        auto& dialog = controls_.CommonDlg;
+        dialog.Set_Title(kDialogTitle);
+        dialog.Set_Options(kDialogOptions);
+        dialog.Set_Cancel_Error(true);
+        dialog.Set_Filter(kDialogFilter);
+        if (dialog.Show_Open() != Toolkit::Open_File_Dialog::Outcome::chosen) return;
+        if (close_pending_) return;
+        controls_.txtHexFileName.Set_Text(dialog.File_Name());
+    } catch (...) {
+        // A failure here, like a cancel, leaves the box as it was.
+    }
+}
+
+void frmMain::cmdConvert_Click() {
+    if (closed_) return;
+    Busy busy(*this);
+    controls_.cmdConvert.Set_Enabled(false);
+
+    std::u8string strHEXFileName;
+    for (;;) {
+        strHEXFileName = Text_Support::Trimmed(controls_.txtHexFileName.Text());
+        if (!strHEXFileName.empty() && controls_.files.Count_Ordinary_Files(strHEXFileName) > 0) break;
+        Choose_File();
+        if (close_pending_) return;
+    }
+
+    bool converted = false;
+    const std::optional<std::u8string> output = Output_Name_For(controls_.txtHexFileName.Text());
+    std::u8string strBinFileName;
+    // A typed name of fewer than four characters has no output name: it fails
+    // without converting.
+    if (output) {
+        strBinFileName = *output;
+        converted = Tarvoss_Convert(strHEXFileName, strBinFileName, controls_.ProgressBar1, controls_.events);
+        if (close_pending_) return;
+    }
+
+    if (converted) {
+        std::u8string text = kSuccessText;
+        text += kLineBreak;
+        text += strBinFileName;
+        text += kSuccessTrailer;
+        controls_.messages.Show(text, Toolkit::Message_Box::kInformation, kSuccessTitle);
+    } else {
+        controls_.messages.Show(kFailureText, Toolkit::Message_Box::kCritical, kFailureTitle);
+    }
+    if (close_pending_) return;
+    controls_.cmdConvert.Set_Enabled(true);
+}
+
+bool frmMain::Close_Requested() {
+    if (closed_) return false;
+    if (busy_depth_ > 0) {
+        close_pending_ = true;
+        return false;
+    }
+    closed_ = true;
+    return true;
+}
+
+void frmMain::Finish_Deferred_Close() {
+    if (!close_pending_ || closed_) return;
+    closed_ = true;
+    controls_.frmMain.Close();
+}

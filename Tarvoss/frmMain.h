@@ -1,0 +1,37 @@
+// The main window's logic, written once over the toolkit layer: the Load
+// handler, the two Click handlers and the close a toolkit asks for.
+#ifndef TARVOSS_FRMMAIN_H
+#define TARVOSS_FRMMAIN_H
+
+#include "Toolkit.h"
+
+class frmMain final : public Toolkit::Window_Events {
+public:
+    explicit frmMain(const Toolkit::Controls& controls) : controls_(controls) {}
+    frmMain(const frmMain&) = delete;
+    frmMain& operator=(const frmMain&) = delete;
+
+    // Lays ProgressBar1 into txtHexFileName and hides it.
+    void Form_Load() override;
+    // Lets the user choose the HEX file; a cancel or any failure leaves the box as it was.
+    void txtHexFileName_Click() override;
+    // One conversion, from the file check to the closing message.
+    void cmdConvert_Click() override;
+    // Refused while a handler runs: the close is carried out when it returns,
+    // with no message and without touching a control afterwards.
+    bool Close_Requested() override;
+
+private:
+    class Busy;
+
+    void Choose_File();
+    // Closes the window when a close was asked for meanwhile.
+    void Finish_Deferred_Close();
+
+    Toolkit::Controls controls_;
+    int busy_depth_ = 0;
+    bool close_pending_ = false;
+    bool closed_ = false;
+};
+
+#endif
