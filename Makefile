@@ -33,8 +33,14 @@ test-win32:
 fuzz:
 	@echo "no fuzz targets yet"
 
+# Release build of its own; not part of `make test`.
 bench:
-	@echo "no benchmarks yet"
+	@scripts/install-deps.sh build bench
+	@cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DTARVOSS_BENCH=ON \
+		-DTARVOSS_WITH_QT=OFF -DBUILD_TESTING=OFF >/dev/null
+	@cmake --build build-bench
+	@build-bench/bin/tarvoss-bench --benchmark_out=build-bench/benchmark.json --benchmark_out_format=json
+	@bench/compare.sh build-bench/bin build-bench/compare
 
 clean:
 	rm -rf $(BUILD) build-*

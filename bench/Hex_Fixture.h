@@ -1,0 +1,42 @@
+// Intel HEX inputs for the benchmarks, made in memory: a 64 KiB image of
+// fixed pseudo-random bytes, and the three inputs built from it.
+#ifndef TARVOSS_BENCH_HEX_FIXTURE_H
+#define TARVOSS_BENCH_HEX_FIXTURE_H
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace Hex_Fixture {
+
+constexpr std::size_t kImageSize = 64 * 1024;
+// Real toolchains for this target write CR LF.
+constexpr std::string_view kLineEnd = "\r\n";
+constexpr std::string_view kEndOfFile = ":00000001FF\r\n";
+// Extended linear address 0: accepted by every peer, passed over by the converter.
+constexpr std::string_view kExtendedAddressZero = ":020000040000FA\r\n";
+
+// One record line, line end included.
+std::string Record(std::uint8_t type, std::uint16_t address, std::span<const std::uint8_t> data);
+
+// The same bytes on every run, so inputs and outputs are comparable.
+std::vector<std::uint8_t> Image_Bytes();
+
+// The whole image as data records of record_size bytes, without an end-of-file record.
+std::string Image_Records(std::size_t record_size);
+
+enum class Kind {
+    image,     // the image in 16-byte records, then end of file
+    padded,    // the image, extended-address records up to the size, end of file
+    repeated,  // the image again and again up to the size (identical duplicates), end of file
+};
+
+// The input of that kind, at most size bytes (the image alone for Kind::image).
+std::string Input(Kind kind, std::size_t size);
+
+}  // namespace Hex_Fixture
+
+#endif

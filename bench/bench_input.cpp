@@ -1,0 +1,47 @@
+// Writes one benchmark input, or with "binary" the image every tool must
+// make of it: tarvoss-bench-input image|padded|repeated|binary SIZE OUTPUT
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "Hex_Fixture.h"
+
+namespace {
+
+std::optional<std::string> Content(std::string_view kind, std::size_t size) {
+    if (kind == "binary") {
+        const auto image = Hex_Fixture::Image_Bytes();
+        return std::string(image.begin(), image.end());
+    }
+    if (kind == "image") return Hex_Fixture::Input(Hex_Fixture::Kind::image, size);
+    if (kind == "padded") return Hex_Fixture::Input(Hex_Fixture::Kind::padded, size);
+    if (kind == "repeated") return Hex_Fixture::Input(Hex_Fixture::Kind::repeated, size);
+    return std::nullopt;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 4) {
+        std::fprintf(stderr, "usage: tarvoss-bench-input image|padded|repeated|binary SIZE OUTPUT\n");
+        return 2;
+    }
+    const auto text = Content(argv[1], std::strtoull(argv[2], nullptr, 10));
+    if (!text) {
+        std::fprintf(stderr, "tarvoss-bench-input: unknown kind %s\n", argv[1]);
+        return 2;
+    }
+    std::FILE* out = std::fopen(argv[3], "wb");
+    if (!out) {
+        std::perror(argv[3]);
+        return 1;
+    }
+    const bool written = std::fwrite(text->data(), 1, text->size(), out) == text->size();
+    if (std::fclose(out) != 0 || !written) {
+        std::perror(argv[3]);
+        return 1;
+    }
+    return 0;
+}
