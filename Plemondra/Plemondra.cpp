@@ -42,10 +42,12 @@ uint32_t PLEMONDRA_CALL HWORDShiftRight(uint32_t value, uint32_t count) {
 }
 
 // Both bytes are read before either is written, so overlapping regions copy
-// as if through a temporary.
+// as if through a temporary. Byte by byte on purpose: callers fill the source
+// a byte at a time, and a merged 16-bit load would stall waiting for both
+// stores.
 void PLEMONDRA_CALL Byte_To_Int16(const void* source, void* destination) {
-    const unsigned char* from = static_cast<const unsigned char*>(source);
-    unsigned char* to = static_cast<unsigned char*>(destination);
+    const volatile unsigned char* from = static_cast<const volatile unsigned char*>(source);
+    volatile unsigned char* to = static_cast<volatile unsigned char*>(destination);
     const unsigned char low = from[0];
     const unsigned char high = from[1];
     to[0] = low;

@@ -1,5 +1,7 @@
 #include "HEX_Support.h"
 
+#include <algorithm>
+#include <array>
 #include <bit>
 #include <new>
 
@@ -11,13 +13,19 @@ static_assert(std::endian::native == std::endian::little,
 
 namespace {
 
-// Digit value, or -1. Upper-casing first only matters for a to f.
-int Digit_Value(char8_t c) {
-    if (c >= u8'0' && c <= u8'9') return c - u8'0';
-    if (c >= u8'a' && c <= u8'f') c = static_cast<char8_t>(c - (u8'a' - u8'A'));
-    if (c >= u8'A' && c <= u8'F') return c - u8'A' + 10;
-    return -1;
-}
+// Digit values, -1 for anything else; upper-casing first only matters for a to f.
+constexpr std::array<std::int8_t, 256> kDigits = [] {
+    std::array<std::int8_t, 256> digits{};
+    digits.fill(-1);
+    for (int c = 0; c < 10; ++c) digits[static_cast<std::size_t>('0' + c)] = static_cast<std::int8_t>(c);
+    for (int c = 0; c < 6; ++c) {
+        digits[static_cast<std::size_t>('A' + c)] = static_cast<std::int8_t>(10 + c);
+        digits[static_cast<std::size_t>('a' + c)] = static_cast<std::int8_t>(10 + c);
+    }
+    return digits;
+}();
+
+int Digit_Value(char8_t c) { return kDigits[c]; }
 
 // The field as Hex_Pair_To_Byte leaves it: trimmed, then its first two
 // characters. Any byte of a multi-byte character is no digit, so working on
@@ -55,7 +63,19 @@ std::u8string_view Field_At(std::u8string_view line, std::size_t k) {
     return line.substr(start, 2);
 }
 
-bool Field_To_Byte(std::u8string_view line, std::size_t k, std::uint8_t& value) {
+#if defined(__GNUC__)
+__attribute__((always_inline))
+#endif
+inline bool Field_To_Byte(std::u8string_view line, std::size_t k, std::uint8_t& value) {
+    // Two digits, the usual case, need no trimming or cutting.
+    if (k < line.size()) {
+        const int high = Digit_Value(line[k - 1]);
+        const int low = Digit_Value(line[k]);
+        if ((high | low) >= 0) {
+            value = static_cast<std::uint8_t>(high * 16 + low);
+            return true;
+        }
+    }
     return Pair_To_Byte(Shortened(Field_At(line, k)), value);
 }
 
@@ -73,36 +93,48 @@ bool Hex_Pair_To_Byte(std::u8string& strHex, std::uint8_t& bytValue) {
 bool Hex_Record_Decode(std::u8string& strLine, std::vector<std::uint8_t>& bytData,
                        std::int16_t& intRecType, std::int32_t& lngAddress) {
     try {
-        std::uint8_t bytTemp[2] = {0, 0};
-        Text_Support::Trim(strLine);
+        if (!strLine.empty() && (strLine.front() == u8' ' || strLine.back() == u8' ')) Text_Support::Trim(strLine);
         const std::u8string_view line = strLine;
         if (line.empty() || line.front() != u8':') return false;
 
-        std::uint16_t intSum = 0;
-        const auto add = [&intSum](std::uint8_t byte) {
-            intSum = static_cast<std::uint16_t>(intSum + byte);
+        // Fields go through locals: their sum stays in a register, and the
+        // buffers the bindings read are written just before each call.
+        std::uint8_t bytTemp[2] = {0, 0};
+        std::uint8_t byte = 0;
+        if (!Field_To_Byte(line, 2, byte)) return false;
+        const std::size_t intCount = byte;
+        unsigned sum = byte;
+
+        // Same count as the last record: the buffer keeps its size, and every
+        // byte is written below, or zeroed when the record is rejected.
+        bytData.resize(intCount);
+        std::uint8_t* const data = bytData.data();
+        std::size_t written = 0;
+        const auto reject = [&] {
+            std::fill(data + written, data + intCount, std::uint8_t{0});
+            return false;
         };
 
-        if (!Field_To_Byte(line, 2, bytTemp[0])) return false;
-        const std::size_t intCount = bytTemp[0];
-        add(bytTemp[0]);
-        bytData.assign(intCount, 0);
-
-        bytTemp[0] = bytTemp[1] = 0;
-        if (!Field_To_Byte(line, 4, bytTemp[1])) return false;
-        add(bytTemp[1]);
-        if (!Field_To_Byte(line, 6, bytTemp[0])) return false;
-        add(bytTemp[0]);
+        std::uint8_t high = 0;
+        if (!Field_To_Byte(line, 4, high)) return reject();
+        std::uint8_t low = 0;
+        if (!Field_To_Byte(line, 6, low)) return reject();
+        sum += high + low;
+        bytTemp[0] = low;
+        bytTemp[1] = high;
         // Lands in the low 16 bits of lngAddress; its upper half stays as it was.
-        if (!API_Support::Byte_To_Int16(&bytTemp[0], &lngAddress)) return false;
+        if (!API_Support::Byte_To_Int16(&bytTemp[0], &lngAddress)) return reject();
 
-        if (!Field_To_Byte(line, 8, bytTemp[0])) return false;
-        add(bytTemp[0]);
-        intRecType = bytTemp[0];
+        if (!Field_To_Byte(line, 8, byte)) return reject();
+        sum += byte;
+        intRecType = byte;
 
         for (std::size_t i = 0; i < intCount; ++i) {
-            if (!Field_To_Byte(line, 10 + 2 * i, bytData[i])) return false;
-            add(bytData[i]);
+            const bool decoded = Field_To_Byte(line, 10 + 2 * i, byte);
+            data[i] = byte;  // a rejected field leaves its partial value
+            written = i + 1;
+            if (!decoded) return reject();
+            sum += byte;
         }
 
         std::uint8_t bytCheckSum = 0;
@@ -110,6 +142,7 @@ bool Hex_Record_Decode(std::u8string& strLine, std::vector<std::uint8_t>& bytDat
 
         // The two's complement of the sum's low byte: NOT, then 1 more,
         // except that NOT 0 is 255 and stands for the expected 0.
+        const auto intSum = static_cast<std::uint16_t>(sum);
         if (!API_Support::Int16_To_Byte(&intSum, &bytTemp[0])) return false;
         if (!API_Support::BYTENot(bytTemp[0], bytTemp[0])) return false;
         if (bytTemp[0] == 255) return bytCheckSum == 0;

@@ -31,6 +31,8 @@ private:
 
     bool Fill();
     void Skip_Pending_Line_Feed();
+    // Lines that span buffers, or have spaces to trim, or are very long.
+    void Read_Line_In_Pieces(std::u8string& text, std::uint64_t& characters);
 
     std::FILE* input_;
     std::unique_ptr<char8_t[]> buffer_;

@@ -26,11 +26,12 @@ void Terminal_Progress::Set_Visible(bool visible) {
 }
 
 void Terminal_Progress::Set_Value(float value) {
+    if (!shown_) return;
     // Above 100 (an input without an end-of-file record) shows as full.
     const int percent = static_cast<int>(std::clamp(value, 0.0f, 100.0f));
     if (percent == percent_) return;
     percent_ = percent;
-    if (shown_ && visible_) Draw(percent);
+    if (visible_) Draw(percent);
 }
 
 void Terminal_Progress::Draw(int percent) {
