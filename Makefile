@@ -30,8 +30,10 @@ test-sanitize:
 test-win32:
 	@scripts/test-win32.sh
 
+# Each libFuzzer target for FUZZ_SECONDS (default 60), in build-fuzz.
 fuzz:
-	@echo "no fuzz targets yet"
+	@scripts/install-deps.sh build sanitize
+	@scripts/fuzz.sh
 
 # Release build of its own; not part of `make test`.
 bench:

@@ -36,8 +36,8 @@ int Digit(char c) {
     return -1;
 }
 
-// The two characters at 1-based position k, less their spaces; one left
-// over stands for both digits.
+}  // namespace
+
 std::optional<unsigned> Field(const std::string& line, std::size_t k) {
     if (k - 1 >= line.size()) return std::nullopt;
     const auto field = Without_Spaces_Around(std::string_view(line).substr(k - 1, 2));
@@ -47,8 +47,6 @@ std::optional<unsigned> Field(const std::string& line, std::size_t k) {
     if (high < 0 || low < 0) return std::nullopt;
     return static_cast<unsigned>(high * 16 + low);
 }
-
-}  // namespace
 
 std::optional<Model_Record> Decode(const std::string& trimmed) {
     if (trimmed.empty() || trimmed.front() != ':') return std::nullopt;

@@ -23,6 +23,11 @@ std::vector<std::string> Split_Lines(std::string_view text);
 
 std::string Without_Spaces_Around(std::string_view text);
 
+// The byte of the field at 1-based position k: its two characters less
+// their spaces, one left over standing for both digits; nothing when the
+// field is empty or holds a non-digit.
+std::optional<unsigned> Field(const std::string& line, std::size_t k);
+
 struct Model_Record {
     unsigned type = 0;
     unsigned address = 0;

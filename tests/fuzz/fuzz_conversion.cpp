@@ -1,0 +1,118 @@
+// Whole conversions of arbitrary input files over an existing image. The
+// image never exceeds 65,790 bytes; a success leaves exactly the largest
+// address + byte count over the data records placed, and the bytes and
+// reason of the reference reading; the earlier image is always in its backup.
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <unistd.h>
+
+#include "Backup_Name.h"
+#include "Conversion.h"
+#include "Reference_Model.h"
+
+namespace {
+
+[[noreturn]] void Fault(const char* what) {
+    std::fprintf(stderr, "conversion check failed: %s\n", what);
+    std::abort();
+}
+
+const std::string kEarlier = "an earlier image";
+
+struct Scratch {
+    std::filesystem::path folder;
+    std::u8string input;
+    std::u8string output;
+    std::u8string backup;  // the run's first backup name, which every input gets
+
+    Scratch() {
+        // Memory-backed where there is such a folder: file calls dominate a run.
+        std::string name = std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : "/tmp";
+        name += "/tarvoss-fuzz-XXXXXX";
+        if (!mkdtemp(name.data())) Fault("no scratch folder");
+        folder = name;
+        input = (folder / "input.hex").u8string();
+        output = (folder / "image.bin").u8string();
+        Backup_Name::Testing::Reset();
+        backup = Backup_Name::Make(output, Backup_Name::Next_Fraction());
+    }
+    ~Scratch() {
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+    }
+};
+
+Scratch& Files() {
+    static Scratch scratch;
+    return scratch;
+}
+
+void Write(const std::u8string& name, const std::string& bytes) {
+    std::ofstream out{std::filesystem::path(name), std::ios::binary};
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::string Read(const std::u8string& name) {
+    std::ifstream in{std::filesystem::path(name), std::ios::binary};
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+class Watcher final : public Progress_Indicator, public Event_Pump {
+public:
+    void Set_Enabled(bool) override {}
+    void Set_Visible(bool) override {}
+    void Set_Value(float value) override {
+        if (!std::isfinite(value) || value < 0) Fault("progress value not a finite percentage");
+    }
+    void Let_Pending_Events_Run() override {}
+};
+
+// The image's length by the rules alone: the largest end of the data
+// records before the first valid end-of-file record.
+std::size_t Image_Length(const std::string& text) {
+    std::size_t length = 0;
+    for (const auto& line : Reference_Model::Split_Lines(text)) {
+        const auto record = Reference_Model::Decode(Reference_Model::Without_Spaces_Around(line));
+        if (!record) continue;
+        if (record->type == 1) break;
+        if (record->type == 0) length = std::max(length, record->address + record->data.size());
+    }
+    return length;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    Scratch& files = Files();
+    // Every input starts from the same state, so a run can be repeated.
+    for (const auto& entry : std::filesystem::directory_iterator(files.folder)) std::filesystem::remove(entry.path());
+    Backup_Name::Testing::Reset();
+    const std::string text(reinterpret_cast<const char*>(data), size);
+    Write(files.input, text);
+    Write(files.output, kEarlier);
+
+    std::u8string strBinFileName = files.output;
+    Watcher watcher;
+    Convert_Report report;
+    const bool converted = Tarvoss_Convert(files.input, strBinFileName, watcher, watcher, &report);
+
+    std::error_code error;
+    const auto length = std::filesystem::file_size(std::filesystem::path(files.output), error);
+    if (error) Fault("no image after the output was prepared");
+    if (length > Reference_Model::kLargestImage) Fault("image longer than 65,790 bytes");
+    if (Read(files.backup) != kEarlier) Fault("the earlier image is not in its backup");
+
+    const auto expected = Reference_Model::Model(text);
+    if (converted != (expected.failure == Convert_Failure::none)) Fault("success differs from the reference");
+    if (report.failure != expected.failure || report.line != expected.line || report.address != expected.address)
+        Fault("reason, line or address differs from the reference");
+    if (converted && length != Image_Length(text)) Fault("image length is not the largest record end");
+    if (Read(files.output) != expected.image) Fault("image bytes differ from the reference");
+    return 0;
+}
