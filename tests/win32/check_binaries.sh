@@ -47,11 +47,11 @@ if [ -n "$exe" ]; then
     done < <("$objdump" -p "$exe" | sed -n 's/^[[:space:]]*DLL Name: //p')
 
     rc=$("$windres" -i "$exe" -O rc)
-    for line in 'LANGUAGE 4, 2' 'FILEVERSION 1,0,0,0' 'BLOCK "080404B0"' 'VALUE "FileVersion", "1.00"' \
-                'VALUE "Translation", 0x804, 1200'; do
-        grep -qiF -- "$line" <<<"$rc" || fail "version resource lacks: $line"
+    # windres prints numbers its own way: "1, 0, 0, 0", "0x804".
+    for pattern in '^LANGUAGE 4, 2$' '^ FILEVERSION 1, ?0, ?0, ?0$' '^ +BLOCK "080404B0"$' \
+                   '^ +VALUE "FileVersion", "1\.00"$' '^ +VALUE "Translation", 0x0?804, 1200$' '^1 24 '; do
+        grep -Eq -- "$pattern" <<<"$rc" || fail "resources lack: $pattern"
     done
-    grep -q 'RT_MANIFEST\|^1 24' <<<"$rc" || fail "no manifest resource"
 fi
 
 if [ "$failures" -ne 0 ]; then exit 1; fi

@@ -1,0 +1,86 @@
+#include "Controls.h"
+
+#include <commctrl.h>
+
+#include <cmath>
+#include <string>
+
+#include "Wide_Text.h"
+
+namespace {
+
+void Place(HWND control, const RECT& pixels) {
+    SetWindowPos(control, nullptr, pixels.left, pixels.top, pixels.right - pixels.left, pixels.bottom - pixels.top,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+COLORREF Colour_Of(Toolkit::Rgb rgb) { return RGB(rgb.red, rgb.green, rgb.blue); }
+
+}  // namespace
+
+Edit_Box::~Edit_Box() {
+    if (background_) DeleteObject(background_);
+}
+
+void Edit_Box::Attach(HWND edit, const Dpi_Scale& scale) {
+    edit_ = edit;
+    scale_ = &scale;
+}
+
+HBRUSH Edit_Box::Paint_Colours(HDC dc) const {
+    SetTextColor(dc, text_colour_);
+    SetBkColor(dc, background_colour_);
+    return background_;
+}
+
+std::u8string Edit_Box::Text() const {
+    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(edit_)) + 1, L'\0');
+    text.resize(static_cast<std::size_t>(GetWindowTextW(edit_, text.data(), static_cast<int>(text.size()))));
+    return Wide_Text::To_Utf8(text);
+}
+
+void Edit_Box::Set_Text(const std::u8string& text) { SetWindowTextW(edit_, Wide_Text::From_Utf8(text).c_str()); }
+
+void Edit_Box::Set_Geometry(const Toolkit::Twips_Rect& rect) {
+    geometry_ = rect;
+    Place(edit_, scale_->To_Pixels(rect));
+}
+
+void Edit_Box::Set_Colours(Toolkit::Rgb background, Toolkit::Rgb text) {
+    background_colour_ = Colour_Of(background);
+    text_colour_ = Colour_Of(text);
+    if (background_) DeleteObject(background_);
+    background_ = CreateSolidBrush(background_colour_);
+    InvalidateRect(edit_, nullptr, TRUE);
+}
+
+bool Push_Button::Enabled() const { return IsWindowEnabled(button_) != FALSE; }
+
+void Push_Button::Set_Enabled(bool enabled) { EnableWindow(button_, enabled ? TRUE : FALSE); }
+
+void Progress_Control::Attach(HWND bar, const Dpi_Scale& scale) {
+    bar_ = bar;
+    scale_ = &scale;
+    SendMessageW(bar_, PBM_SETRANGE32, 0, 100);
+}
+
+void Progress_Control::Set_Enabled(bool enabled) { EnableWindow(bar_, enabled ? TRUE : FALSE); }
+
+void Progress_Control::Set_Value(float value) {
+    value_ = value;
+    // Past the end of the range the bar simply shows full.
+    const float shown = value < 0.0f ? 0.0f : (value > 100.0f ? 100.0f : value);
+    SendMessageW(bar_, PBM_SETPOS, static_cast<WPARAM>(std::lround(shown)), 0);
+}
+
+void Progress_Control::Set_Visible(bool visible) { ShowWindow(bar_, visible ? SW_SHOWNA : SW_HIDE); }
+
+void Progress_Control::Set_Geometry(const Toolkit::Twips_Rect& rect) {
+    geometry_ = rect;
+    Place(bar_, scale_->To_Pixels(rect));
+}
+
+bool Progress_Control::Enabled() const { return IsWindowEnabled(bar_) != FALSE; }
+
+// Its own flag, not IsWindowVisible: that also asks whether the window is shown.
+bool Progress_Control::Visible() const { return (GetWindowLongW(bar_, GWL_STYLE) & WS_VISIBLE) != 0; }

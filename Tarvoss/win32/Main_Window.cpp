@@ -1,0 +1,182 @@
+#include "Main_Window.h"
+
+#include <commctrl.h>
+#include <windowsx.h>
+
+#include "Wide_Text.h"
+#include "frmMain_Design.h"
+#include "resource.h"
+
+namespace {
+
+constexpr wchar_t kWindowClass[] = L"Tarvoss_frmMain";
+constexpr wchar_t kOwnerClass[] = L"Tarvoss_Owner";
+// A fixed dialog frame with a close box only.
+constexpr DWORD kStyle = WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
+constexpr DWORD kExStyle = WS_EX_DLGMODALFRAME;
+
+}  // namespace
+
+Main_Window::Main_Window(HINSTANCE instance)
+    : instance_(instance),
+      logic_(Toolkit::Controls{*this, txtHexFileName_, cmdConvert_, ProgressBar1_, CommonDlg_, messages_, pump_,
+                               files_}) {}
+
+Main_Window::~Main_Window() {
+    if (window_) DestroyWindow(window_);
+    if (owner_) DestroyWindow(owner_);
+    if (font_) DeleteObject(font_);
+}
+
+bool Main_Window::Create() {
+    WNDCLASSEXW window_class{};
+    window_class.cbSize = sizeof window_class;
+    window_class.lpfnWndProc = DefWindowProcW;
+    window_class.hInstance = instance_;
+    window_class.lpszClassName = kOwnerClass;
+    RegisterClassExW(&window_class);
+    window_class.lpfnWndProc = Window_Procedure;
+    window_class.lpszClassName = kWindowClass;
+    window_class.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    window_class.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+    RegisterClassExW(&window_class);
+
+    owner_ = CreateWindowExW(0, kOwnerClass, L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, instance_, nullptr);
+    const std::wstring caption = Wide_Text::From_Utf8(frmMain_Design::kCaption);
+    if (!CreateWindowExW(kExStyle, kWindowClass, caption.c_str(), kStyle, CW_USEDEFAULT, CW_USEDEFAULT,
+                         CW_USEDEFAULT, CW_USEDEFAULT, owner_, nullptr, instance_, this)) {
+        return false;
+    }
+    Size_And_Centre();
+    logic_.Form_Load();
+    ShowWindow(window_, SW_SHOWNORMAL);
+    UpdateWindow(window_);
+    return true;
+}
+
+void Main_Window::Set_Caption(const std::u8string& caption) {
+    SetWindowTextW(window_, Wide_Text::From_Utf8(caption).c_str());
+}
+
+void Main_Window::Close() {
+    if (window_) DestroyWindow(window_);
+}
+
+LRESULT CALLBACK Main_Window::Window_Procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_NCCREATE) {
+        auto* self = static_cast<Main_Window*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
+        self->window_ = hwnd;
+        SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+    }
+    if (auto* self = reinterpret_cast<Main_Window*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA))) {
+        return self->Handle_Message(hwnd, message, wParam, lParam);
+    }
+    return DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
+LRESULT Main_Window::Handle_Message(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+        HANDLE_MSG(hwnd, WM_CREATE, On_Create);
+        HANDLE_MSG(hwnd, WM_ACTIVATE, On_Activate);
+        HANDLE_MSG(hwnd, WM_COMMAND, On_Command);
+        HANDLE_MSG(hwnd, WM_CTLCOLOREDIT, On_Ctl_Color_Edit);
+        HANDLE_MSG(hwnd, WM_CLOSE, On_Close);
+        HANDLE_MSG(hwnd, WM_DESTROY, On_Destroy);
+        HANDLE_MSG(hwnd, WM_NCDESTROY, On_Nc_Destroy);
+    }
+    return DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
+HWND Main_Window::Create_Child(const wchar_t* window_class, const wchar_t* text, DWORD style, DWORD ex_style,
+                               int id) {
+    HWND child = CreateWindowExW(ex_style, window_class, text, WS_CHILD | WS_CLIPSIBLINGS | style, 0, 0, 0, 0,
+                                 window_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance_, nullptr);
+    SetWindowFont(child, font_, FALSE);
+    return child;
+}
+
+BOOL Main_Window::On_Create(HWND hwnd, LPCREATESTRUCTW /*create*/) {
+    scale_.Measure(hwnd);
+    NONCLIENTMETRICSW metrics{};
+    metrics.cbSize = sizeof metrics;
+    if (SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0)) {
+        font_ = CreateFontIndirectW(&metrics.lfMessageFont);
+    }
+
+    // Created in tab order: box, button, bar.
+    const std::wstring convert = Wide_Text::From_Utf8(frmMain_Design::kConvertCaption);
+    txtHexFileName_.Attach(Create_Child(WC_EDITW, L"", WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE,
+                                        IDC_TXTHEXFILENAME),
+                           scale_);
+    cmdConvert_.Attach(Create_Child(WC_BUTTONW, convert.c_str(), WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 0,
+                                    IDC_CMDCONVERT));
+    ProgressBar1_.Attach(Create_Child(PROGRESS_CLASSW, L"", WS_VISIBLE, 0, IDC_PROGRESSBAR1), scale_);
+    if (!txtHexFileName_.Handle() || !cmdConvert_.Handle() || !ProgressBar1_.Handle()) return FALSE;
+    // The bar lies above the box; it takes no focus, so Tab still goes box, button.
+    SetWindowPos(ProgressBar1_.Handle(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    SetWindowSubclass(txtHexFileName_.Handle(), Box_Procedure, 0, reinterpret_cast<DWORD_PTR>(this));
+
+    txtHexFileName_.Set_Geometry(frmMain_Design::kTxtHexFileName);
+    txtHexFileName_.Set_Colours(frmMain_Design::kBoxBackground, frmMain_Design::kBoxText);
+    const RECT button = scale_.To_Pixels(frmMain_Design::kCmdConvert);
+    SetWindowPos(cmdConvert_.Handle(), nullptr, button.left, button.top, button.right - button.left,
+                 button.bottom - button.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    ProgressBar1_.Set_Geometry(frmMain_Design::kProgressBar1);
+
+    CommonDlg_.Set_Owner(hwnd);
+    messages_.Set_Owner(hwnd);
+    pump_.Set_Window(hwnd);
+    focus_ = txtHexFileName_.Handle();
+    return TRUE;
+}
+
+void Main_Window::Size_And_Centre() {
+    const SIZE client = scale_.To_Pixels(frmMain_Design::kClientWidth, frmMain_Design::kClientHeight);
+    RECT frame{0, 0, client.cx, client.cy};
+    AdjustWindowRectEx(&frame, kStyle, FALSE, kExStyle);
+    const int width = frame.right - frame.left;
+    const int height = frame.bottom - frame.top;
+    const int left = (GetSystemMetrics(SM_CXSCREEN) - width) / 2;
+    const int top = (GetSystemMetrics(SM_CYSCREEN) - height) / 2;
+    SetWindowPos(window_, nullptr, left, top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+// As a dialog does: the focus returns to the control that last had it.
+void Main_Window::On_Activate(HWND hwnd, UINT state, HWND /*other*/, BOOL minimized) {
+    if (state == WA_INACTIVE) {
+        HWND focus = GetFocus();
+        if (focus && IsChild(hwnd, focus)) focus_ = focus;
+    } else if (!minimized && focus_ && IsWindowEnabled(focus_)) {
+        SetFocus(focus_);
+    }
+}
+
+void Main_Window::On_Command(HWND /*hwnd*/, int id, HWND /*control*/, UINT code) {
+    if (id == IDC_CMDCONVERT && code == BN_CLICKED) logic_.cmdConvert_Click();
+}
+
+HBRUSH Main_Window::On_Ctl_Color_Edit(HWND hwnd, HDC dc, HWND control, int /*type*/) {
+    if (control == txtHexFileName_.Handle()) return txtHexFileName_.Paint_Colours(dc);
+    return FORWARD_WM_CTLCOLOREDIT(hwnd, dc, control, DefWindowProcW);
+}
+
+void Main_Window::On_Close(HWND hwnd) {
+    if (logic_.Close_Requested()) DestroyWindow(hwnd);
+}
+
+void Main_Window::On_Destroy(HWND /*hwnd*/) { PostQuitMessage(0); }
+
+void Main_Window::On_Nc_Destroy(HWND hwnd) {
+    RemoveWindowSubclass(txtHexFileName_.Handle(), Box_Procedure, 0);
+    SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
+    window_ = nullptr;
+}
+
+// An edit control has no click notification: a left button release is the
+// box's Click, handled once the edit has finished with the release itself.
+LRESULT CALLBACK Main_Window::Box_Procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR /*id*/,
+                                            DWORD_PTR self) {
+    const LRESULT result = DefSubclassProc(hwnd, message, wParam, lParam);
+    if (message == WM_LBUTTONUP) reinterpret_cast<Main_Window*>(self)->logic_.txtHexFileName_Click();
+    return result;
+}

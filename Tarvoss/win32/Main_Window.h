@@ -1,0 +1,66 @@
+// The main window on Win32: builds the designed controls, turns window
+// messages into the shared window logic's events, and is its toolkit.
+#ifndef TARVOSS_WIN32_MAIN_WINDOW_H
+#define TARVOSS_WIN32_MAIN_WINDOW_H
+
+#include <windows.h>
+
+#include "Controls.h"
+#include "Dialogs.h"
+#include "Dpi_Scale.h"
+#include "File_Lookup.h"
+#include "Message_Pump.h"
+#include "Toolkit.h"
+#include "frmMain.h"
+
+class Main_Window final : public Toolkit::Window {
+public:
+    explicit Main_Window(HINSTANCE instance);
+    Main_Window(const Main_Window&) = delete;
+    Main_Window& operator=(const Main_Window&) = delete;
+    ~Main_Window();
+
+    // Creates the window and its controls, runs the Load handler and shows
+    // the window centred; false when the window cannot be created.
+    bool Create();
+    // The message loop, until the window has closed.
+    int Run() { return pump_.Run(); }
+
+    void Set_Caption(const std::u8string& caption) override;
+    void Close() override;
+
+private:
+    static LRESULT CALLBACK Window_Procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+    static LRESULT CALLBACK Box_Procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
+                                          DWORD_PTR self);
+    LRESULT Handle_Message(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+
+    BOOL On_Create(HWND hwnd, LPCREATESTRUCTW create);
+    void On_Activate(HWND hwnd, UINT state, HWND other, BOOL minimized);
+    void On_Command(HWND hwnd, int id, HWND control, UINT code);
+    HBRUSH On_Ctl_Color_Edit(HWND hwnd, HDC dc, HWND control, int type);
+    void On_Close(HWND hwnd);
+    void On_Destroy(HWND hwnd);
+    void On_Nc_Destroy(HWND hwnd);
+
+    HWND Create_Child(const wchar_t* window_class, const wchar_t* text, DWORD style, DWORD ex_style, int id);
+    void Size_And_Centre();
+
+    HINSTANCE instance_;
+    HWND owner_ = nullptr;   // invisible: an owned window gets no taskbar button
+    HWND window_ = nullptr;
+    HWND focus_ = nullptr;   // the control to give the focus back to on activation
+    HFONT font_ = nullptr;
+    Dpi_Scale scale_;
+
+    Edit_Box txtHexFileName_;
+    Push_Button cmdConvert_;
+    Progress_Control ProgressBar1_;
+    Open_File_Dialog CommonDlg_;
+    Message_Box_Dialog messages_;
+    Message_Pump pump_;
+    Find_File_Lookup files_;
+    frmMain logic_;
+};
+
+#endif

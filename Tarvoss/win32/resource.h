@@ -1,0 +1,10 @@
+// Control ids of the main window, shared by the code and the resource script.
+#ifndef TARVOSS_WIN32_RESOURCE_H
+#define TARVOSS_WIN32_RESOURCE_H
+
+// Clear of IDOK and IDCANCEL, which IsDialogMessage sends for Enter and Esc.
+#define IDC_TXTHEXFILENAME 1001
+#define IDC_CMDCONVERT 1002
+#define IDC_PROGRESSBAR1 1003
+
+#endif
