@@ -24,8 +24,9 @@ test: test-native test-sanitize test-win32
 test-native: build
 	@ctest --preset linux
 
-test-sanitize:
-	@true
+# The native suites again under ASan and UBSan, after the normal build.
+test-sanitize: build
+	@scripts/test-sanitize.sh
 
 test-win32:
 	@scripts/test-win32.sh

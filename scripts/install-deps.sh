@@ -8,7 +8,7 @@ packages_for() {
         build)    echo "cmake ninja-build g++ make libgtest-dev libgmock-dev" ;;
         window)   echo "qt6-base-dev libgl-dev fonts-wqy-microhei xvfb xauth x11-utils" ;;
         win32)    echo "g++-mingw-w64-i686 binutils-mingw-w64-i686 googletest wine wine32:i386 xvfb fonts-wine fonts-wqy-microhei imagemagick" ;;
-        sanitize) echo "clang libclang-rt-14-dev" ;;
+        sanitize) echo "clang libclang-rt-14-dev llvm" ;;
         bench)    echo "libbenchmark-dev hyperfine valgrind srecord binutils time" ;;
         *) echo "install-deps.sh: unknown group $1" >&2; exit 2 ;;
     esac
