@@ -1,0 +1,275 @@
+// The window logic against a recording layer, with real files converted by
+// the real conversion.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "Fake_Layer.h"
+#include "Temp_Dir.h"
+#include "frmMain.h"
+
+namespace {
+
+using Outcome = Toolkit::Open_File_Dialog::Outcome;
+
+// Two data records with a gap between them, then the end.
+constexpr char kHex[] = ":0400000001020304F2\r\n:02000800AABB91\r\n:00000001FF\r\n";
+const std::string kImage("\x01\x02\x03\x04\xFF\xFF\xFF\xFF\xAA\xBB", 10);
+
+// Spelled out by code point, so a look-alike character in the program shows.
+const std::u8string kFailureText = u8"\u683C\u5F0F\u8F6C\u5316\u5931\u8D25\uFF01";
+const std::u8string kFailureTitle = u8"\u9519\u8BEF";
+const std::u8string kSuccessText = u8"\u683C\u5F0F\u8F6C\u5316\u6210\u529F\uFF01";
+const std::u8string kSuccessTitle = u8"\u63D0\u793A";
+
+std::u8string Success_Text(const std::u8string& image) { return kSuccessText + u8"\r\n" + image + u8"     "; }
+
+// The window logic on a fake layer, run inside a fresh folder that is also
+// the current one (for the rows with bare names).
+class Window_Test : public ::testing::Test {
+protected:
+    Window_Test() : previous_(std::filesystem::current_path()) {
+        std::filesystem::current_path(dir_.Path());
+        layer_.events = &logic_;
+    }
+    ~Window_Test() override { std::filesystem::current_path(previous_); }
+
+    // "{dir}" stands for the folder, with its separator.
+    std::u8string In_Dir(std::u8string text) const {
+        const std::u8string marker = u8"{dir}";
+        if (const auto at = text.find(marker); at != std::u8string::npos) text.replace(at, marker.size(), dir_.Name(u8""));
+        return text;
+    }
+
+    void Write_Hex(const std::u8string& name) {
+        const std::filesystem::path path(In_Dir(name));
+        if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path());
+        std::ofstream(path, std::ios::binary) << kHex;
+    }
+
+    void Answer(Outcome outcome, const std::u8string& path = {}) {
+        layer_.dialog.answers.push_back({outcome, In_Dir(path), false, {}});
+    }
+
+    Temp_Dir dir_;
+    std::filesystem::path previous_;
+    Fake_Layer layer_;
+    frmMain logic_{layer_.Controls()};
+};
+
+TEST_F(Window_Test, LoadLaysTheBarIntoTheBoxAndHidesIt) {
+    logic_.Form_Load();
+    EXPECT_EQ(layer_.bar.rect, (Toolkit::Twips_Rect{230, 290, 3975, 315}));
+    EXPECT_FALSE(layer_.bar.visible);
+    EXPECT_EQ(layer_.box.rect, (Toolkit::Twips_Rect{210, 270, 4005, 345}));
+}
+
+TEST_F(Window_Test, BoxClickSetsTheDialogUpAndTakesOnlyAChosenPath) {
+    struct Row {
+        const char* what;
+        Outcome outcome;
+        bool throws;
+        std::u8string expected_text;
+    };
+    const std::vector<Row> rows = {
+        {"chosen replaces the whole text", Outcome::chosen, false, u8"/fw/new name.hex"},
+        {"cancel leaves the text", Outcome::cancelled, false, u8"  typed  "},
+        {"a dialog that cannot open leaves the text", Outcome::failed, false, u8"  typed  "},
+        {"a dialog that throws leaves the text", Outcome::chosen, true, u8"  typed  "},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        layer_.box.text = u8"  typed  ";
+        layer_.dialog.openings.clear();
+        layer_.dialog.answers.push_back({row.outcome, u8"/fw/new name.hex", row.throws, {}});
+        logic_.txtHexFileName_Click();
+        EXPECT_EQ(layer_.box.text, row.expected_text);
+        ASSERT_EQ(layer_.dialog.openings.size(), 1u);
+        const auto& opening = layer_.dialog.openings[0];
+        EXPECT_EQ(opening.title, u8"Open File");
+        EXPECT_EQ(opening.options, 8193u);
+        EXPECT_EQ(opening.filter, u8"Intel Hex File(*.HEX)|*.HEX");
+        EXPECT_TRUE(opening.cancel_error);
+        EXPECT_TRUE(layer_.messages.shown.empty());
+        EXPECT_TRUE(layer_.files.asked.empty());
+    }
+}
+
+// One Convert click: which dialogs open, what the lookup is asked, what
+// gets converted under which name, and the one message.
+struct Convert_Row {
+    const char* what;
+    std::u8string box;
+    std::vector<std::u8string> hex_files;      // written with the fixture and counted by the lookup
+    std::vector<std::u8string> also_counted;   // counted without existing: patterns
+    std::vector<std::pair<Outcome, std::u8string>> answers;
+    std::size_t lookups_before_first_opening;  // where dialogs open
+    std::u8string checked;                     // the name that passed the check
+    std::u8string image;                       // empty: the failure message
+    bool attempted;                            // a conversion was started
+};
+
+TEST_F(Window_Test, ConvertChecksTheFileNamesTheImageAndReports) {
+    const std::vector<Convert_Row> rows = {
+        // File check.
+        {"an empty box opens the dialog at once", u8"", {u8"{dir}app.hex"}, {},
+         {{Outcome::chosen, u8"{dir}app.hex"}}, 0, u8"{dir}app.hex", u8"{dir}app.bin", true},
+        {"a box of spaces opens the dialog at once", u8"   ", {u8"{dir}app.hex"}, {},
+         {{Outcome::chosen, u8"{dir}app.hex"}}, 0, u8"{dir}app.hex", u8"{dir}app.bin", true},
+        {"cancel while the name is missing reopens the dialog", u8"{dir}missing.hex", {u8"{dir}app.hex"}, {},
+         {{Outcome::cancelled, {}}, {Outcome::cancelled, {}}, {Outcome::failed, {}}, {Outcome::chosen, u8"{dir}app.hex"}},
+         1, u8"{dir}app.hex", u8"{dir}app.bin", true},
+        {"a chosen name that does not exist is checked again", u8"", {u8"{dir}app.hex"}, {},
+         {{Outcome::chosen, u8"{dir}new.hex"}, {Outcome::chosen, u8"{dir}app.hex"}}, 0, u8"{dir}app.hex",
+         u8"{dir}app.bin", true},
+        {"a name the lookup does not count (a folder, a hidden file) is missing", u8"{dir}", {u8"{dir}app.hex"}, {},
+         {{Outcome::chosen, u8"{dir}app.hex"}}, 1, u8"{dir}app.hex", u8"{dir}app.bin", true},
+        {"a pattern that matches a file passes and is converted as it stands", u8"{dir}ap?.hex", {u8"{dir}app.hex"},
+         {u8"{dir}ap?.hex"}, {}, 0, u8"{dir}ap?.hex", u8"", true},
+        {"spaces around the path are trimmed", u8"   {dir}app.hex  ", {u8"{dir}app.hex"}, {}, {}, 0,
+         u8"{dir}app.hex", u8"{dir}app.bin", true},
+        {"a tab is not a space", u8"\t{dir}app.hex", {u8"{dir}app.hex"}, {}, {{Outcome::chosen, u8"{dir}app.hex"}}, 1,
+         u8"{dir}app.hex", u8"{dir}app.bin", true},
+        // Output name: the last four characters, whatever they are, become ".bin".
+        {"app.ihex", u8"{dir}app.ihex", {u8"{dir}app.ihex"}, {}, {}, 0, u8"{dir}app.ihex", u8"{dir}app..bin", true},
+        {"no extension", u8"{dir}fw/app", {u8"{dir}fw/app"}, {}, {}, 0, u8"{dir}fw/app", u8"{dir}fw.bin", true},
+        {"exactly four characters", u8"a.hx", {u8"a.hx"}, {}, {}, 0, u8"a.hx", u8".bin", true},
+        {"fewer than four characters fail without converting", u8"ab", {u8"ab"}, {}, {}, 0, u8"ab", u8"", false},
+        {"non-ASCII stem", u8"{dir}\u56FA\u4EF6.hex", {u8"{dir}\u56FA\u4EF6.hex"}, {}, {}, 0,
+         u8"{dir}\u56FA\u4EF6.hex", u8"{dir}\u56FA\u4EF6.bin", true},
+        {"four non-ASCII characters are cut as characters", u8"{dir}\u540D\u79F0\u7A0B\u5E8F\u6587\u4EF6",
+         {u8"{dir}\u540D\u79F0\u7A0B\u5E8F\u6587\u4EF6"}, {}, {}, 0, u8"{dir}\u540D\u79F0\u7A0B\u5E8F\u6587\u4EF6",
+         u8"{dir}\u540D\u79F0.bin", true},
+        {"three characters in seven bytes are fewer than four", u8"\u56FA\u4EF6x", {u8"\u56FA\u4EF6x"}, {}, {}, 0,
+         u8"\u56FA\u4EF6x", u8"", false},
+    };
+    for (const Convert_Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        Fake_Layer layer;
+        frmMain logic(layer.Controls());
+        layer.events = &logic;
+        layer.box.rect = {210, 270, 4005, 345};
+        logic.Form_Load();
+        for (const auto& name : row.hex_files) {
+            Write_Hex(name);
+            layer.files.ordinary.insert(In_Dir(name));
+        }
+        for (const auto& name : row.also_counted) layer.files.ordinary.insert(In_Dir(name));
+        for (const auto& [outcome, path] : row.answers) layer.dialog.answers.push_back({outcome, In_Dir(path), false, {}});
+        layer.box.text = In_Dir(row.box);
+
+        logic.cmdConvert_Click();
+
+        ASSERT_EQ(layer.dialog.openings.size(), row.answers.size());
+        std::u8string shown = In_Dir(row.box);
+        for (std::size_t i = 0; i < layer.dialog.openings.size(); ++i) {
+            EXPECT_FALSE(layer.dialog.openings[i].button_enabled);
+            EXPECT_EQ(layer.dialog.openings[i].box_text, shown) << "only a chosen path changes the box";
+            if (row.answers[i].first == Outcome::chosen) shown = In_Dir(row.answers[i].second);
+        }
+        if (!layer.dialog.openings.empty()) {
+            EXPECT_EQ(layer.dialog.openings[0].lookups_before, row.lookups_before_first_opening);
+        }
+        ASSERT_FALSE(layer.files.asked.empty());
+        EXPECT_EQ(layer.files.asked.back(), In_Dir(row.checked));
+        EXPECT_EQ(!layer.bar.values.empty(), row.attempted);
+        EXPECT_EQ(layer.pump.calls_with_button_enabled, 0u);
+        EXPECT_EQ(layer.pump.calls_with_bar_hidden, 0u);
+
+        ASSERT_EQ(layer.messages.shown.size(), 1u);
+        const auto& message = layer.messages.shown[0];
+        EXPECT_FALSE(message.button_enabled);
+        EXPECT_FALSE(message.bar_visible);
+        if (row.image.empty()) {
+            EXPECT_EQ(message.text, kFailureText);
+            EXPECT_EQ(message.style, 16);
+            EXPECT_EQ(message.title, kFailureTitle);
+        } else {
+            EXPECT_EQ(message.text, Success_Text(In_Dir(row.image)));
+            EXPECT_EQ(message.style, 64);
+            EXPECT_EQ(message.title, kSuccessTitle);
+            EXPECT_EQ(Read_Bytes(In_Dir(row.image)), kImage);
+        }
+        EXPECT_TRUE(layer.button.enabled);
+        EXPECT_FALSE(layer.bar.visible);
+        EXPECT_EQ(layer.window.closes, 0);
+        EXPECT_FALSE(layer.dialog.ran_out) << "the dialog kept opening";
+        EXPECT_EQ(layer.box.text, shown);
+    }
+}
+
+// A close asked for while a handler runs is refused, remembered and carried
+// out when the handler gets control back; nothing is touched afterwards.
+class Deferred_Close_Test : public Window_Test {
+protected:
+    Deferred_Close_Test() {
+        logic_.Form_Load();
+        Write_Hex(u8"{dir}app.hex");
+        layer_.files.ordinary.insert(In_Dir(u8"{dir}app.hex"));
+        layer_.box.text = In_Dir(u8"{dir}app.hex");
+    }
+
+    void Ask_To_Close() { EXPECT_FALSE(logic_.Close_Requested()); }
+
+    void Expect_Closed_Quietly() {
+        EXPECT_EQ(layer_.window.closes, 1);
+        EXPECT_EQ(layer_.touched_after_close, 0);
+        EXPECT_TRUE(layer_.messages.shown.empty());
+        EXPECT_FALSE(layer_.button.enabled) << "the button was enabled on a window that is going";
+    }
+};
+
+TEST_F(Deferred_Close_Test, DuringTheConversionTheConversionEndsAndNoMessageShows) {
+    layer_.pump.on_call = [this](std::size_t call) {
+        if (call == 1) Ask_To_Close();
+    };
+    logic_.cmdConvert_Click();
+    Expect_Closed_Quietly();
+    EXPECT_GT(layer_.pump.calls, 1u) << "the conversion stopped at the close";
+    EXPECT_EQ(Read_Bytes(In_Dir(u8"{dir}app.bin")), kImage);
+    // The toolkit's window is gone: late events change nothing.
+    logic_.cmdConvert_Click();
+    logic_.txtHexFileName_Click();
+    EXPECT_EQ(layer_.touched_after_close, 0);
+    EXPECT_EQ(layer_.window.closes, 1);
+}
+
+TEST_F(Deferred_Close_Test, WhileTheCheckDialogIsOpenNothingIsConverted) {
+    layer_.box.text = u8"";
+    layer_.dialog.answers.push_back({Outcome::chosen, In_Dir(u8"{dir}app.hex"), false, [this] { Ask_To_Close(); }});
+    logic_.cmdConvert_Click();
+    Expect_Closed_Quietly();
+    EXPECT_TRUE(layer_.bar.values.empty());
+    EXPECT_EQ(layer_.box.text, u8"");
+}
+
+TEST_F(Deferred_Close_Test, WhileTheMessageIsOpenTheButtonStaysOff) {
+    layer_.messages.while_open = [this] { Ask_To_Close(); };
+    logic_.cmdConvert_Click();
+    EXPECT_EQ(layer_.messages.shown.size(), 1u);
+    EXPECT_EQ(layer_.window.closes, 1);
+    EXPECT_EQ(layer_.touched_after_close, 0);
+    EXPECT_FALSE(layer_.button.enabled);
+}
+
+TEST_F(Deferred_Close_Test, WhileTheBoxDialogIsOpenTheChosenPathIsDropped) {
+    layer_.dialog.answers.push_back({Outcome::chosen, u8"/fw/other.hex", false, [this] { Ask_To_Close(); }});
+    logic_.txtHexFileName_Click();
+    EXPECT_EQ(layer_.window.closes, 1);
+    EXPECT_EQ(layer_.touched_after_close, 0);
+    EXPECT_EQ(layer_.box.text, In_Dir(u8"{dir}app.hex"));
+}
+
+TEST_F(Deferred_Close_Test, WhenIdleTheToolkitClosesAtOnce) {
+    EXPECT_TRUE(logic_.Close_Requested());
+    EXPECT_EQ(layer_.window.closes, 0) << "the toolkit closes an idle window itself";
+    layer_.closed = true;
+    logic_.cmdConvert_Click();
+    EXPECT_EQ(layer_.touched_after_close, 0);
+}
+
+}  // namespace
