@@ -186,3 +186,67 @@ TEST(Random_Model, ThousandInputsAgreeWithTheReference) {
 }
 
 }  // namespace
+
+namespace {
+
+// The reader takes the input in blocks of 64 KiB: every line end, CR LF
+// split between two blocks included, and every record cut by a block's
+// edge must read as if the input came in one piece.
+TEST(Random_Model, LinesAcrossTheReadBlocksEdge) {
+    Scratch_Folder folder;
+    const auto input = folder.Name(u8"input.hex");
+    const auto output = folder.Name(u8"image.bin");
+    const std::string first = Record(0x0000, 0, {1, 2, 3, 4, 5, 6, 7, 8});
+    const std::string later = Record(0x0004, 0, {5, 6, 7, 8, 9});
+    const std::string conflicting = Record(0x0002, 0, {3, 0x40});
+    constexpr long kBlock = 64 * 1024;
+
+    for (const std::string line_end : {"\n", "\r", "\r\n"}) {
+        for (long edge = -40; edge <= 3; ++edge) {
+            // The first record's line end starts at the block's edge + edge.
+            const auto filler_length = static_cast<std::size_t>(kBlock + edge - 1 - static_cast<long>(first.size()));
+            const std::string text = ";" + std::string(filler_length - 1, 'x') + "\n" + first + line_end + later +
+                                     line_end + conflicting + line_end + Record(0, 1, {}) + line_end;
+            ASSERT_EQ(text.find(line_end, filler_length + 1), static_cast<std::size_t>(kBlock + edge));
+            SCOPED_TRACE("line end " + std::to_string(line_end.size()) + " byte(s) at the edge + " + std::to_string(edge));
+            Remove_Everything_In(folder.Path());
+            Write_Bytes(input, text);
+            const auto expected = Model(text);
+            const auto outcome = Convert(input, output);
+            ASSERT_EQ(expected.failure, Convert_Failure::conflicting_data);
+            EXPECT_FALSE(outcome.result);
+            EXPECT_EQ(Failure_Name(outcome.report.failure), std::string(Failure_Name(expected.failure)));
+            EXPECT_EQ(outcome.report.line, 4u);
+            EXPECT_EQ(outcome.report.address, 3u);
+            EXPECT_EQ(Read_Bytes(output), expected.image);
+        }
+    }
+}
+
+// Only the start of a line is kept, far more than any record needs: text
+// past a record's checksum may run on, and spaces before it are not counted.
+TEST(Random_Model, LongLines) {
+    Scratch_Folder folder;
+    const auto input = folder.Name(u8"input.hex");
+    const auto output = folder.Name(u8"image.bin");
+    const std::string record = Record(0x0010, 0, {0xAB, 0xCD});
+    const std::vector<std::string> texts{
+        record + std::string(5000, 'z') + "\n",
+        std::string(3000, ' ') + record + std::string(3000, ' ') + "\r\n",
+        std::string(1023, ' ') + record + "\r",
+        std::string(5000, 'z') + "\n" + record + "\n",
+        Record(0x1000, 0, std::vector<std::uint8_t>(255, 0x11)) + std::string(2000, '0') + "\n" + record,
+    };
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        SCOPED_TRACE("text " + std::to_string(i));
+        Remove_Everything_In(folder.Path());
+        Write_Bytes(input, texts[i]);
+        const auto expected = Model(texts[i]);
+        const auto outcome = Convert(input, output);
+        EXPECT_TRUE(outcome.result) << Describe(outcome.report);
+        EXPECT_EQ(Read_Bytes(output), expected.image);
+        EXPECT_GE(expected.image.size(), 0x12u);
+    }
+}
+
+}  // namespace
