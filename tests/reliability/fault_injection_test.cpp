@@ -177,6 +177,7 @@ TEST_P(Library_Fault, EveryRecordRejectedAndConversionFails) {
 
 INSTANTIATE_TEST_SUITE_P(Missing, Library_Fault,
                          ::testing::Values("NoSuchPlemondra", "PlemondraWithoutBYTENot",
-                                           "PlemondraWithoutByte_To_Int16", "PlemondraWithoutInt16_To_Byte"));
+                                           "PlemondraWithoutByte_To_Int16", "PlemondraWithoutInt16_To_Byte"),
+                         [](const auto& row) { return std::string(row.param); });
 
 }  // namespace
