@@ -75,14 +75,20 @@ TEST_F(Fault, InputFolderTouchesNothing) {
     EXPECT_TRUE(std::filesystem::is_directory(std::filesystem::path(input)));
 }
 
+// No folder to create the image in: missing, or a file where the folder should be.
 TEST_F(Fault, OutputFolderMissing) {
     const auto input = Input();
-    const auto output = folder.Name(u8"no such folder/app.bin");
-    const auto outcome = Convert(input, output);
-    EXPECT_FALSE(outcome.result);
-    EXPECT_EQ(outcome.report.failure, Convert_Failure::output_unwritable);
-    EXPECT_FALSE(std::filesystem::exists(folder.Path() / "no such folder"));
-    EXPECT_EQ(Read_Bytes(input), kInput);
+    Write_Bytes(folder.Name(u8"plain file"), kOld);
+    for (const auto* parent : {u8"no such folder", u8"plain file"}) {
+        SCOPED_TRACE(reinterpret_cast<const char*>(parent));
+        const auto output = folder.Name(std::u8string(parent) + u8"/app.bin");
+        const auto outcome = Convert(input, output);
+        EXPECT_FALSE(outcome.result);
+        EXPECT_EQ(outcome.report.failure, Convert_Failure::output_unwritable);
+        EXPECT_FALSE(std::filesystem::exists(folder.Path() / "no such folder"));
+        EXPECT_EQ(Read_Bytes(folder.Name(u8"plain file")), kOld);
+        EXPECT_EQ(Read_Bytes(input), kInput);
+    }
 }
 
 // A folder is never moved aside, and never replaced by the image.

@@ -7,7 +7,9 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 #include "Backup_Name.h"
@@ -111,6 +113,58 @@ TEST_F(Linux_Fault, InputUnlinkedWhileRead) {
     ASSERT_TRUE(image);
     EXPECT_EQ(image->size(), 0x10000u);
     EXPECT_EQ(Read_Bytes(First_Backup_Name(output)), kOld);
+}
+
+// A device has no length to measure progress by, so it is refused before
+// anything is read: an endless one cannot keep the call from returning.
+TEST_F(Linux_Fault, InputIsDevice) {
+    const auto output = folder.Name(u8"app.bin");
+    Write_Bytes(output, kOld);
+    for (const auto* device : {u8"/dev/zero", u8"/dev/null", u8"/dev/urandom"}) {
+        SCOPED_TRACE(reinterpret_cast<const char*>(device));
+        const auto outcome = Convert(device, output);
+        EXPECT_FALSE(outcome.result);
+        EXPECT_EQ(outcome.report.failure, Convert_Failure::input_unreadable);
+        EXPECT_EQ(Read_Bytes(output), kOld);
+        EXPECT_TRUE(Backups_In(folder.Path()).empty());
+    }
+}
+
+// The open input's descriptor, found among the process's own.
+int Descriptor_Of(const std::filesystem::path& file) {
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+        std::error_code error;
+        if (std::filesystem::read_symlink(entry.path(), error) == file)
+            return std::stoi(entry.path().filename().string());
+    }
+    return -1;
+}
+
+// Reading fails half-way (the descriptor now leads to a folder, so read(2)
+// reports EISDIR when the reader wants its second block): the conversion
+// says so at the line it was reading, and the earlier image stays in its backup.
+TEST_F(Linux_Fault, InputUnreadableHalfWay) {
+    const auto input = folder.Name(u8"app.hex");
+    const auto text = Records(2048, 32);
+    Write_Bytes(input, text);
+    const auto output = folder.Name(u8"app.bin");
+    Write_Bytes(output, kOld);
+
+    bool swapped = false;
+    Scripted_Events break_input(2, [&] {
+        const int descriptor = Descriptor_Of(std::filesystem::path(input));
+        const int a_folder = open(folder.Path().c_str(), O_RDONLY | O_DIRECTORY);
+        swapped = descriptor >= 0 && a_folder >= 0 && dup2(a_folder, descriptor) == descriptor;
+        if (a_folder >= 0) close(a_folder);
+    });
+    const auto outcome = Convert(input, output, &break_input);
+    ASSERT_TRUE(swapped);
+    EXPECT_FALSE(outcome.result);
+    EXPECT_EQ(outcome.report.failure, Convert_Failure::read_failed);
+    // The line that runs over the first 64 KiB block.
+    EXPECT_EQ(outcome.report.line, 64u * 1024u / 76u + 1u);
+    EXPECT_EQ(Read_Bytes(First_Backup_Name(output)), kOld);
+    EXPECT_EQ(Read_Bytes(input), text);
 }
 
 // All 100 draws taken: the first by a real file (the run's fixed first
