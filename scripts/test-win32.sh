@@ -44,23 +44,19 @@ mkdir -p "$WINEPREFIX"
 wineserver -p
 wineboot -i >"$work/wineboot.log" 2>&1
 
-# No window manager under Xvfb: unmanaged windows; crashes print instead of
-# asking; Wine's own fonts, and a Chinese font linked behind Tahoma.
-cat >"$work/settings.reg" <<'REG'
-Windows Registry Editor Version 5.00
+# No window manager under Xvfb: unmanaged windows; a crash prints instead of
+# asking; Wine's own fonts, and a Chinese font linked behind Tahoma for the
+# messages and their bold titles.
+setting() { wine reg add "$@" /f >>"$work/settings.log" 2>&1; }
+setting 'HKCU\Software\Wine\X11 Driver' /v Managed /d N
+setting 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0
+setting 'HKCU\Software\Wine\Fonts' /v Path /d 'Z:\usr\share\wine\fonts'
+for face in Tahoma 'Tahoma Bold'; do
+    setting 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink' \
+        /v "$face" /t REG_MULTI_SZ /d 'wqy-microhei.ttc,WenQuanYi Micro Hei'
+done
 
-[HKEY_CURRENT_USER\Software\Wine\X11 Driver]
-"Managed"="N"
-
-[HKEY_CURRENT_USER\Software\Wine\WineDbg]
-"ShowCrashDialog"=dword:00000000
-
-[HKEY_CURRENT_USER\Software\Wine\Fonts]
-"Path"="Z:\\usr\\share\\wine\\fonts"
-
-[HKEY_LOCAL_MACHINE\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink]
-"Tahoma"=hex(7):77,00,71,00,79,00,2d,00,6d,00,69,00,63,00,72,00,6f,00,68,00,65,00,69,00,2e,00,74,00,74,00,63,00,2c,00,57,00,65,00,6e,00,51,00,75,00,61,00,6e,00,59,00,69,00,20,00,4d,00,69,00,63,00,72,00,6f,00,20,00,48,00,65,00,69,00,00,00,00,00
-"Tahoma Bold"=hex(7):77,00,71,00,79,00,2d,00,6d,00,69,00,63,00,72,00,6f,00,68,00,65,00,69,00,2e,00,74,00,74,00,63,00,2c,00,57,00,65,00,6e,00,51,00,75,00,61,00,6e,00,59,00,69,00,20,00,4d,00,69,00,63,00,72,00,6f,00,20,00,48,00,65,00,69,00,00,00,00,00
-REG
-wine regedit /S "$(winepath -w "$work/settings.reg" 2>/dev/null)" >"$work/regedit.log" 2>&1
+# The end-to-end cases start from empty folders; the screenshot is this run's.
+rm -rf build-win32/tests/win32/e2e build-win32/message-box.png
 ctest --preset win32-mingw
+echo "test-win32: screenshot of the success message in build-win32/message-box.png"

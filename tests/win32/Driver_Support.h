@@ -1,0 +1,68 @@
+// Driving another process's windows from a Win32 console program: polling
+// with deadlines, finding windows by class and owner, reading their texts.
+#ifndef TARVOSS_TESTS_WIN32_DRIVER_SUPPORT_H
+#define TARVOSS_TESTS_WIN32_DRIVER_SUPPORT_H
+
+#include <windows.h>
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace Driver {
+
+using namespace std::chrono_literals;
+
+// Fails the run: prints and throws, so the case ends and the program is closed.
+[[noreturn]] void Fail(const std::wstring& what);
+void Check(bool condition, const std::wstring& what);
+void Check_Equal(const std::wstring& actual, const std::wstring& expected, const std::wstring& what);
+void Check_Equal(long long actual, long long expected, const std::wstring& what);
+
+// Polls every 50 ms until the condition holds; fails at the deadline.
+void Wait_For(const std::function<bool()>& condition, const std::wstring& what,
+              std::chrono::milliseconds deadline = 15s);
+template <typename Value>
+Value Wait_For_Value(const std::function<Value()>& lookup, const std::wstring& what,
+                     std::chrono::milliseconds deadline = 15s) {
+    Value value{};
+    Wait_For([&] { return static_cast<bool>(value = lookup()); }, what, deadline);
+    return value;
+}
+
+std::wstring Class_Of(HWND window);
+// Across processes, without hanging on a busy target; empty for a window gone.
+std::wstring Text_Of(HWND window);
+LRESULT Send(HWND window, UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
+
+// Visible top-level windows of a process with this class.
+std::vector<HWND> Top_Level_Windows(DWORD process, const wchar_t* window_class);
+std::vector<HWND> Children(HWND parent);
+HWND Child_Of_Class(HWND parent, const wchar_t* window_class);
+
+// The started program: closed (or killed) when this goes away.
+class Program {
+public:
+    Program(const std::wstring& exe, const std::wstring& folder);
+    Program(const Program&) = delete;
+    Program& operator=(const Program&) = delete;
+    ~Program();
+
+    DWORD Id() const { return info_.dwProcessId; }
+    DWORD Thread_Id() const { return info_.dwThreadId; }
+    bool Has_Exited() const;
+    DWORD Exit_Code() const;
+
+private:
+    PROCESS_INFORMATION info_{};
+};
+
+std::wstring Folder_Of(const std::wstring& path);
+std::vector<unsigned char> Read_File(const std::wstring& path);
+void Write_File(const std::wstring& path, const std::string& bytes);
+bool Exists(const std::wstring& path);
+
+}  // namespace Driver
+
+#endif
