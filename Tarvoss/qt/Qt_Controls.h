@@ -1,0 +1,64 @@
+// The window's three controls as Qt widgets that are also the layer's
+// controls. Each keeps its twips geometry, so the logic reads back exactly
+// what it set.
+#ifndef TARVOSS_QT_CONTROLS_H
+#define TARVOSS_QT_CONTROLS_H
+
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+
+#include "Toolkit.h"
+
+class Qt_Text_Box final : public QLineEdit, public Toolkit::Text_Box {
+    Q_OBJECT
+public:
+    explicit Qt_Text_Box(QWidget* parent);
+
+    std::u8string Text() const override;
+    void Set_Text(const std::u8string& text) override;
+    Toolkit::Twips_Rect Geometry() const override { return twips_; }
+    void Set_Geometry(const Toolkit::Twips_Rect& rect) override;
+    void Set_Colours(Toolkit::Rgb background, Toolkit::Rgb text) override;
+
+signals:
+    // A left button released inside the box.
+    void clicked();
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    Toolkit::Twips_Rect twips_;
+};
+
+class Qt_Button final : public QPushButton, public Toolkit::Button {
+    Q_OBJECT
+public:
+    Qt_Button(const QString& caption, QWidget* parent) : QPushButton(caption, parent) {}
+
+    bool Enabled() const override { return isEnabled(); }
+    void Set_Enabled(bool enabled) override { setEnabled(enabled); }
+};
+
+class Qt_Progress_Bar final : public QProgressBar, public Toolkit::Progress_Bar {
+    Q_OBJECT
+public:
+    explicit Qt_Progress_Bar(QWidget* parent);
+
+    void Set_Enabled(bool enabled) override { setEnabled(enabled); }
+    // Called once per input line: the widget hears only of a new whole percent.
+    void Set_Value(float value) override;
+    void Set_Visible(bool visible) override { setVisible(visible); }
+    Toolkit::Twips_Rect Geometry() const override { return twips_; }
+    void Set_Geometry(const Toolkit::Twips_Rect& rect) override;
+    bool Enabled() const override { return isEnabled(); }
+    bool Visible() const override { return isVisible(); }
+    float Value() const override { return value_; }
+
+private:
+    Toolkit::Twips_Rect twips_;
+    float value_ = 0;
+};
+
+#endif

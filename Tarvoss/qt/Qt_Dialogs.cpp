@@ -1,0 +1,87 @@
+#include "Qt_Dialogs.h"
+
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+
+#include "Qt_Text.h"
+
+namespace {
+
+// Asks before a typed name that does not exist is taken; nothing is created.
+class Create_Prompt_Dialog final : public QFileDialog {
+public:
+    Create_Prompt_Dialog(QWidget* owner, const QString& title, bool create_prompt)
+        : QFileDialog(owner, title), create_prompt_(create_prompt) {}
+
+    void accept() override {
+        const QStringList chosen = selectedFiles();
+        if (create_prompt_ && !chosen.isEmpty()) {
+            const QFileInfo file(chosen.first());
+            if (!file.exists() && !file.fileName().isEmpty()) {
+                const auto answer = QMessageBox::question(
+                    this, windowTitle(),
+                    QStringLiteral("%1\nThis file does not exist.\nDo you want to create it?").arg(file.fileName()),
+                    QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
+                if (answer != QMessageBox::Yes) return;
+            }
+        }
+        QFileDialog::accept();
+    }
+
+private:
+    bool create_prompt_;
+};
+
+}  // namespace
+
+QStringList Qt_Name_Filters(const QString& windows_filter) {
+    QStringList filters;
+    const QStringList parts = windows_filter.split(QLatin1Char('|'));
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        const QString& description = parts[i];
+        QString patterns = parts[i + 1];
+        patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
+        const QString tail = QLatin1Char('(') + patterns + QLatin1Char(')');
+        filters << (description.endsWith(tail) ? description : description + QLatin1Char(' ') + tail);
+    }
+    return filters;
+}
+
+void Qt_Open_File_Dialog::Set_Title(const std::u8string& title) { title_ = To_QString(title); }
+
+void Qt_Open_File_Dialog::Set_Filter(const std::u8string& filter) { name_filters_ = Qt_Name_Filters(To_QString(filter)); }
+
+Toolkit::Open_File_Dialog::Outcome Qt_Open_File_Dialog::Show_Open() {
+    Create_Prompt_Dialog dialog(owner_, title_, (options_ & kCreatePrompt) != 0);
+    dialog.setObjectName(QStringLiteral("CommonDlg"));
+    // Not the desktop portal: the same dialog, and the same behaviour, everywhere.
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    // Without a must-exist option any name may be returned.
+    dialog.setFileMode(QFileDialog::AnyFile);
+    if (!name_filters_.isEmpty()) dialog.setNameFilters(name_filters_);
+    if (!file_name_.isEmpty()) dialog.selectFile(file_name_);
+    if (dialog.exec() != QDialog::Accepted) {
+        // Without the cancel error, a cancel keeps the previous name.
+        return cancel_is_error_ ? Outcome::cancelled : Outcome::chosen;
+    }
+    const QStringList chosen = dialog.selectedFiles();
+    if (chosen.isEmpty()) return Outcome::failed;
+    file_name_ = chosen.first();
+    return Outcome::chosen;
+}
+
+std::u8string Qt_Open_File_Dialog::File_Name() const { return To_Utf8(file_name_); }
+
+void Qt_Message_Box::Show(const std::u8string& text, int style, const std::u8string& title) {
+    const QMessageBox::Icon icon = style == kCritical      ? QMessageBox::Critical
+                                   : style == kInformation ? QMessageBox::Information
+                                                           : QMessageBox::NoIcon;
+    QString shown = To_QString(text);
+    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    QMessageBox box(icon, To_QString(title), shown, QMessageBox::Ok, owner_);
+    // A file name is never markup.
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
+}

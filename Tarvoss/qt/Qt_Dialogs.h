@@ -1,0 +1,50 @@
+// The open-file dialog and the message box over Qt's own dialogs, so they
+// behave the same on every desktop.
+#ifndef TARVOSS_QT_DIALOGS_H
+#define TARVOSS_QT_DIALOGS_H
+
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+
+#include "Toolkit.h"
+
+class QWidget;
+
+class Qt_Open_File_Dialog final : public Toolkit::Open_File_Dialog {
+public:
+    // The Windows option bit this dialog honours; OFN_READONLY has no counterpart.
+    static constexpr std::uint32_t kCreatePrompt = 0x2000;
+
+    explicit Qt_Open_File_Dialog(QWidget* owner) : owner_(owner) {}
+
+    void Set_Title(const std::u8string& title) override;
+    void Set_Options(std::uint32_t flags) override { options_ = flags; }
+    void Set_Filter(const std::u8string& filter) override;
+    void Set_Cancel_Error(bool cancel_is_error) override { cancel_is_error_ = cancel_is_error; }
+    Outcome Show_Open() override;
+    std::u8string File_Name() const override;
+
+private:
+    QWidget* owner_;
+    QString title_;
+    QStringList name_filters_;
+    std::uint32_t options_ = 0;
+    bool cancel_is_error_ = false;
+    QString file_name_;
+};
+
+class Qt_Message_Box final : public Toolkit::Message_Box {
+public:
+    explicit Qt_Message_Box(QWidget* owner) : owner_(owner) {}
+    void Show(const std::u8string& text, int style, const std::u8string& title) override;
+
+private:
+    QWidget* owner_;
+};
+
+// Windows filter text ("Description|pattern|...") as Qt name filters; a
+// description that does not end in its own pattern gets it appended.
+QStringList Qt_Name_Filters(const QString& windows_filter);
+
+#endif
