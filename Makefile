@@ -10,7 +10,7 @@ CMAKE_BUILD := cmake --build $(BUILD)
 all: build
 
 deps:
-	@scripts/install-deps.sh build
+	@scripts/install-deps.sh build window
 
 build: deps
 	@cmake --preset linux >/dev/null
