@@ -124,10 +124,11 @@ HWND Child_Of_Class(HWND parent, const wchar_t* window_class) {
     return nullptr;
 }
 
-Program::Program(const std::wstring& exe, const std::wstring& folder) {
+Program::Program(const std::wstring& exe, const std::wstring& folder, const std::wstring& arguments) {
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     std::wstring command = L"\"" + exe + L"\"";
+    if (!arguments.empty()) command += L" " + arguments;
     if (!CreateProcessW(exe.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(), &startup,
                         &info_)) {
         Fail(L"cannot start " + exe + L" (error " + std::to_wstring(GetLastError()) + L")");

@@ -44,7 +44,7 @@ HWND Child_Of_Class(HWND parent, const wchar_t* window_class);
 // The started program: closed (or killed) when this goes away.
 class Program {
 public:
-    Program(const std::wstring& exe, const std::wstring& folder);
+    Program(const std::wstring& exe, const std::wstring& folder, const std::wstring& arguments = L"");
     Program(const Program&) = delete;
     Program& operator=(const Program&) = delete;
     ~Program();

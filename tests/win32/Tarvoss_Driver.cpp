@@ -1,7 +1,8 @@
 // End-to-end cases for Tarvoss.exe, run under the same Wine as the program:
 // it is started, its window checked, and its box, dialogs, button and
 // message boxes driven through window messages.
-// usage: tarvoss_driver CASE TARVOSS_EXE WORK_FOLDER [SCREENSHOT_FOLDER]
+// usage: tarvoss_driver CASE TARVOSS_EXE WORK_FOLDER [EXTRA]
+// EXTRA: the screenshot folder for "convert", the HEX file for "large".
 #include <windows.h>
 
 #include <commctrl.h>
@@ -35,7 +36,7 @@ const std::wstring kFailureTitle = L"\u9519\u8BEF";                             
 struct Arguments {
     std::wstring exe;
     std::wstring work;
-    std::wstring screenshots;
+    std::wstring extra;
 };
 
 std::wstring Windows_Path(std::wstring path) {
@@ -265,9 +266,9 @@ HWND Convert_Chosen(const Session& session, const std::wstring& hex_path) {
 
 // Lets the surrounding script take a screenshot while the box is up.
 void Screenshot_Handshake(const Arguments& arguments) {
-    if (arguments.screenshots.empty()) return;
-    const std::wstring ready = arguments.screenshots + L"\\message-box.ready";
-    const std::wstring done = arguments.screenshots + L"\\message-box.done";
+    if (arguments.extra.empty()) return;
+    const std::wstring ready = arguments.extra + L"\\message-box.ready";
+    const std::wstring done = arguments.extra + L"\\message-box.done";
     DeleteFileW(done.c_str());
     Write_File(ready, "");
     // Not asserted: without an answer the case goes on after the deadline.
@@ -466,11 +467,52 @@ void Unsafe_Search_Case(const Arguments& arguments) {
     session.Close();
 }
 
+// A real, large file through the window gives the command-line tool's image,
+// in a time that shows the per-line event pump stays cheap.
+void Large_Case(const Arguments& arguments) {
+    Check(!arguments.extra.empty(), L"a HEX file to convert");
+    const std::wstring hex = arguments.work + L"\\large.hex";
+    const std::wstring bin = arguments.work + L"\\large.bin";
+    const std::wstring reference = arguments.work + L"\\reference.bin";
+    Check(CopyFileW(arguments.extra.c_str(), hex.c_str(), FALSE), L"copy " + arguments.extra);
+    DeleteFileW(bin.c_str());
+    DeleteFileW(reference.c_str());
+
+    {
+        Program cli(Folder_Of(arguments.exe) + L"\\tarvoss-cli.exe", arguments.work,
+                    L"-q \"" + hex + L"\" \"" + reference + L"\"");
+        Wait_For([&] { return cli.Has_Exited(); }, L"tarvoss-cli to finish", 60s);
+        Check_Equal(cli.Exit_Code(), 0, L"tarvoss-cli exit code");
+    }
+
+    Session session(arguments.exe, arguments.work);
+    session.Click_Box();
+    session.Choose(hex);
+    const auto start = std::chrono::steady_clock::now();
+    PostMessageW(session.button, BM_CLICK, 0, 0);
+    bool bar_seen = false;
+    HWND message = Wait_For_Value<HWND>(
+        [&] {
+            bar_seen = bar_seen || IsWindowVisible(session.bar);
+            return session.Message_Box();
+        },
+        L"the message after a large conversion", 60s);
+    const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+    std::fwprintf(stdout, L"large: %lld ms from Convert to the message, bar %ls\n",
+                  static_cast<long long>(elapsed.count()), bar_seen ? L"seen" : L"not caught");
+    Check_Equal(Text_Of(message), kSuccessTitle, L"success title");
+    session.Press_Ok(message);
+    const auto image = Read_File(bin);
+    Check(!image.empty() && image == Read_File(reference), L"the window's image equals the command line's");
+    Check(!IsWindowVisible(session.bar), L"bar hidden after the conversion");
+    session.Close();
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
     if (argc < 4) {
-        std::fwprintf(stderr, L"usage: tarvoss_driver CASE TARVOSS_EXE WORK_FOLDER [SCREENSHOT_FOLDER]\n");
+        std::fwprintf(stderr, L"usage: tarvoss_driver CASE TARVOSS_EXE WORK_FOLDER [EXTRA]\n");
         return 2;
     }
     const std::wstring name = argv[1];
@@ -481,6 +523,7 @@ int wmain(int argc, wchar_t** argv) {
         {L"cancel", Cancel_Case},
         {L"create_prompt", Create_Prompt_Case},
         {L"unsafe_search", Unsafe_Search_Case},
+        {L"large", Large_Case},
     };
     const auto found = cases.find(name);
     if (found == cases.end()) {
