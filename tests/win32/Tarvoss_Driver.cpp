@@ -240,6 +240,10 @@ public:
 
     void Close() {
         PostMessageW(window, WM_CLOSE, 0, 0);
+        Wait_For_Exit();
+    }
+
+    void Wait_For_Exit() const {
         Wait_For([&] { return program_.Has_Exited(); }, L"the program to end after WM_CLOSE");
         Check_Equal(program_.Exit_Code(), 0, L"exit code");
     }
@@ -467,6 +471,30 @@ void Unsafe_Search_Case(const Arguments& arguments) {
     session.Close();
 }
 
+// A close asked for while a dialog or a message is up waits for it, then
+// ends the program.
+void Close_Deferred_Case(const Arguments& arguments) {
+    const std::wstring hex = arguments.work + L"\\app.hex";
+    Write_Fixture(hex);
+    {
+        Session session(arguments.exe, arguments.work);
+        session.Click_Box();
+        HWND dialog = session.Wait_For_Open_Dialog();
+        Send(session.window, WM_CLOSE);
+        Check(IsWindow(session.window) && IsWindow(dialog), L"window and dialog stay after WM_CLOSE");
+        PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+        session.Wait_For_Exit();
+    }
+    {
+        Session session(arguments.exe, arguments.work);
+        HWND message = Convert_Chosen(session, hex);
+        Send(session.window, WM_CLOSE);
+        Check(IsWindow(session.window) && IsWindow(message), L"window and message stay after WM_CLOSE");
+        PostMessageW(message, WM_COMMAND, IDOK, 0);
+        session.Wait_For_Exit();
+    }
+}
+
 // A real, large file through the window gives the command-line tool's image,
 // in a time that shows the per-line event pump stays cheap.
 void Large_Case(const Arguments& arguments) {
@@ -523,6 +551,7 @@ int wmain(int argc, wchar_t** argv) {
         {L"cancel", Cancel_Case},
         {L"create_prompt", Create_Prompt_Case},
         {L"unsafe_search", Unsafe_Search_Case},
+        {L"close_deferred", Close_Deferred_Case},
         {L"large", Large_Case},
     };
     const auto found = cases.find(name);
