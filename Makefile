@@ -36,11 +36,11 @@ fuzz:
 	@scripts/install-deps.sh build sanitize
 	@scripts/fuzz.sh
 
-# Release build of its own; not part of `make test`.
+# Release build of its own (with symbols, for the profiles); not part of `make test`.
 bench:
 	@scripts/install-deps.sh build bench
-	@cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DTARVOSS_BENCH=ON \
-		-DTARVOSS_WITH_QT=OFF -DBUILD_TESTING=OFF >/dev/null
+	@cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS=-g \
+		-DTARVOSS_BENCH=ON -DTARVOSS_WITH_QT=OFF -DBUILD_TESTING=OFF >/dev/null
 	@cmake --build build-bench
 	@build-bench/bin/tarvoss-bench --benchmark_out=build-bench/benchmark.json --benchmark_out_format=json
 	@bench/compare.sh build-bench/bin build-bench/compare

@@ -32,7 +32,8 @@ summary=$work/summary.md
 say() { printf '%s\n' "$*" | tee -a "$summary"; }
 
 commit=$(git -C "$root" rev-parse --short HEAD 2>/dev/null || echo unknown)
-git -C "$root" diff --quiet HEAD -- Plemondra Tarvoss 2>/dev/null || commit="$commit with uncommitted changes in Plemondra/ or Tarvoss/"
+git -C "$root" diff --quiet HEAD -- Plemondra ':(glob)Tarvoss/*' Tarvoss/cli 2>/dev/null ||
+    commit="$commit with uncommitted changes in the library, the core or the command-line tool"
 say "Measured $(date -u '+%F %H:%M') UTC, commit $commit; $(nproc) CPUs ($(awk -F': ' '/model name/ { print $2; exit }' /proc/cpuinfo))."
 say "$(objcopy --version | head -n 1); $(srec_cat -version | head -n 1); $(hyperfine --version); $(valgrind --version)."
 say "Inputs: a 65,536-byte image of fixed pseudo-random bytes in 16-byte records, CR LF line ends; MB = 10^6 bytes."
@@ -90,7 +91,7 @@ say ""
 [ $disagree -eq 0 ] || { say "The tools disagree: no timings."; exit 1; }
 
 # --- Wall time and throughput ----------------------------------------------
-say "## Wall time (hyperfine, 3 warm-up runs, at least 10 runs; output removed before each run)"
+say "## Wall time (hyperfine, 3 warm-up runs, at least 20 runs; output removed before each run)"
 say ""
 say "| input | bytes | tool | mean ms | ± ms | median ms | MB/s (median) |"
 say "|---|---|---|---|---|---|---|"
@@ -102,7 +103,7 @@ for input in image padded-$large repeated-$large; do
     for tool in "${tools[@]}" cat; do
         out=$work/$input.$tool.bin
         csv=$work/hyperfine-$input-$tool.csv
-        hyperfine --shell=none --warmup 3 --min-runs 10 --style none \
+        hyperfine --shell=none --warmup 3 --min-runs 20 --style none \
             --prepare "rm -f $out" --export-csv "$csv" "$(tool_line $tool "$in" "$out")" \
             >/dev/null 2>>"$work/hyperfine.log"
         # command,mean,stddev,median,user,system,min,max: seconds
@@ -134,6 +135,17 @@ for input in image padded-$small repeated-$small; do
         instructions[$input.$tool]=$count
         say "| $input | $tool | $count |"
     done
+done
+# Start and exit alone: what every run pays before its first line.
+for tool in "${tools[@]}"; do
+    case $tool in
+        tarvoss-cli) start=("$tarvoss" --version) ;;
+        objcopy)     start=(objcopy --version) ;;
+        srec_cat)    start=(srec_cat -version) ;;
+    esac
+    profile=$work/callgrind-version-$tool.out
+    valgrind --tool=callgrind --callgrind-out-file="$profile" "${start[@]}" >/dev/null 2>"$profile.log"
+    say "| (start and exit: ${start[*]##*/}) | $tool | $(awk '/^(summary|totals):/ { print $2; exit }' "$profile") |"
 done
 say ""
 
@@ -179,5 +191,14 @@ say "- peak memory growth from $small to $large bytes: tarvoss-cli at most $wors
 speedup=$(awk -v t="${mbps[padded-$large.tarvoss-cli]}" -v o="${mbps[padded-$large.objcopy]}" 'BEGIN { printf "%.2f", t / o }')
 ok=$(awk -v s="$speedup" 'BEGIN { print (s >= 3) ? 1 : 0 }')
 say "- throughput on padded-$large: tarvoss-cli ${mbps[padded-$large.tarvoss-cli]} MB/s, objcopy ${mbps[padded-$large.objcopy]} MB/s, srec_cat ${mbps[padded-$large.srec_cat]} MB/s, cat ${mbps[padded-$large.cat]} MB/s: ${speedup}x objcopy (target at least 3x): $(verdict $ok)"
+say "  (cross-check that load on the machine cannot move: on padded-$small tarvoss-cli runs $(awk -v t="${instructions[padded-$small.tarvoss-cli]}" -v o="${instructions[padded-$small.objcopy]}" 'BEGIN { printf "%.2f", o / t }')x fewer instructions than objcopy)"
+say ""
+say "## Where tarvoss-cli's instructions go on the 64 KiB image (callgrind_annotate, top 12; with -g, source file:function)"
+say ""
+say '```'
+callgrind_annotate --inclusive=no "$work/callgrind-image-tarvoss-cli.out" 2>/dev/null |
+    awk '/file:function/ { table = 1; next } table && /^-+$/ { next } table && NF && n++ < 12' |
+    sed -E 's/\(std::__cxx11::basic_string<char8_t[^)]*\)/(...)/g; s/ \[[^]]*\]$//' | tee -a "$summary"
+say '```'
 say ""
 say "Profiles: $work/callgrind-*.out (callgrind_annotate FILE)"
