@@ -47,7 +47,11 @@ void Qt_Progress_Bar::Set_Value(float value) {
     value_ = value;
     // QProgressBar ignores values outside its range: above 100 is full.
     const int shown = !(value > 0.0f) ? 0 : value >= 100.0f ? 100 : static_cast<int>(value);
-    if (shown != this->value()) setValue(shown);
+    if (shown == this->value()) return;
+    // QProgressBar repaints at once; a repaint at the next pump is soon enough.
+    setUpdatesEnabled(false);
+    setValue(shown);
+    setUpdatesEnabled(true);
 }
 
 void Qt_Progress_Bar::Set_Geometry(const Toolkit::Twips_Rect& rect) {

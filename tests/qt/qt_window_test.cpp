@@ -1,0 +1,425 @@
+// The Qt window through its real widgets and dialogs, on the offscreen platform.
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileSystemModel>
+#include <QLabel>
+#include <QListView>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <memory>
+#include <set>
+
+#include "Main_Window.h"
+#include "Modal_Catcher.h"
+
+namespace {
+
+QString Hex_Pair(unsigned value) { return QStringLiteral("%1").arg(value & 0xFF, 2, 16, QLatin1Char('0')).toUpper(); }
+
+QByteArray Record(unsigned address, unsigned type, const QByteArray& data) {
+    unsigned sum = static_cast<unsigned>(data.size()) + (address >> 8) + (address & 0xFF) + type;
+    QString line = QLatin1Char(':') + Hex_Pair(static_cast<unsigned>(data.size())) + Hex_Pair(address >> 8) +
+                   Hex_Pair(address) + Hex_Pair(type);
+    for (const char byte : data) {
+        sum += static_cast<unsigned char>(byte);
+        line += Hex_Pair(static_cast<unsigned char>(byte));
+    }
+    line += Hex_Pair(0x100 - (sum & 0xFF)) + QStringLiteral("\r\n");
+    return line.toLatin1();
+}
+
+// A 64 KiB image in 16-byte records, padded with records that change
+// nothing, so that converting it takes some tens of milliseconds.
+struct Fixture {
+    QByteArray hex;
+    QByteArray image;
+};
+
+Fixture Long_Fixture(qsizetype padded_size) {
+    Fixture fixture;
+    for (unsigned address = 0; address < 0x10000; address += 16) {
+        QByteArray data;
+        for (unsigned i = 0; i < 16; ++i) data += static_cast<char>((address * 7 + i * 13) & 0xFF);
+        fixture.hex += Record(address, 0, data);
+        fixture.image += data;
+    }
+    const QByteArray padding = Record(0, 4, QByteArray(2, '\0'));
+    while (fixture.hex.size() + padding.size() < padded_size) fixture.hex += padding;
+    fixture.hex += Record(0, 1, {});
+    return fixture;
+}
+
+bool Write(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+QByteArray Read(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+const QString kSuccessText = QString::fromUtf8("\u683C\u5F0F\u8F6C\u5316\u6210\u529F\uFF01");
+const QString kFailureText = QString::fromUtf8("\u683C\u5F0F\u8F6C\u5316\u5931\u8D25\uFF01");
+
+}  // namespace
+
+class Qt_Window_Test : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void geometryAfterLoad_data();
+    void geometryAfterLoad();
+    void windowFrame();
+    void boxColours();
+    void barSettingsStackingAndTabOrder();
+    void barValues_data();
+    void barValues();
+    void boxClick_data();
+    void boxClick();
+    void dialogTitleAndFilter();
+    void createPrompt_data();
+    void createPrompt();
+    void endToEnd_data();
+    void endToEnd();
+    void closeDuringConversion();
+
+private:
+    template <typename Widget>
+    Widget* Child(const char* name) {
+        return window_->findChild<Widget*>(QString::fromLatin1(name));
+    }
+    QString In_Dir(const QString& name) const { return dir_->filePath(name); }
+    // The dialog answers by choosing this path.
+    void Choose_In_Dialog(const QString& path);
+
+    std::unique_ptr<QTemporaryDir> dir_;
+    std::unique_ptr<Main_Window> window_;
+    std::unique_ptr<Modal_Catcher> catcher_;
+};
+
+void Qt_Window_Test::initTestCase() {
+    // The tests close windows; the test program goes on.
+    QApplication::setQuitOnLastWindowClosed(false);
+}
+
+void Qt_Window_Test::init() {
+    dir_ = std::make_unique<QTemporaryDir>();
+    QVERIFY(dir_->isValid());
+    catcher_ = std::make_unique<Modal_Catcher>();
+    window_ = std::make_unique<Main_Window>();
+    window_->Start();
+    QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+}
+
+void Qt_Window_Test::cleanup() {
+    if (catcher_) QCOMPARE(catcher_->unexpected, QStringList());
+    window_.reset();
+    catcher_.reset();
+    dir_.reset();
+}
+
+void Qt_Window_Test::Choose_In_Dialog(const QString& path) {
+    catcher_->On_Next("QFileDialog", [path](QDialog* dialog) {
+        static_cast<QFileDialog*>(dialog)->selectFile(path);
+        dialog->accept();
+    });
+}
+
+void Qt_Window_Test::geometryAfterLoad_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QRect>("pixels");
+    // Twips over 15, edge by edge: 210..4215 x 270..615 and so on.
+    QTest::newRow("box") << "txtHexFileName" << QRect(14, 18, 267, 23);
+    QTest::newRow("button") << "cmdConvert" << QRect(290, 18, 77, 21);
+    QTest::newRow("bar, laid into the box") << "ProgressBar1" << QRect(15, 19, 265, 21);
+}
+
+void Qt_Window_Test::geometryAfterLoad() {
+    QFETCH(QString, name);
+    QFETCH(QRect, pixels);
+    auto* widget = window_->findChild<QWidget*>(name);
+    QVERIFY(widget);
+    QCOMPARE(widget->geometry(), pixels);
+    QCOMPARE(window_->size(), QSize(378, 101));
+    auto* bar = Child<Qt_Progress_Bar>("ProgressBar1");
+    QCOMPARE(bar->Geometry(), (Toolkit::Twips_Rect{230, 290, 3975, 315}));
+    QVERIFY(!bar->isVisible());
+}
+
+void Qt_Window_Test::windowFrame() {
+    QCOMPARE(window_->windowTitle(), QStringLiteral("Tarvoss Conversion"));
+    const Qt::WindowFlags flags = window_->windowFlags();
+    QCOMPARE(flags & Qt::WindowType_Mask, Qt::Window);
+    QVERIFY(flags.testFlag(Qt::WindowCloseButtonHint));
+    QVERIFY(flags.testFlag(Qt::WindowTitleHint));
+    QVERIFY(!flags.testFlag(Qt::WindowMinimizeButtonHint));
+    QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
+    QCOMPARE(window_->minimumSize(), window_->maximumSize());
+    QVERIFY(!window_->findChild<QMenuBar*>());
+}
+
+void Qt_Window_Test::boxColours() {
+    auto* box = Child<QLineEdit>("txtHexFileName");
+    QVERIFY(box && !box->isReadOnly());
+    QCOMPARE(box->palette().color(QPalette::Active, QPalette::Base), QColor(255, 255, 192));
+    QCOMPARE(box->palette().color(QPalette::Active, QPalette::Text), QColor(0, 0, 255));
+    QCOMPARE(box->palette().color(QPalette::Inactive, QPalette::Base), QColor(255, 255, 192));
+    QVERIFY(box->text().isEmpty());
+    QCOMPARE(Child<QPushButton>("cmdConvert")->text(), QStringLiteral("Convert"));
+}
+
+void Qt_Window_Test::barSettingsStackingAndTabOrder() {
+    auto* box = Child<QWidget>("txtHexFileName");
+    auto* button = Child<QWidget>("cmdConvert");
+    auto* bar = Child<QProgressBar>("ProgressBar1");
+    QCOMPARE(bar->minimum(), 0);
+    QCOMPARE(bar->maximum(), 100);
+    QVERIFY(!bar->isTextVisible());
+    // Later children are drawn on top.
+    const QObjectList& children = window_->children();
+    QVERIFY(children.indexOf(bar) > children.indexOf(box));
+    QCOMPARE(box->nextInFocusChain(), button);
+    QCOMPARE(button->nextInFocusChain(), static_cast<QWidget*>(bar));
+}
+
+void Qt_Window_Test::barValues_data() {
+    QTest::addColumn<float>("value");
+    QTest::addColumn<int>("shown");
+    QTest::newRow("below 0") << -5.0f << 0;
+    QTest::newRow("a fraction is cut") << 42.7f << 42;
+    QTest::newRow("100") << 100.0f << 100;
+    QTest::newRow("above 100 is full") << 150.0f << 100;
+    QTest::newRow("200 is full") << 200.0f << 100;
+}
+
+void Qt_Window_Test::barValues() {
+    QFETCH(float, value);
+    QFETCH(int, shown);
+    auto* bar = Child<Qt_Progress_Bar>("ProgressBar1");
+    bar->Set_Value(50.0f);
+    bar->Set_Value(value);
+    QCOMPARE(bar->value(), shown);
+    QCOMPARE(bar->Value(), value);
+}
+
+void Qt_Window_Test::boxClick_data() {
+    QTest::addColumn<bool>("inside");
+    QTest::addColumn<Qt::MouseButton>("button");
+    QTest::addColumn<bool>("opens");
+    QTest::newRow("left release inside") << true << Qt::LeftButton << true;
+    QTest::newRow("left release outside") << false << Qt::LeftButton << false;
+    QTest::newRow("right button") << true << Qt::RightButton << false;
+}
+
+// A click opens the dialog; cancelling it leaves the box and shows nothing.
+void Qt_Window_Test::boxClick() {
+    QFETCH(bool, inside);
+    QFETCH(Qt::MouseButton, button);
+    QFETCH(bool, opens);
+    auto* box = Child<QLineEdit>("txtHexFileName");
+    box->setText(QStringLiteral("typed"));
+    if (opens) catcher_->On_Next("QFileDialog", [](QDialog* dialog) { dialog->reject(); });
+    if (button == Qt::RightButton) {
+        // A context menu would be modal; the button's release is what counts.
+        box->setContextMenuPolicy(Qt::NoContextMenu);
+    }
+    QTest::mousePress(box, button, {}, QPoint(5, 5));
+    QTest::mouseRelease(box, button, {}, inside ? QPoint(6, 5) : QPoint(6, box->height() + 5));
+    QCOMPARE(catcher_->shown, opens ? 1 : 0);
+    QCOMPARE(box->text(), QStringLiteral("typed"));
+}
+
+void Qt_Window_Test::dialogTitleAndFilter() {
+    for (const char* name : {"a.hex", "b.HEX", "c.txt"}) QVERIFY(Write(In_Dir(QString::fromLatin1(name)), ":00000001FF\n"));
+    QString title;
+    QStringList filters;
+    QString shown_filter;
+    QStringList listed;
+    bool read_only_box = true;
+    bool loaded = false;
+    const QString folder = dir_->path();
+    catcher_->On_Next("QFileDialog", [&](QDialog* dialog) {
+        auto* files = static_cast<QFileDialog*>(dialog);
+        title = files->windowTitle();
+        filters = files->nameFilters();
+        if (auto* combo = files->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"))) shown_filter = combo->currentText();
+        read_only_box = files->findChild<QCheckBox*>() != nullptr;
+        files->setDirectory(folder);
+        auto* view = files->findChild<QListView*>(QStringLiteral("listView"));
+        auto* model = files->findChild<QFileSystemModel*>();
+        if (view && model) {
+            const auto rows = [&] { return model->rowCount(view->rootIndex()); };
+            loaded = QTest::qWaitFor([&] { return model->filePath(view->rootIndex()) == folder && rows() >= 2; }, 5000);
+            for (int row = 0; row < rows(); ++row) {
+                const QModelIndex index = model->index(row, 0, view->rootIndex());
+                if (model->flags(index).testFlag(Qt::ItemIsEnabled)) listed << model->fileName(index);
+            }
+        }
+        dialog->reject();
+    });
+    auto* box = Child<QLineEdit>("txtHexFileName");
+    QTest::mouseClick(box, Qt::LeftButton);
+    QCOMPARE(catcher_->shown, 1);
+    QCOMPARE(title, QStringLiteral("Open File"));
+    QCOMPARE(filters, QStringList{QStringLiteral("Intel Hex File(*.HEX)")});
+    QCOMPARE(shown_filter, QStringLiteral("Intel Hex File(*.HEX)"));
+    QVERIFY(!read_only_box);
+    QVERIFY(loaded);
+    listed.sort();
+    QCOMPARE(listed, (QStringList{QStringLiteral("a.hex"), QStringLiteral("b.HEX")}));
+    QVERIFY(box->text().isEmpty());
+}
+
+void Qt_Window_Test::createPrompt_data() {
+    QTest::addColumn<bool>("yes");
+    QTest::newRow("yes returns the name") << true;
+    QTest::newRow("no stays in the dialog") << false;
+}
+
+// A typed name that does not exist asks first; nothing is ever created.
+void Qt_Window_Test::createPrompt() {
+    QFETCH(bool, yes);
+    const QString missing = In_Dir(QStringLiteral("new.hex"));
+    QString question;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    bool dialog_left_open = false;
+    catcher_->On_Next("QFileDialog", [&](QDialog* dialog) {
+        static_cast<QFileDialog*>(dialog)->selectFile(missing);
+        dialog->accept();
+        dialog_left_open = dialog->isVisible();
+        if (dialog_left_open) dialog->reject();
+    });
+    catcher_->On_Next("QMessageBox", [&, yes](QDialog* dialog) {
+        auto* box = static_cast<QMessageBox*>(dialog);
+        question = box->text();
+        icon = box->icon();
+        box->button(yes ? QMessageBox::Yes : QMessageBox::No)->click();
+    });
+    auto* box = Child<QLineEdit>("txtHexFileName");
+    QTest::mouseClick(box, Qt::LeftButton);
+    QCOMPARE(catcher_->shown, 2);
+    QVERIFY2(question.contains(QStringLiteral("new.hex")), qPrintable(question));
+    QCOMPARE(icon, QMessageBox::Question);
+    QCOMPARE(dialog_left_open, !yes);
+    QCOMPARE(box->text(), yes ? missing : QString());
+    QVERIFY(!QFile::exists(missing));
+}
+
+void Qt_Window_Test::endToEnd_data() {
+    QTest::addColumn<bool>("converts");
+    QTest::newRow("a long file converts") << true;
+    QTest::newRow("an empty file fails") << false;
+}
+
+// Click the box, choose the file, Convert, read the message, OK.
+void Qt_Window_Test::endToEnd() {
+    QFETCH(bool, converts);
+    const Fixture fixture = converts ? Long_Fixture(12'000'000) : Fixture{};
+    const QString hex = In_Dir(QString::fromUtf8("\u56FA\u4EF6 <1>.hex"));
+    const QString image = In_Dir(QString::fromUtf8("\u56FA\u4EF6 <1>.bin"));
+    QVERIFY(Write(hex, fixture.hex));
+
+    auto* box = Child<QLineEdit>("txtHexFileName");
+    auto* button = Child<QPushButton>("cmdConvert");
+    auto* bar = Child<QProgressBar>("ProgressBar1");
+    Choose_In_Dialog(hex);
+    QTest::mouseClick(box, Qt::LeftButton);
+    QCOMPARE(box->text(), hex);
+
+    // What the window shows whenever events run while the bar is up.
+    struct Sample {
+        int value;
+        bool button_enabled;
+        bool modal;
+    };
+    std::vector<Sample> during;
+    QTimer sampler;
+    connect(&sampler, &QTimer::timeout, this, [&] {
+        if (bar->isVisible())
+            during.push_back({bar->value(), button->isEnabled(), QApplication::activeModalWidget() != nullptr});
+    });
+    sampler.start(0);
+
+    struct Shown {
+        QString text, title;
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        int buttons = 0;
+        bool button_enabled = true, bar_visible = true, modal = false;
+    } message;
+    catcher_->On_Next("QMessageBox", [&](QDialog* dialog) {
+        auto* box_shown = static_cast<QMessageBox*>(dialog);
+        message = {box_shown->text(), box_shown->windowTitle(), box_shown->icon(),
+                   static_cast<int>(box_shown->buttons().size()), button->isEnabled(), bar->isVisible(),
+                   box_shown->isModal()};
+        box_shown->button(QMessageBox::Ok)->click();
+    });
+    QTest::mouseClick(button, Qt::LeftButton);
+    sampler.stop();
+
+    QCOMPARE(catcher_->shown, 2);
+    QCOMPARE(message.buttons, 1);
+    QVERIFY(message.modal);
+    QVERIFY(!message.button_enabled);
+    QVERIFY(!message.bar_visible);
+    if (converts) {
+        QCOMPARE(message.text, kSuccessText + QLatin1Char('\n') + image + QStringLiteral("     "));
+        QCOMPARE(message.title, QString::fromUtf8("\u63D0\u793A"));
+        QCOMPARE(message.icon, QMessageBox::Information);
+        QVERIFY(Read(image) == fixture.image);
+        // The bar showed over the box and moved, with the button off.
+        std::set<int> values;
+        for (const Sample& sample : during) {
+            QVERIFY(!sample.modal);
+            QVERIFY(!sample.button_enabled);
+            values.insert(sample.value);
+        }
+        QVERIFY2(values.size() >= 2, qPrintable(QStringLiteral("%1 samples").arg(during.size())));
+    } else {
+        QCOMPARE(message.text, kFailureText);
+        QCOMPARE(message.title, QString::fromUtf8("\u9519\u8BEF"));
+        QCOMPARE(message.icon, QMessageBox::Critical);
+    }
+    QVERIFY(button->isEnabled());
+    QVERIFY(!bar->isVisible());
+    QCOMPARE(box->text(), hex);
+}
+
+// Closed while converting: the conversion ends, then the window closes
+// with no message.
+void Qt_Window_Test::closeDuringConversion() {
+    const Fixture fixture = Long_Fixture(6'000'000);
+    const QString hex = In_Dir(QStringLiteral("app.hex"));
+    QVERIFY(Write(hex, fixture.hex));
+    auto* box = Child<QLineEdit>("txtHexFileName");
+    auto* bar = Child<QProgressBar>("ProgressBar1");
+    box->setText(hex);
+    bool close_refused = false;
+    QTimer closer;
+    closer.setSingleShot(true);
+    connect(&closer, &QTimer::timeout, this, [&] {
+        close_refused = bar->isVisible() && !window_->close();
+    });
+    closer.start(0);
+    QTest::mouseClick(Child<QPushButton>("cmdConvert"), Qt::LeftButton);
+    QVERIFY(close_refused);
+    QCOMPARE(catcher_->shown, 0);
+    QVERIFY(!window_->isVisible());
+    QVERIFY(Read(In_Dir(QStringLiteral("app.bin"))) == fixture.image);
+}
+
+QTEST_MAIN(Qt_Window_Test)
+#include "qt_window_test.moc"
