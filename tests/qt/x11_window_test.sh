@@ -25,6 +25,9 @@ wait_for() {  # up to ten seconds
 wait_for test -s "$work/display" || { echo "Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
 export DISPLAY=":$(cat "$work/display")"
 
+# Under AddressSanitizer: libxkbcommon-x11 strndup()s keymap names that are
+# not NUL-terminated, which the strict string checks take for an overflow.
+[ -n "${ASAN_OPTIONS:-}" ] && export ASAN_OPTIONS="$ASAN_OPTIONS:strict_string_checks=0"
 "$program" 2>"$work/program.log" &
 program_pid=$!
 # Qt maps the window after setting its states: once mapped, they are all there.
