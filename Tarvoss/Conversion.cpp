@@ -133,6 +133,7 @@ Convert_Report Conversion::Read_Records(File& output) {
         progress_.Set_Value(*percentage);
     }
     if (reader.Failed()) return Failed(Convert_Failure::read_failed, line + 1);
+    if (!image.Flush()) return Failed(Convert_Failure::write_failed, line);
 
     // The last line read counts once more: an end-of-file record for the
     // first time, the last line of an input without one for the second.

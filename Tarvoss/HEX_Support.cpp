@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cstring>
 #include <new>
 
 #include "API_Support.h"
@@ -114,6 +115,58 @@ bool Hex_Record_Decode(std::u8string& strLine, std::vector<std::uint8_t>& bytDat
             std::fill(data + written, data + intCount, std::uint8_t{0});
             return false;
         };
+
+        if (line.size() >= 11 + 2 * intCount) {
+            // Every field is there: decode them all without a branch per field.
+            const char8_t* p = line.data() + 3;
+            int bad = 0;
+            const auto next = [&p, &bad] {
+                const int h = kDigits[p[0]];
+                const int l = kDigits[p[1]];
+                bad |= h | l;
+                p += 2;
+                return static_cast<unsigned>(h * 16 + l);
+            };
+            const unsigned hi = next();
+            const unsigned lo = next();
+            const unsigned type = next();
+            unsigned fsum = sum + hi + lo + type;
+            std::size_t i = 0;
+            for (; i + 4 <= intCount; i += 4) {
+                std::uint64_t x;
+                std::memcpy(&x, p, 8);
+                constexpr std::uint64_t k01 = 0x0101010101010101ull, k80 = 0x8080808080808080ull;
+                const std::uint64_t l = x | (k01 * 0x20);
+                const std::uint64_t digit = (x + k01 * (0x80 - 0x30)) & ~(x + k01 * (0x80 - 0x3A));
+                const std::uint64_t alpha = (l + k01 * (0x80 - 0x61)) & ~(l + k01 * (0x80 - 0x67));
+                if (((digit | alpha) & k80 & ~x) != k80) { bad = -1; break; }
+                const std::uint64_t nib = (x & (k01 * 0x0F)) + 9 * ((x >> 6) & k01);
+                const std::uint64_t lanes = ((nib & 0x00FF00FF00FF00FFull) << 4) | ((nib >> 8) & 0x00FF00FF00FF00FFull);
+                fsum += static_cast<unsigned>((lanes * 0x0001000100010001ull) >> 48);
+                std::uint64_t packed = (lanes | (lanes >> 8)) & 0x0000FFFF0000FFFFull;
+                packed = (packed | (packed >> 16)) & 0xFFFFFFFFull;
+                const auto four = static_cast<std::uint32_t>(packed);
+                std::memcpy(data + i, &four, 4);
+                p += 8;
+            }
+            for (; i < intCount; ++i) {
+                const unsigned v = next();
+                data[i] = static_cast<std::uint8_t>(v);
+                fsum += v;
+            }
+            const unsigned check = next();
+            if (bad >= 0) {
+                bytTemp[0] = static_cast<std::uint8_t>(lo);
+                bytTemp[1] = static_cast<std::uint8_t>(hi);
+                if (!API_Support::Byte_To_Int16(&bytTemp[0], &lngAddress)) return reject();
+                intRecType = static_cast<std::int16_t>(type);
+                const auto intSum = static_cast<std::uint16_t>(fsum);
+                if (!API_Support::Int16_To_Byte(&intSum, &bytTemp[0])) return false;
+                if (!API_Support::BYTENot(bytTemp[0], bytTemp[0])) return false;
+                if (bytTemp[0] == 255) return check == 0;
+                return static_cast<std::uint8_t>(bytTemp[0] + 1) == check;
+            }
+        }
 
         std::uint8_t high = 0;
         if (!Field_To_Byte(line, 4, high)) return reject();

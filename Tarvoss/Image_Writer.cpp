@@ -14,9 +14,18 @@ bool Image_Writer::Append(std::span<const std::uint8_t> bytes) {
     return std::fwrite(bytes.data(), 1, bytes.size(), output_) == bytes.size();
 }
 
+bool Image_Writer::Flush() {
+    if (flushed_ == end_) return true;
+    const bool ok = Append(std::span(image_).subspan(flushed_, end_ - flushed_));
+    flushed_ = end_;
+    return ok;
+}
+
 bool Image_Writer::Write_At(std::uint32_t offset, std::span<const std::uint8_t> bytes) {
-    return std::fseek(output_, static_cast<long>(offset), SEEK_SET) == 0 && Append(bytes) &&
-           std::fseek(output_, static_cast<long>(end_), SEEK_SET) == 0;
+    if (offset >= flushed_) return true;  // still in the copy only
+    const auto n = std::min<std::size_t>(bytes.size(), flushed_ - offset);
+    return std::fseek(output_, static_cast<long>(offset), SEEK_SET) == 0 && Append(bytes.first(n)) &&
+           std::fseek(output_, static_cast<long>(flushed_), SEEK_SET) == 0;
 }
 
 Image_Writer::Outcome Image_Writer::Place(std::uint32_t address, std::span<const std::uint8_t> data) {
@@ -44,11 +53,10 @@ Image_Writer::Outcome Image_Writer::Place(std::uint32_t address, std::span<const
     if (!later.empty() || address > end_) {
         const std::uint32_t start = std::max(address, end_);
         // The copy is still 0xFF past the end, so the gap goes out as one block.
-        if (start > end_ && !Append(std::span(image_).subspan(end_, start - end_))) return Outcome::write_failed;
-        if (!Append(later)) return Outcome::write_failed;
         std::copy(later.begin(), later.end(), image_.begin() + static_cast<std::ptrdiff_t>(start));
         std::fill_n(written_.begin() + static_cast<std::ptrdiff_t>(start), later.size(), std::uint8_t{1});
         end_ = start + static_cast<std::uint32_t>(later.size());
+        if (end_ - flushed_ >= 16384 && !Flush()) return Outcome::write_failed;
     }
     return Outcome::placed;
 }

@@ -24,8 +24,11 @@ public:
     };
 
     explicit Image_Writer(std::FILE* output);
+    // What was placed reaches the file on every path, a failed one too.
+    ~Image_Writer() { Flush(); }
 
     Outcome Place(std::uint32_t address, std::span<const std::uint8_t> data);
+    bool Flush();
 
     // The image's end: the number of bytes written so far, never moving back.
     std::uint32_t End() const { return end_; }
@@ -38,6 +41,7 @@ private:
 
     std::FILE* output_;
     std::uint32_t end_ = 0;
+    std::uint32_t flushed_ = 0;
     std::uint32_t conflict_address_ = 0;
     std::vector<std::uint8_t> image_;    // 0xFF wherever no record wrote
     std::vector<std::uint8_t> written_;  // 1 where a data record wrote
