@@ -132,6 +132,9 @@ bool Hex_Record_Decode(std::u8string& strLine, std::vector<std::uint8_t>& bytDat
             const unsigned type = next();
             unsigned fsum = sum + hi + lo + type;
             std::size_t i = 0;
+            // Four data bytes from eight characters in one word: each lane is
+            // checked to be 0-9, A-F or a-f (no carries cross lanes while every
+            // byte is ASCII), turned into its nibble, and pairs are packed.
             for (; i + 4 <= intCount; i += 4) {
                 std::uint64_t x;
                 std::memcpy(&x, p, 8);

@@ -2,7 +2,8 @@
 // every gap. The image is written in order; a record below the current end
 // is written at its own offsets, after a check against what earlier records
 // wrote. A fixed copy of the image (at most 65,790 bytes) and a map of the
-// bytes data records wrote make that check without reading the file back.
+// bytes data records wrote make that check without reading the file back;
+// the copy also lets the image go out in large blocks.
 #ifndef TARVOSS_IMAGE_WRITER_H
 #define TARVOSS_IMAGE_WRITER_H
 
