@@ -365,6 +365,8 @@ void Qt_Window_Test::endToEnd() {
         message = {box_shown->text(), box_shown->windowTitle(), box_shown->icon(),
                    static_cast<int>(box_shown->buttons().size()), button->isEnabled(), bar->isVisible(),
                    box_shown->isModal()};
+        // For people to look at (the Chinese text, the icon); nothing checks its pixels.
+        box_shown->grab().save(QStringLiteral(QT_TESTCASE_BUILDDIR "/message-box-%1.png").arg(converts ? 64 : 16));
         box_shown->button(QMessageBox::Ok)->click();
     });
     QTest::mouseClick(button, Qt::LeftButton);
