@@ -47,7 +47,8 @@ void Qt_Progress_Bar::Set_Value(float value) {
     value_ = value;
     // QProgressBar ignores values outside its range: above 100 is full.
     const int shown = !(value > 0.0f) ? 0 : value >= 100.0f ? 100 : static_cast<int>(value);
-    if (shown == this->value()) return;
+    if (shown == shown_) return;
+    shown_ = shown;
     // QProgressBar repaints at once; a repaint at the next pump is soon enough.
     setUpdatesEnabled(false);
     setValue(shown);

@@ -59,6 +59,7 @@ public:
 private:
     Toolkit::Twips_Rect twips_;
     float value_ = 0;
+    int shown_ = 0;  // the widget's own value, without a call into Qt per line
 };
 
 #endif

@@ -1,6 +1,7 @@
 // Times one conversion inside the real window: from the click on Convert
-// to the message box. Not a test; window_timing.sh runs it.
-// usage: window_timing HEX_FILE   (prints the seconds)
+// to the bar's hiding (the conversion's end) and to the message box.
+// Not a test; window_timing.sh runs it.
+// usage: window_timing HEX_FILE   (prints both in seconds, then the message's first line)
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QMessageBox>
@@ -15,11 +16,15 @@ namespace {
 class Message_Catcher final : public QObject {
 public:
     QElapsedTimer clock;
+    QObject* bar = nullptr;
+    qint64 converted = -1;
     qint64 nanoseconds = -1;
     QString text;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == bar && event->type() == QEvent::Hide && clock.isValid() && converted < 0)
+            converted = clock.nsecsElapsed();
         auto* box = qobject_cast<QMessageBox*>(watched);
         if (box && event->type() == QEvent::Show && nanoseconds < 0) {
             nanoseconds = clock.nsecsElapsed();
@@ -48,14 +53,16 @@ int main(int argc, char** argv) {
     auto* convert = window.findChild<QPushButton*>(QStringLiteral("cmdConvert"));
 
     Message_Catcher catcher;
+    catcher.bar = window.findChild<QWidget*>(QStringLiteral("ProgressBar1"));
     application.installEventFilter(&catcher);
     QTimer::singleShot(0, convert, [&] {
         catcher.clock.start();
         convert->click();
     });
     QApplication::exec();
-    if (catcher.nanoseconds < 0) return 1;
-    std::printf("%.4f %s\n", static_cast<double>(catcher.nanoseconds) / 1e9,
+    if (catcher.nanoseconds < 0 || catcher.converted < 0) return 1;
+    std::printf("%.4f %.4f %s\n", static_cast<double>(catcher.converted) / 1e9,
+                static_cast<double>(catcher.nanoseconds) / 1e9,
                 catcher.text.section(QLatin1Char('\n'), 0, 0).toUtf8().constData());
     return 0;
 }
