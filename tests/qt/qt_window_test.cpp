@@ -328,7 +328,7 @@ void Qt_Window_Test::endToEnd_data() {
 // Click the box, choose the file, Convert, read the message, OK.
 void Qt_Window_Test::endToEnd() {
     QFETCH(bool, converts);
-    const Fixture fixture = converts ? Long_Fixture(12'000'000) : Fixture{};
+    const Fixture fixture = converts ? Long_Fixture(16'000'000) : Fixture{};
     const QString hex = In_Dir(QString::fromUtf8("\u56FA\u4EF6 <1>.hex"));
     const QString image = In_Dir(QString::fromUtf8("\u56FA\u4EF6 <1>.bin"));
     QVERIFY(Write(hex, fixture.hex));
