@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets (clang, ASan, UBSan) in build-fuzz and runs
-# each for FUZZ_SECONDS (default 60), seeded from tests/fuzz/seeds and, when
-# it is there, the shared corpus of real HEX files (read in place).
-# A finding leaves its input in build-fuzz/artifacts and fails the run.
+# each for FUZZ_SECONDS (default 60), seeded from tests/fuzz/seeds, the
+# shipped sample and, when it is there, the shared corpus of real HEX files
+# (read in place). What a run learns stays in build-fuzz/corpus for the next.
+# A finding leaves its input in build-fuzz/artifacts and fails the run;
+# replay it with build-fuzz/tarvoss/bin/fuzz_<target> <artifact>.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -19,6 +21,7 @@ for target in record_decode conversion; do
     corpus=$build/corpus/$target
     mkdir -p "$corpus" "$build/artifacts"
     seeds=("$root/tests/fuzz/seeds/$target")
+    [ "$target" = conversion ] && seeds+=("$root/samples")
     [ -d "$real" ] && seeds+=("$real")
     log=$build/$target.log
     echo "fuzz_$target: ${seconds}s"
