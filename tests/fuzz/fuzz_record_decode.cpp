@@ -4,7 +4,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "API_Support.h"
@@ -17,6 +19,47 @@ namespace {
 [[noreturn]] void Fault(const char* what) {
     std::fprintf(stderr, "record decode check failed: %s\n", what);
     std::abort();
+}
+
+bool Is_Digit(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+
+// What a field that does not decode leaves in its byte: the first digit
+// times 16 when only the second is wrong, else 0.
+unsigned Partial(const std::string& line, std::size_t k) {
+    if (k - 1 >= line.size()) return 0;
+    const auto field = Reference_Model::Without_Spaces_Around(std::string_view(line).substr(k - 1, 2));
+    if (field.empty() || !Is_Digit(field.front())) return 0;
+    return *Reference_Model::Field(std::string(1, field.front()), 1) & 0xF0u;
+}
+
+// A rejected line leaves the out-parameters as far as its fields decoded:
+// bytData resized to the count, zero beyond the first field that failed.
+void Check_Rejected(const std::string& line, const std::vector<std::uint8_t>& bytData, std::int16_t intRecType,
+                    std::int32_t lngAddress) {
+    using Reference_Model::Field;
+    const auto count = line.empty() || line.front() != ':' ? std::nullopt : Field(line, 2);
+    if (!count) {
+        if (bytData != std::vector<std::uint8_t>(3, 0xA5) || intRecType != -1 || lngAddress != 0)
+            Fault("a line without a record's start or count changed the out-parameters");
+        return;
+    }
+    if (bytData.size() != *count) Fault("a rejected record's bytData does not hold its count");
+    const auto high = Field(line, 4);
+    const auto low = Field(line, 6);
+    const auto type = high && low ? Field(line, 8) : std::nullopt;
+    const auto address = high && low ? *high * 256 + *low : 0u;
+    if (static_cast<unsigned>(lngAddress) != address) Fault("a rejected record's address is not as far as it decoded");
+    if (intRecType != (type ? static_cast<int>(*type) : -1)) Fault("a rejected record's type is not as far as it decoded");
+    bool failed = !type;
+    for (unsigned i = 0; i < *count; ++i) {
+        unsigned expected = 0;
+        if (!failed) {
+            const auto byte = Field(line, 10 + 2 * i);
+            failed = !byte;
+            expected = byte ? *byte : Partial(line, 10 + 2 * i);
+        }
+        if (bytData[i] != expected) Fault("a rejected record's data is not as far as it decoded");
+    }
 }
 
 }  // namespace
@@ -37,7 +80,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if ((static_cast<std::uint32_t>(lngAddress) & 0xFFFF0000u) != 0) Fault("the address's upper half was written");
     if (valid != Reference_Model::Decode(trimmed).has_value())
         Fault(valid ? "accepted a line the rules reject" : "rejected a line the rules accept");
-    if (!valid) return 0;
+    if (!valid) {
+        Check_Rejected(trimmed, bytData, intRecType, lngAddress);
+        return 0;
+    }
 
     using Reference_Model::Field;
     const unsigned count = *Field(trimmed, 2);
