@@ -109,7 +109,8 @@ void frmMain::cmdConvert_Click() {
 }
 
 bool frmMain::Close_Requested() {
-    if (closed_) return false;
+    // Already closing: nothing to defer.
+    if (closed_) return true;
     if (busy_depth_ > 0) {
         close_pending_ = true;
         return false;
