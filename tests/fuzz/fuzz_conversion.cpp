@@ -63,14 +63,20 @@ std::string Read(const std::u8string& name) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+// The indicator's calls in order, one letter each: E/e enabled on/off,
+// V/v shown/hidden, p a value; and how often events were let run.
 class Watcher final : public Progress_Indicator, public Event_Pump {
 public:
-    void Set_Enabled(bool) override {}
-    void Set_Visible(bool) override {}
+    void Set_Enabled(bool enabled) override { calls += enabled ? 'E' : 'e'; }
+    void Set_Visible(bool visible) override { calls += visible ? 'V' : 'v'; }
     void Set_Value(float value) override {
         if (!std::isfinite(value) || value < 0) Fault("progress value not a finite percentage");
+        if (calls.empty() || calls.back() != 'p') calls += 'p';
     }
-    void Let_Pending_Events_Run() override {}
+    void Let_Pending_Events_Run() override { ++pumps; }
+
+    std::string calls;  // runs of values collapse into one p
+    std::size_t pumps = 0;
 };
 
 // The image's length by the rules alone: the largest end of the data
@@ -113,6 +119,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (report.failure != expected.failure || report.line != expected.line || report.address != expected.address)
         Fault("reason, line or address differs from the reference");
     if (converted && length != Image_Length(text)) Fault("image length is not the largest record end");
+    if (watcher.calls != "EpVpev" && watcher.calls != "EpVev") Fault("indicator not shown, driven and hidden in order");
+    if (watcher.pumps != expected.lines_read) Fault("events not let run once for each line read");
     if (Read(files.output) != expected.image) Fault("image bytes differ from the reference");
     return 0;
 }

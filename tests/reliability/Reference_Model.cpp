@@ -75,10 +75,14 @@ Expected Model(std::string_view text) {
     std::vector<bool> written(kLargestImage, false);
     std::size_t end = 0;
     const auto lines = Split_Lines(text);
+    expected.lines_read = lines.size();
     for (std::size_t n = 0; n < lines.size(); ++n) {
         const auto record = Decode(Without_Spaces_Around(lines[n]));
         if (!record) continue;
-        if (record->type == 1) break;
+        if (record->type == 1) {
+            expected.lines_read = n + 1;
+            break;
+        }
         if (record->type != 0) continue;
         const std::size_t a = record->address;
         if (a < end && !record->data.empty()) expected.out_of_order = true;
@@ -89,6 +93,7 @@ Expected Model(std::string_view text) {
             expected.failure = Convert_Failure::conflicting_data;
             expected.line = n + 1;
             expected.address = static_cast<std::uint32_t>(*conflict);
+            expected.lines_read = n + 1;
             break;
         }
         for (std::size_t i = 0; i < record->data.size(); ++i) {

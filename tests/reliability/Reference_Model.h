@@ -43,6 +43,7 @@ struct Expected {
     std::uint32_t address = 0;
     std::string image;  // on failure: what was written before it
     bool out_of_order = false;  // a record with data landed below the image's end
+    std::size_t lines_read = 0;  // up to the end-of-file record or the failing line
 };
 
 // The whole conversion of an input's text, with the library present.

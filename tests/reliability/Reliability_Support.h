@@ -3,6 +3,7 @@
 #ifndef TARVOSS_TESTS_RELIABILITY_SUPPORT_H
 #define TARVOSS_TESTS_RELIABILITY_SUPPORT_H
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -53,19 +54,21 @@ public:
     void Set_Visible(bool) override {}
 };
 
-// Runs an action before the given input line is read (1-based).
+// Runs an action before the given input line is read (1-based), and
+// counts the lines read when given somewhere to count them.
 class Scripted_Events final : public Event_Pump {
 public:
-    Scripted_Events() = default;
-    Scripted_Events(std::uint64_t at_line, std::function<void()> action)
-        : at_line_(at_line), action_(std::move(action)) {}
+    Scripted_Events(std::uint64_t at_line, std::function<void()> action, std::size_t* lines_read = nullptr)
+        : at_line_(at_line), action_(std::move(action)), lines_read_(lines_read) {}
     void Let_Pending_Events_Run() override {
+        if (lines_read_) ++*lines_read_;
         if (++calls_ == at_line_ && action_) action_();
     }
 
 private:
     std::uint64_t at_line_ = 0;
     std::function<void()> action_;
+    std::size_t* lines_read_ = nullptr;
     std::uint64_t calls_ = 0;
 };
 

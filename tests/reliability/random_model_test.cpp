@@ -150,9 +150,12 @@ TEST(Random_Model, ThousandInputsAgreeWithTheReference) {
             Write_Bytes(output, *earlier);
         }
         const auto expected = Model(text);
-        const auto outcome = Convert(input, output);
+        std::size_t lines_read = 0;
+        Scripted_Events count_lines(0, nullptr, &lines_read);
+        const auto outcome = Convert(input, output, &count_lines);
 
         SCOPED_TRACE("run " + std::to_string(run) + ", input:\n" + text);
+        EXPECT_EQ(lines_read, expected.lines_read);
         EXPECT_EQ(outcome.result, expected.failure == Convert_Failure::none);
         EXPECT_EQ(Failure_Name(outcome.report.failure), std::string(Failure_Name(expected.failure)));
         EXPECT_EQ(outcome.report.line, expected.line);
