@@ -5,6 +5,7 @@
 #include "Backup_Name.h"
 #include "Conversion.h"
 #include "Fake_Progress.h"
+#include "Record_Line.h"
 #include "Temp_Folder.h"
 
 namespace {

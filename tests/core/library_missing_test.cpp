@@ -7,6 +7,7 @@
 #include "Conversion.h"
 #include "Fake_Progress.h"
 #include "HEX_Support.h"
+#include "Record_Line.h"
 #include "Temp_Folder.h"
 
 namespace {

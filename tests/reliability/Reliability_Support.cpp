@@ -12,24 +12,6 @@
 
 namespace Reliability {
 
-Scratch_Folder::Scratch_Folder() {
-    std::random_device entropy;
-    const auto base = std::filesystem::temp_directory_path();
-    for (;;) {
-        path_ = base / ("tarvoss-reliability-" + std::to_string(entropy()));
-        if (std::filesystem::create_directory(path_)) break;
-    }
-}
-
-Scratch_Folder::~Scratch_Folder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-}
-
-std::u8string Scratch_Folder::Name(std::u8string_view name) const {
-    return (path_ / File_Support::Path_Of(name)).u8string();
-}
-
 void Write_Bytes(const std::u8string& name, std::string_view bytes) {
     std::ofstream out(File_Support::Path_Of(name), std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
@@ -59,21 +41,6 @@ std::u8string First_Backup_Name(std::u8string_view image_name) {
     auto name = Backup_Name::Make(image_name, Backup_Name::Next_Fraction());
     Backup_Name::Testing::Reset();
     return name;
-}
-
-std::string Record(unsigned address, unsigned type, const std::vector<std::uint8_t>& data) {
-    std::vector<unsigned> bytes{static_cast<unsigned>(data.size()), (address >> 8) & 0xFFu, address & 0xFFu, type};
-    bytes.insert(bytes.end(), data.begin(), data.end());
-    unsigned sum = 0;
-    for (const unsigned b : bytes) sum += b;
-    bytes.push_back((256u - sum % 256u) % 256u);
-    std::string line = ":";
-    char pair[3];
-    for (const unsigned b : bytes) {
-        std::snprintf(pair, sizeof pair, "%02X", b);
-        line += pair;
-    }
-    return line;
 }
 
 namespace {

@@ -1,5 +1,5 @@
-// What the fault and model suites share: a scratch folder, whole-file
-// reads and writes, record lines, and an indicator that ignores its values.
+// What the fault and model suites share beyond test_support: whole-file
+// reads and writes, backups, and an indicator that ignores its values.
 #ifndef TARVOSS_TESTS_RELIABILITY_SUPPORT_H
 #define TARVOSS_TESTS_RELIABILITY_SUPPORT_H
 
@@ -14,25 +14,12 @@
 #include <vector>
 
 #include "Convert_Report.h"
+#include "Record_Line.h"
+#include "Temp_Folder.h"
 #include "Event_Pump.h"
 #include "Progress_Indicator.h"
 
 namespace Reliability {
-
-// A fresh folder, removed with everything in it afterwards.
-class Scratch_Folder {
-public:
-    Scratch_Folder();
-    ~Scratch_Folder();
-    Scratch_Folder(const Scratch_Folder&) = delete;
-    Scratch_Folder& operator=(const Scratch_Folder&) = delete;
-
-    const std::filesystem::path& Path() const { return path_; }
-    std::u8string Name(std::u8string_view name) const;
-
-private:
-    std::filesystem::path path_;
-};
 
 void Write_Bytes(const std::u8string& name, std::string_view bytes);
 // Nothing when the file cannot be read.
@@ -43,9 +30,6 @@ std::vector<std::u8string> Backups_In(const std::filesystem::path& folder);
 
 // The name the run's first backup gets; leaves the sequence at its start.
 std::u8string First_Backup_Name(std::u8string_view image_name);
-
-// A record line (without line end) with its correct checksum.
-std::string Record(unsigned address, unsigned type, const std::vector<std::uint8_t>& data);
 
 class Quiet_Indicator final : public Progress_Indicator {
 public:

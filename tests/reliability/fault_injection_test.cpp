@@ -52,7 +52,7 @@ protected:
         EXPECT_EQ(Read_Bytes(folder.Name(backups.front())), kOld);
     }
 
-    Scratch_Folder folder;
+    Temp_Folder folder;
 };
 
 TEST_F(Fault, InputMissingTouchesNothing) {

@@ -54,7 +54,7 @@ protected:
     }
     void TearDown() override { g_backup_names = Backup_Names::as_they_are; }
 
-    Scratch_Folder folder;
+    Temp_Folder folder;
 };
 
 // Count-byte records from address 0 on, then the end.

@@ -132,7 +132,7 @@ void Remove_Everything_In(const std::filesystem::path& folder) {
 }
 
 TEST(Random_Model, ThousandInputsAgreeWithTheReference) {
-    Scratch_Folder folder;
+    Temp_Folder folder;
     const auto input = folder.Name(u8"input.hex");
     const auto output = folder.Name(u8"image.bin");
     Input_Maker maker(20261222u);
@@ -198,7 +198,7 @@ namespace {
 // split between two blocks included, and every record cut by a block's
 // edge must read as if the input came in one piece.
 TEST(Random_Model, LinesAcrossTheReadBlocksEdge) {
-    Scratch_Folder folder;
+    Temp_Folder folder;
     const auto input = folder.Name(u8"input.hex");
     const auto output = folder.Name(u8"image.bin");
     const std::string first = Record(0x0000, 0, {1, 2, 3, 4, 5, 6, 7, 8});
@@ -231,7 +231,7 @@ TEST(Random_Model, LinesAcrossTheReadBlocksEdge) {
 // Only the start of a line is kept, far more than any record needs: text
 // past a record's checksum may run on, and spaces before it are not counted.
 TEST(Random_Model, LongLines) {
-    Scratch_Folder folder;
+    Temp_Folder folder;
     const auto input = folder.Name(u8"input.hex");
     const auto output = folder.Name(u8"image.bin");
     const std::string record = Record(0x0010, 0, {0xAB, 0xCD});

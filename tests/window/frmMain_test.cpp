@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "Fake_Layer.h"
-#include "Temp_Dir.h"
+#include "Temp_Folder.h"
 #include "frmMain.h"
 
 namespace {
@@ -55,7 +55,7 @@ protected:
         layer_.dialog.answers.push_back({outcome, In_Dir(path), false, {}});
     }
 
-    Temp_Dir dir_;
+    Temp_Folder dir_;
     std::filesystem::path previous_;
     Fake_Layer layer_;
     frmMain logic_{layer_.Controls()};
@@ -192,7 +192,7 @@ TEST_F(Window_Test, ConvertChecksTheFileNamesTheImageAndReports) {
             EXPECT_EQ(message.text, Success_Text(In_Dir(row.image)));
             EXPECT_EQ(message.style, 64);
             EXPECT_EQ(message.title, kSuccessTitle);
-            EXPECT_EQ(Read_Bytes(In_Dir(row.image)), kImage);
+            EXPECT_EQ(Read_File(In_Dir(row.image)), kImage);
         }
         EXPECT_TRUE(layer.button.enabled);
         EXPECT_FALSE(layer.bar.visible);
@@ -230,7 +230,7 @@ TEST_F(Deferred_Close_Test, DuringTheConversionTheConversionEndsAndNoMessageShow
     logic_.cmdConvert_Click();
     Expect_Closed_Quietly();
     EXPECT_GT(layer_.pump.calls, 1u) << "the conversion stopped at the close";
-    EXPECT_EQ(Read_Bytes(In_Dir(u8"{dir}app.bin")), kImage);
+    EXPECT_EQ(Read_File(In_Dir(u8"{dir}app.bin")), kImage);
     // The toolkit's window is gone: late events change nothing.
     logic_.cmdConvert_Click();
     logic_.txtHexFileName_Click();

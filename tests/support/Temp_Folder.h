@@ -1,12 +1,10 @@
 // A fresh folder for one test, removed with everything in it afterwards.
-#ifndef TARVOSS_TESTS_TEMP_FOLDER_H
-#define TARVOSS_TESTS_TEMP_FOLDER_H
+#ifndef TARVOSS_TESTS_SUPPORT_TEMP_FOLDER_H
+#define TARVOSS_TESTS_SUPPORT_TEMP_FOLDER_H
 
-#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
-#include <vector>
 
 class Temp_Folder {
 public:
@@ -18,16 +16,15 @@ public:
     const std::filesystem::path& Path() const { return path_; }
     // The UTF-8 path of a name inside the folder.
     std::u8string Name(std::u8string_view name) const;
+    // Writes the bytes under the name and returns its UTF-8 path.
     std::u8string Write(std::u8string_view name, std::string_view bytes) const;
 
 private:
     std::filesystem::path path_;
 };
 
+// Whole-file read; empty when the file cannot be read.
 std::string Read_File(const std::u8string& name);
 bool Exists(const std::u8string& name);
-
-// A record line for the given fields, with its correct checksum.
-std::string Record(unsigned address, unsigned type, const std::vector<std::uint8_t>& data);
 
 #endif
