@@ -43,8 +43,10 @@ void Edit_Box::Set_Text(const std::u8string& text) { SetWindowTextW(edit_, Wide_
 
 void Edit_Box::Set_Geometry(const Toolkit::Twips_Rect& rect) {
     geometry_ = rect;
-    Place(edit_, scale_->To_Pixels(rect));
+    Lay_Out();
 }
+
+void Edit_Box::Lay_Out() const { Place(edit_, scale_->To_Pixels(geometry_)); }
 
 void Edit_Box::Set_Colours(Toolkit::Rgb background, Toolkit::Rgb text) {
     background_colour_ = Colour_Of(background);
@@ -54,9 +56,21 @@ void Edit_Box::Set_Colours(Toolkit::Rgb background, Toolkit::Rgb text) {
     InvalidateRect(edit_, nullptr, TRUE);
 }
 
+void Push_Button::Attach(HWND button, const Dpi_Scale& scale) {
+    button_ = button;
+    scale_ = &scale;
+}
+
 bool Push_Button::Enabled() const { return IsWindowEnabled(button_) != FALSE; }
 
 void Push_Button::Set_Enabled(bool enabled) { EnableWindow(button_, enabled ? TRUE : FALSE); }
+
+void Push_Button::Set_Geometry(const Toolkit::Twips_Rect& rect) {
+    geometry_ = rect;
+    Lay_Out();
+}
+
+void Push_Button::Lay_Out() const { Place(button_, scale_->To_Pixels(geometry_)); }
 
 void Progress_Control::Attach(HWND bar, const Dpi_Scale& scale) {
     bar_ = bar;
@@ -77,8 +91,10 @@ void Progress_Control::Set_Visible(bool visible) { ShowWindow(bar_, visible ? SW
 
 void Progress_Control::Set_Geometry(const Toolkit::Twips_Rect& rect) {
     geometry_ = rect;
-    Place(bar_, scale_->To_Pixels(rect));
+    Lay_Out();
 }
+
+void Progress_Control::Lay_Out() const { Place(bar_, scale_->To_Pixels(geometry_)); }
 
 bool Progress_Control::Enabled() const { return IsWindowEnabled(bar_) != FALSE; }
 

@@ -1,5 +1,6 @@
 // The window's three standard controls behind the toolkit layer. Geometry is
-// kept in twips as the logic set it and applied in pixels.
+// kept in twips as the logic set it and applied in pixels, again whenever the
+// window's DPI changes.
 #ifndef TARVOSS_WIN32_CONTROLS_H
 #define TARVOSS_WIN32_CONTROLS_H
 
@@ -26,6 +27,8 @@ public:
     Toolkit::Twips_Rect Geometry() const override { return geometry_; }
     void Set_Geometry(const Toolkit::Twips_Rect& rect) override;
     void Set_Colours(Toolkit::Rgb background, Toolkit::Rgb text) override;
+    // Places the control again from its twips, at the scale's DPI now.
+    void Lay_Out() const;
 
 private:
     HWND edit_ = nullptr;
@@ -39,14 +42,19 @@ private:
 // A push Button.
 class Push_Button final : public Toolkit::Button {
 public:
-    void Attach(HWND button) { button_ = button; }
+    void Attach(HWND button, const Dpi_Scale& scale);
     HWND Handle() const { return button_; }
 
     bool Enabled() const override;
     void Set_Enabled(bool enabled) override;
+    // The window logic never moves it: only the window places it.
+    void Set_Geometry(const Toolkit::Twips_Rect& rect);
+    void Lay_Out() const;
 
 private:
     HWND button_ = nullptr;
+    const Dpi_Scale* scale_ = nullptr;
+    Toolkit::Twips_Rect geometry_;
 };
 
 // A msctls_progress32 bar, range 0 to 100.
@@ -63,6 +71,7 @@ public:
     bool Enabled() const override;
     bool Visible() const override;
     float Value() const override { return value_; }
+    void Lay_Out() const;
 
 private:
     HWND bar_ = nullptr;

@@ -17,6 +17,11 @@ constexpr DWORD kExStyle = WS_EX_DLGMODALFRAME;
 
 }  // namespace
 
+// windowsx.h stops short of WM_DPICHANGED; its cracker in the same style:
+// void On_Dpi_Changed(HWND hwnd, UINT dpi, const RECT* suggested)
+#define HANDLE_WM_DPICHANGED(hwnd, wParam, lParam, fn) \
+    ((fn)((hwnd), HIWORD(wParam), reinterpret_cast<const RECT*>(lParam)), 0L)
+
 Main_Window::Main_Window(HINSTANCE instance)
     : instance_(instance),
       logic_(Toolkit::Controls{*this, txtHexFileName_, cmdConvert_, ProgressBar1_, CommonDlg_, messages_, pump_,
@@ -80,6 +85,7 @@ LRESULT Main_Window::Handle_Message(HWND hwnd, UINT message, WPARAM wParam, LPAR
         HANDLE_MSG(hwnd, WM_ACTIVATE, On_Activate);
         HANDLE_MSG(hwnd, WM_COMMAND, On_Command);
         HANDLE_MSG(hwnd, WM_CTLCOLOREDIT, On_Ctl_Color_Edit);
+        HANDLE_MSG(hwnd, WM_DPICHANGED, On_Dpi_Changed);
         HANDLE_MSG(hwnd, WM_CLOSE, On_Close);
         HANDLE_MSG(hwnd, WM_DESTROY, On_Destroy);
         HANDLE_MSG(hwnd, WM_NCDESTROY, On_Nc_Destroy);
@@ -97,11 +103,7 @@ HWND Main_Window::Create_Child(const wchar_t* window_class, const wchar_t* text,
 
 BOOL Main_Window::On_Create(HWND hwnd, LPCREATESTRUCTW /*create*/) {
     scale_.Measure(hwnd);
-    NONCLIENTMETRICSW metrics{};
-    metrics.cbSize = sizeof metrics;
-    if (SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0)) {
-        font_ = CreateFontIndirectW(&metrics.lfMessageFont);
-    }
+    font_ = scale_.Create_Message_Font();
 
     // Created in tab order: box, button, bar.
     const std::wstring convert = Wide_Text::From_Utf8(frmMain_Design::kConvertCaption);
@@ -109,7 +111,8 @@ BOOL Main_Window::On_Create(HWND hwnd, LPCREATESTRUCTW /*create*/) {
                                         IDC_TXTHEXFILENAME),
                            scale_);
     cmdConvert_.Attach(Create_Child(WC_BUTTONW, convert.c_str(), WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 0,
-                                    IDC_CMDCONVERT));
+                                    IDC_CMDCONVERT),
+                       scale_);
     ProgressBar1_.Attach(Create_Child(PROGRESS_CLASSW, L"", WS_VISIBLE, 0, IDC_PROGRESSBAR1), scale_);
     if (!txtHexFileName_.Handle() || !cmdConvert_.Handle() || !ProgressBar1_.Handle()) return FALSE;
     // The bar lies above the box; it takes no focus, so Tab still goes box, button.
@@ -118,9 +121,7 @@ BOOL Main_Window::On_Create(HWND hwnd, LPCREATESTRUCTW /*create*/) {
 
     txtHexFileName_.Set_Geometry(frmMain_Design::kTxtHexFileName);
     txtHexFileName_.Set_Colours(frmMain_Design::kBoxBackground, frmMain_Design::kBoxText);
-    const RECT button = scale_.To_Pixels(frmMain_Design::kCmdConvert);
-    SetWindowPos(cmdConvert_.Handle(), nullptr, button.left, button.top, button.right - button.left,
-                 button.bottom - button.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    cmdConvert_.Set_Geometry(frmMain_Design::kCmdConvert);
     ProgressBar1_.Set_Geometry(frmMain_Design::kProgressBar1);
 
     CommonDlg_.Set_Owner(hwnd);
@@ -130,15 +131,51 @@ BOOL Main_Window::On_Create(HWND hwnd, LPCREATESTRUCTW /*create*/) {
     return TRUE;
 }
 
+// The new font goes to every control before the old one is deleted.
+void Main_Window::Set_Font(HFONT font) {
+    for (HWND control : {txtHexFileName_.Handle(), cmdConvert_.Handle(), ProgressBar1_.Handle()}) {
+        SetWindowFont(control, font, TRUE);
+    }
+    if (font_) DeleteObject(font_);
+    font_ = font;
+}
+
 void Main_Window::Size_And_Centre() {
     const SIZE client = scale_.To_Pixels(frmMain_Design::kClientWidth, frmMain_Design::kClientHeight);
-    RECT frame{0, 0, client.cx, client.cy};
-    AdjustWindowRectEx(&frame, kStyle, FALSE, kExStyle);
-    const int width = frame.right - frame.left;
-    const int height = frame.bottom - frame.top;
-    const int left = (GetSystemMetrics(SM_CXSCREEN) - width) / 2;
-    const int top = (GetSystemMetrics(SM_CYSCREEN) - height) / 2;
-    SetWindowPos(window_, nullptr, left, top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+    const SIZE frame = scale_.Frame_Size(client, kStyle, kExStyle);
+    Place_Window((GetSystemMetrics(SM_CXSCREEN) - frame.cx) / 2, (GetSystemMetrics(SM_CYSCREEN) - frame.cy) / 2);
+}
+
+// Sized round the designed client area, at the scale's DPI now.
+void Main_Window::Place_Window(int left, int top) {
+    const SIZE client = scale_.To_Pixels(frmMain_Design::kClientWidth, frmMain_Design::kClientHeight);
+    const SIZE frame = scale_.Frame_Size(client, kStyle, kExStyle);
+    SetWindowPos(window_, nullptr, left, top, frame.cx, frame.cy, SWP_NOZORDER | SWP_NOACTIVATE);
+    // The frame drawn need not be the one computed (Wine keeps it at the
+    // system DPI whatever the window's): the client area is what must be right.
+    RECT actual{};
+    GetClientRect(window_, &actual);
+    if (actual.right != client.cx || actual.bottom != client.cy) {
+        SetWindowPos(window_, nullptr, 0, 0, frame.cx + client.cx - actual.right, frame.cy + client.cy - actual.bottom,
+                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+}
+
+// The suggested frame keeps the window's place; its size comes from the
+// twips, so the client area stays as designed whatever the system rounded.
+void Main_Window::On_Dpi_Changed(HWND /*hwnd*/, UINT dpi, const RECT* suggested) {
+    scale_.Set_Dpi(static_cast<int>(dpi));
+    Set_Font(scale_.Create_Message_Font());
+    txtHexFileName_.Lay_Out();
+    cmdConvert_.Lay_Out();
+    ProgressBar1_.Lay_Out();
+    RECT frame{};
+    if (suggested) {
+        frame = *suggested;
+    } else {
+        GetWindowRect(window_, &frame);
+    }
+    Place_Window(frame.left, frame.top);
 }
 
 // As a dialog does: the focus returns to the control that last had it.

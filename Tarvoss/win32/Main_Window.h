@@ -39,12 +39,16 @@ private:
     void On_Activate(HWND hwnd, UINT state, HWND other, BOOL minimized);
     void On_Command(HWND hwnd, int id, HWND control, UINT code);
     HBRUSH On_Ctl_Color_Edit(HWND hwnd, HDC dc, HWND control, int type);
+    // Moved to a screen of another DPI: `suggested` is the system's new frame.
+    void On_Dpi_Changed(HWND hwnd, UINT dpi, const RECT* suggested);
     void On_Close(HWND hwnd);
     void On_Destroy(HWND hwnd);
     void On_Nc_Destroy(HWND hwnd);
 
     HWND Create_Child(const wchar_t* window_class, const wchar_t* text, DWORD style, DWORD ex_style, int id);
+    void Set_Font(HFONT font);
     void Size_And_Centre();
+    void Place_Window(int left, int top);
 
     HINSTANCE instance_;
     HWND owner_ = nullptr;   // invisible: an owned window gets no taskbar button

@@ -151,6 +151,15 @@ DWORD Program::Exit_Code() const {
     return code;
 }
 
+LPARAM Program::Copy_In(const void* bytes, std::size_t size) const {
+    void* copy = VirtualAllocEx(info_.hProcess, nullptr, size, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
+    Check(copy != nullptr, L"memory in the program (error " + std::to_wstring(GetLastError()) + L")");
+    SIZE_T written = 0;
+    Check(WriteProcessMemory(info_.hProcess, copy, bytes, size, &written) && written == size,
+          L"a copy into the program's memory");
+    return reinterpret_cast<LPARAM>(copy);
+}
+
 std::wstring Folder_Of(const std::wstring& path) { return path.substr(0, path.find_last_of(L"\\/")); }
 
 std::vector<unsigned char> Read_File(const std::wstring& path) {

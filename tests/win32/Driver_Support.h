@@ -53,6 +53,9 @@ public:
     DWORD Thread_Id() const { return info_.dwThreadId; }
     bool Has_Exited() const;
     DWORD Exit_Code() const;
+    // A copy of these bytes in the program's own memory, for a message whose
+    // lParam points at a structure the system would not carry across.
+    LPARAM Copy_In(const void* bytes, std::size_t size) const;
 
 private:
     PROCESS_INFORMATION info_{};

@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <exception>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -169,6 +170,7 @@ public:
 
     DWORD Id() const { return program_.Id(); }
     DWORD Thread() const { return program_.Thread_Id(); }
+    const Program& Process() const { return program_; }
 
     HWND Open_Dialog() const {
         for (HWND dialog : Top_Level_Windows(program_.Id(), L"#32770")) {
@@ -495,6 +497,60 @@ void Close_Deferred_Case(const Arguments& arguments) {
     }
 }
 
+// The width the box's font gives its text, in pixels: WM_GETFONT does not
+// cross processes in Wine, and the font's handle would say nothing of its size.
+constexpr wchar_t kWidthText[] = L"WWWWWWWWWW";
+int Text_Width(HWND box) {
+    const auto x_of = [&](WPARAM index) { return static_cast<short>(LOWORD(Send(box, EM_POSFROMCHAR, index))); };
+    return x_of(std::size(kWidthText) - 2) - x_of(0);
+}
+
+// Moved to a screen of another DPI: the window takes the suggested place,
+// and the client area, the controls and the font follow the new DPI, always
+// from the twips, so a move back gives exactly the first layout.
+void Dpi_Changed_Case(const Arguments& arguments) {
+    Session session(arguments.exe, arguments.work);
+    Send(session.box, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(kWidthText));
+    const int first_width = Text_Width(session.box);
+    Check(first_width > 0, L"the box's text has a width");
+
+    const struct {
+        int dpi;
+        RECT suggested;  // deliberately not the size the twips give
+    } moves[] = {
+        {144, {40, 30, 700, 300}},
+        {120, {10, 20, 500, 250}},
+        {96, {120, 90, 300, 200}},
+    };
+    for (const auto& move : moves) {
+        const std::wstring at = L" at " + std::to_wstring(move.dpi) + L" DPI";
+        const LPARAM suggested = session.Process().Copy_In(&move.suggested, sizeof move.suggested);
+        Send(session.window, WM_DPICHANGED, MAKEWPARAM(move.dpi, move.dpi), suggested);
+
+        RECT frame{};
+        GetWindowRect(session.window, &frame);
+        Check_Equal(frame.left, move.suggested.left, L"window left" + at);
+        Check_Equal(frame.top, move.suggested.top, L"window top" + at);
+        RECT client{};
+        GetClientRect(session.window, &client);
+        Check_Equal(client.right, MulDiv(5670, move.dpi, 1440), L"client width" + at);
+        Check_Equal(client.bottom, MulDiv(1515, move.dpi, 1440), L"client height" + at);
+        Check_Rect(session.box, RECT{210, 270, 4005, 345}, move.dpi, L"box" + at);
+        Check_Rect(session.button, RECT{4350, 270, 1155, 315}, move.dpi, L"button" + at);
+        Check_Rect(session.bar, RECT{230, 290, 3975, 315}, move.dpi, L"bar" + at);
+
+        // Glyphs round to whole pixels, so the text scales only nearly as the DPI.
+        const int width = Text_Width(session.box);
+        const int expected = MulDiv(first_width, move.dpi, 96);
+        std::fwprintf(stdout, L"dpi_changed: text %d pixels wide%ls, %d at 96 DPI\n", width, at.c_str(), first_width);
+        Check(width >= expected - expected / 10 && width <= expected + expected / 10,
+              L"the font follows" + at + L": text " + std::to_wstring(width) + L" pixels wide, not about " +
+                  std::to_wstring(expected));
+        if (move.dpi == 96) Check_Equal(width, first_width, L"the first font again" + at);
+    }
+    session.Close();
+}
+
 // A real, large file through the window gives the command-line tool's image,
 // in a time that shows the per-line event pump stays cheap.
 void Large_Case(const Arguments& arguments) {
@@ -552,6 +608,7 @@ int wmain(int argc, wchar_t** argv) {
         {L"create_prompt", Create_Prompt_Case},
         {L"unsafe_search", Unsafe_Search_Case},
         {L"close_deferred", Close_Deferred_Case},
+        {L"dpi_changed", Dpi_Changed_Case},
         {L"large", Large_Case},
     };
     const auto found = cases.find(name);

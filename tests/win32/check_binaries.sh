@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Reads the built Windows files back: Plemondra.dll's export table and
-# imports, Tarvoss.exe's imports and version resource.
+# imports, Tarvoss.exe's imports, version resource and manifest.
 # usage: check_binaries.sh OBJDUMP WINDRES Plemondra.dll [Tarvoss.exe]
 set -euo pipefail
 objdump=$1 windres=$2 dll=$3 exe=${4:-}
@@ -52,7 +52,13 @@ if [ -n "$exe" ]; then
                    '^ +VALUE "FileVersion", "1\.00"$' '^ +VALUE "Translation", 0x0?804, 1200$' '^1 24 '; do
         grep -Eq -- "$pattern" <<<"$rc" || fail "resources lack: $pattern"
     done
+    # The manifest as embedded (windres doubles its quotes). Wine calls every
+    # window per-monitor aware, so only the file itself can show this.
+    for pattern in 'name=""Microsoft\.Windows\.Common-Controls"" version=""6\.0\.0\.0""' \
+                   '>true/pm</dpiAware>' '>PerMonitorV2, PerMonitor</dpiAwareness>'; do
+        grep -Eq -- "$pattern" <<<"$rc" || fail "manifest lacks: $pattern"
+    done
 fi
 
 if [ "$failures" -ne 0 ]; then exit 1; fi
-echo "Plemondra.dll: twenty exports, ordinals 1-20, fifteen entry points, no imports${exe:+; Tarvoss.exe: system imports only, version 1.00, language 0x0804}"
+echo "Plemondra.dll: twenty exports, ordinals 1-20, fifteen entry points, no imports${exe:+; Tarvoss.exe: system imports only, version 1.00, language 0x0804, per-monitor DPI manifest}"
