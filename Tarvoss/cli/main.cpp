@@ -1,5 +1,6 @@
 // tarvoss-cli: the window's conversion for scripts and build pipelines.
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -8,6 +9,12 @@
 #include "Conversion.h"
 #include "Terminal_Progress.h"
 #include "Text_Support.h"
+
+#if defined(_WIN32)
+#define STRICT
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+#endif
 
 namespace {
 
@@ -31,8 +38,9 @@ void Print_Help() {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    const std::vector<std::string_view> arguments(argv + 1, argv + argc);
+namespace {
+
+int Run(const std::vector<std::string_view>& arguments) {
     Command_Line command = Parse_Command_Line(arguments);
     switch (command.action) {
         case Command_Line::Action::help: Print_Help(); return kConverted;
@@ -56,3 +64,21 @@ int main(int argc, char** argv) {
     }
     return kConverted;
 }
+
+}  // namespace
+
+#if defined(_WIN32)
+// The wide command line, so file names outside the ANSI code page survive;
+// UTF-8 from here on, and on the console too.
+int wmain(int argc, wchar_t** argv) {
+    SetConsoleOutputCP(CP_UTF8);
+    std::vector<std::string> utf8;
+    for (int i = 1; i < argc; ++i) {
+        const std::u8string text = std::filesystem::path(argv[i]).u8string();
+        utf8.emplace_back(text.begin(), text.end());
+    }
+    return Run(std::vector<std::string_view>(utf8.begin(), utf8.end()));
+}
+#else
+int main(int argc, char** argv) { return Run(std::vector<std::string_view>(argv + 1, argv + argc)); }
+#endif

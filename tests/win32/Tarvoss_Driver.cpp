@@ -551,6 +551,22 @@ void Dpi_Changed_Case(const Arguments& arguments) {
     session.Close();
 }
 
+// The command-line tool with a name outside any ANSI code page: the wide
+// command line reaches the core as UTF-8, and the default output name keeps
+// the letters whole.
+void Cli_Unicode_Case(const Arguments& arguments) {
+    const std::wstring folder = arguments.work + L"\\固件 测试";
+    Make_Folder(folder);
+    const std::wstring hex = folder + L"\\程序 é.hex";
+    const std::wstring bin = folder + L"\\程序 é.bin";
+    Write_Fixture(hex);
+    DeleteFileW(bin.c_str());
+    Program cli(Folder_Of(arguments.exe) + L"\\tarvoss-cli.exe", arguments.work, L"-q \"" + hex + L"\"");
+    Wait_For([&] { return cli.Has_Exited(); }, L"tarvoss-cli to finish", 60s);
+    Check_Equal(cli.Exit_Code(), 0, L"tarvoss-cli exit code");
+    Check(Read_File(bin) == kImage, L"the image's bytes under the default name");
+}
+
 // A real, large file through the window gives the command-line tool's image,
 // in a time that shows the per-line event pump stays cheap.
 void Large_Case(const Arguments& arguments) {
@@ -610,6 +626,7 @@ int wmain(int argc, wchar_t** argv) {
         {L"close_deferred", Close_Deferred_Case},
         {L"dpi_changed", Dpi_Changed_Case},
         {L"large", Large_Case},
+        {L"cli_unicode", Cli_Unicode_Case},
     };
     const auto found = cases.find(name);
     if (found == cases.end()) {
