@@ -5,6 +5,7 @@
 #include "Backup_Name.h"
 #include "Conversion.h"
 #include "Fake_Progress.h"
+#include "First_Backup.h"
 #include "Record_Line.h"
 #include "Temp_Folder.h"
 
@@ -59,8 +60,7 @@ TEST(Backup, ExistingImageMovesAside) {
     const auto out = folder.Write(u8"fw.bin", "old");
     ASSERT_TRUE(Convert_Into(in, out));
     EXPECT_EQ(Read_File(out), kImage);
-    Backup_Name::Testing::Reset();
-    const auto backup = Backup_Name::Make(out, Backup_Name::Next_Fraction());
+    const auto backup = First_Backup_Name(out);
     EXPECT_EQ(Read_File(backup), "old");
     EXPECT_TRUE(backup.ends_with(u8".BAK"));
     EXPECT_EQ(Files_In(folder), 3u);
@@ -73,7 +73,7 @@ TEST(Backup, TakenNameIsNeverReplaced) {
     const auto out = folder.Write(u8"fw.bin", "first");
     Backup_Name::Testing::Reset();
     ASSERT_TRUE(Convert_Into(in, out));
-    const auto taken = Backup_Name::Make(out, [] { Backup_Name::Testing::Reset(); return Backup_Name::Next_Fraction(); }());
+    const auto taken = First_Backup_Name(out);
 
     folder.Write(u8"fw.bin", "second");
     Backup_Name::Testing::Reset();
@@ -97,8 +97,7 @@ TEST(Backup, OnlyARegularFileMovesAside) {
     Backup_Name::Testing::Reset();
     const auto dot = folder.Write(u8".fw.bin", "hidden");
     ASSERT_TRUE(Convert_Into(in, dot));
-    Backup_Name::Testing::Reset();
-    EXPECT_EQ(Read_File(Backup_Name::Make(dot, Backup_Name::Next_Fraction())), "hidden");
+    EXPECT_EQ(Read_File(First_Backup_Name(dot)), "hidden");
 
     // A folder stays where it is, and cannot be written.
     const auto dir = folder.Name(u8"dir.bin");
@@ -116,6 +115,5 @@ TEST(Backup, UnicodeNames) {
     const auto out = folder.Write(u8"固件 é.bin", "旧");
     ASSERT_TRUE(Convert_Into(in, out));
     EXPECT_EQ(Read_File(out), kImage);
-    Backup_Name::Testing::Reset();
-    EXPECT_EQ(Read_File(Backup_Name::Make(out, Backup_Name::Next_Fraction())), "旧");
+    EXPECT_EQ(Read_File(First_Backup_Name(out)), "旧");
 }

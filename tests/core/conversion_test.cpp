@@ -8,6 +8,7 @@
 #include "Backup_Name.h"
 #include "Conversion.h"
 #include "Fake_Progress.h"
+#include "First_Backup.h"
 #include "Record_Line.h"
 #include "Temp_Folder.h"
 
@@ -146,8 +147,7 @@ TEST(Conversion, EmptyInputFailsAfterPreparingTheOutput) {
     EXPECT_EQ(report.failure, Convert_Failure::empty_input);
     EXPECT_TRUE(Exists(out));
     EXPECT_EQ(Read_File(out), "");
-    Backup_Name::Testing::Reset();
-    EXPECT_EQ(Read_File(Backup_Name::Make(out, Backup_Name::Next_Fraction())), "old image");
+    EXPECT_EQ(Read_File(First_Backup_Name(out)), "old image");
 }
 
 TEST(Conversion, TrimsTheOutputNameOnly) {

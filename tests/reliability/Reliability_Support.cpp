@@ -6,7 +6,6 @@
 #include <iterator>
 #include <random>
 
-#include "Backup_Name.h"
 #include "Conversion.h"
 #include "File_Support.h"
 
@@ -34,13 +33,6 @@ std::vector<std::u8string> Backups_In(const std::filesystem::path& folder) {
     }
     std::sort(names.begin(), names.end());
     return names;
-}
-
-std::u8string First_Backup_Name(std::u8string_view image_name) {
-    Backup_Name::Testing::Reset();
-    auto name = Backup_Name::Make(image_name, Backup_Name::Next_Fraction());
-    Backup_Name::Testing::Reset();
-    return name;
 }
 
 namespace {

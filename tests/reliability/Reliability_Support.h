@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "Convert_Report.h"
+#include "First_Backup.h"
 #include "Record_Line.h"
 #include "Temp_Folder.h"
 #include "Event_Pump.h"
@@ -27,9 +28,6 @@ std::optional<std::string> Read_Bytes(const std::u8string& name);
 
 // Names in the folder ending in ".BAK", sorted.
 std::vector<std::u8string> Backups_In(const std::filesystem::path& folder);
-
-// The name the run's first backup gets; leaves the sequence at its start.
-std::u8string First_Backup_Name(std::u8string_view image_name);
 
 class Quiet_Indicator final : public Progress_Indicator {
 public:
