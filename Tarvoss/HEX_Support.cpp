@@ -80,6 +80,47 @@ inline bool Field_To_Byte(std::u8string_view line, std::size_t k, std::uint8_t& 
     return Pair_To_Byte(Shortened(Field_At(line, k)), value);
 }
 
+// The address bytes into the low 16 bits of lngAddress, through Plemondra;
+// its upper half stays as it was. False when the binding fails.
+bool Place_Address(std::uint8_t high, std::uint8_t low, std::int32_t& lngAddress) {
+    const std::uint8_t bytTemp[2] = {low, high};
+    return API_Support::Byte_To_Int16(&bytTemp[0], &lngAddress);
+}
+
+// The two's complement of the sum's low byte, formed through Plemondra: NOT,
+// then 1 more, except that NOT 0 is 255 and stands for the expected 0.
+// False when a binding fails.
+bool Expected_Checksum(unsigned sum, std::uint8_t& expected) {
+    const auto intSum = static_cast<std::uint16_t>(sum);
+    std::uint8_t bytTemp[2] = {0, 0};
+    if (!API_Support::Int16_To_Byte(&intSum, &bytTemp[0])) return false;
+    if (!API_Support::BYTENot(bytTemp[0], bytTemp[0])) return false;
+    expected = bytTemp[0] == 255 ? 0 : static_cast<std::uint8_t>(bytTemp[0] + 1);
+    return true;
+}
+
+// Four data bytes from eight characters in one word: each lane is checked
+// to be 0-9, A-F or a-f (no carries cross lanes while every byte is ASCII),
+// turned into its nibble, and pairs are packed. False, writing nothing, on
+// anything else.
+bool Decode_Four(const char8_t* text, std::uint8_t* out, unsigned& sum) {
+    constexpr std::uint64_t k01 = 0x0101010101010101ull, k80 = 0x8080808080808080ull;
+    std::uint64_t x;
+    std::memcpy(&x, text, 8);
+    const std::uint64_t l = x | (k01 * 0x20);
+    const std::uint64_t digit = (x + k01 * (0x80 - 0x30)) & ~(x + k01 * (0x80 - 0x3A));
+    const std::uint64_t alpha = (l + k01 * (0x80 - 0x61)) & ~(l + k01 * (0x80 - 0x67));
+    if (((digit | alpha) & k80 & ~x) != k80) return false;
+    const std::uint64_t nib = (x & (k01 * 0x0F)) + 9 * ((x >> 6) & k01);
+    const std::uint64_t lanes = ((nib & 0x00FF00FF00FF00FFull) << 4) | ((nib >> 8) & 0x00FF00FF00FF00FFull);
+    sum += static_cast<unsigned>((lanes * 0x0001000100010001ull) >> 48);
+    std::uint64_t packed = (lanes | (lanes >> 8)) & 0x0000FFFF0000FFFFull;
+    packed = (packed | (packed >> 16)) & 0xFFFFFFFFull;
+    const auto four = static_cast<std::uint32_t>(packed);
+    std::memcpy(out, &four, 4);
+    return true;
+}
+
 }  // namespace
 
 bool Hex_Pair_To_Byte(std::u8string& strHex, std::uint8_t& bytValue) {
@@ -98,9 +139,7 @@ bool Hex_Record_Decode(std::u8string& strLine, std::vector<std::uint8_t>& bytDat
         const std::u8string_view line = strLine;
         if (line.empty() || line.front() != u8':') return false;
 
-        // Fields go through locals: their sum stays in a register, and the
-        // buffers the bindings read are written just before each call.
-        std::uint8_t bytTemp[2] = {0, 0};
+        // Fields go through locals, so their sum stays in a register.
         std::uint8_t byte = 0;
         if (!Field_To_Byte(line, 2, byte)) return false;
         const std::size_t intCount = byte;
@@ -115,9 +154,11 @@ bool Hex_Record_Decode(std::u8string& strLine, std::vector<std::uint8_t>& bytDat
             std::fill(data + written, data + intCount, std::uint8_t{0});
             return false;
         };
+        std::uint8_t expected = 0;
 
         if (line.size() >= 11 + 2 * intCount) {
             // Every field is there: decode them all without a branch per field.
+            // Anything but hex digits falls to the field-by-field reading below.
             const char8_t* p = line.data() + 3;
             int bad = 0;
             const auto next = [&p, &bad] {
@@ -127,47 +168,26 @@ bool Hex_Record_Decode(std::u8string& strLine, std::vector<std::uint8_t>& bytDat
                 p += 2;
                 return static_cast<unsigned>(h * 16 + l);
             };
-            const unsigned hi = next();
-            const unsigned lo = next();
+            const unsigned high = next();
+            const unsigned low = next();
             const unsigned type = next();
-            unsigned fsum = sum + hi + lo + type;
+            unsigned fast_sum = sum + high + low + type;
             std::size_t i = 0;
-            // Four data bytes from eight characters in one word: each lane is
-            // checked to be 0-9, A-F or a-f (no carries cross lanes while every
-            // byte is ASCII), turned into its nibble, and pairs are packed.
-            for (; i + 4 <= intCount; i += 4) {
-                std::uint64_t x;
-                std::memcpy(&x, p, 8);
-                constexpr std::uint64_t k01 = 0x0101010101010101ull, k80 = 0x8080808080808080ull;
-                const std::uint64_t l = x | (k01 * 0x20);
-                const std::uint64_t digit = (x + k01 * (0x80 - 0x30)) & ~(x + k01 * (0x80 - 0x3A));
-                const std::uint64_t alpha = (l + k01 * (0x80 - 0x61)) & ~(l + k01 * (0x80 - 0x67));
-                if (((digit | alpha) & k80 & ~x) != k80) { bad = -1; break; }
-                const std::uint64_t nib = (x & (k01 * 0x0F)) + 9 * ((x >> 6) & k01);
-                const std::uint64_t lanes = ((nib & 0x00FF00FF00FF00FFull) << 4) | ((nib >> 8) & 0x00FF00FF00FF00FFull);
-                fsum += static_cast<unsigned>((lanes * 0x0001000100010001ull) >> 48);
-                std::uint64_t packed = (lanes | (lanes >> 8)) & 0x0000FFFF0000FFFFull;
-                packed = (packed | (packed >> 16)) & 0xFFFFFFFFull;
-                const auto four = static_cast<std::uint32_t>(packed);
-                std::memcpy(data + i, &four, 4);
-                p += 8;
+            for (; i + 4 <= intCount && bad >= 0; i += 4, p += 8) {
+                if (!Decode_Four(p, data + i, fast_sum)) bad = -1;
             }
-            for (; i < intCount; ++i) {
-                const unsigned v = next();
-                data[i] = static_cast<std::uint8_t>(v);
-                fsum += v;
+            for (; i < intCount && bad >= 0; ++i) {
+                const unsigned value = next();
+                data[i] = static_cast<std::uint8_t>(value);
+                fast_sum += value;
             }
-            const unsigned check = next();
+            const unsigned check = bad >= 0 ? next() : 0;
             if (bad >= 0) {
-                bytTemp[0] = static_cast<std::uint8_t>(lo);
-                bytTemp[1] = static_cast<std::uint8_t>(hi);
-                if (!API_Support::Byte_To_Int16(&bytTemp[0], &lngAddress)) return reject();
+                if (!Place_Address(static_cast<std::uint8_t>(high), static_cast<std::uint8_t>(low), lngAddress))
+                    return reject();
                 intRecType = static_cast<std::int16_t>(type);
-                const auto intSum = static_cast<std::uint16_t>(fsum);
-                if (!API_Support::Int16_To_Byte(&intSum, &bytTemp[0])) return false;
-                if (!API_Support::BYTENot(bytTemp[0], bytTemp[0])) return false;
-                if (bytTemp[0] == 255) return check == 0;
-                return static_cast<std::uint8_t>(bytTemp[0] + 1) == check;
+                if (!Expected_Checksum(fast_sum, expected)) return false;
+                return expected == check;
             }
         }
 
@@ -176,10 +196,7 @@ bool Hex_Record_Decode(std::u8string& strLine, std::vector<std::uint8_t>& bytDat
         std::uint8_t low = 0;
         if (!Field_To_Byte(line, 6, low)) return reject();
         sum += high + low;
-        bytTemp[0] = low;
-        bytTemp[1] = high;
-        // Lands in the low 16 bits of lngAddress; its upper half stays as it was.
-        if (!API_Support::Byte_To_Int16(&bytTemp[0], &lngAddress)) return reject();
+        if (!Place_Address(high, low, lngAddress)) return reject();
 
         if (!Field_To_Byte(line, 8, byte)) return reject();
         sum += byte;
@@ -195,14 +212,8 @@ bool Hex_Record_Decode(std::u8string& strLine, std::vector<std::uint8_t>& bytDat
 
         std::uint8_t bytCheckSum = 0;
         if (!Field_To_Byte(line, 10 + 2 * intCount, bytCheckSum)) return false;
-
-        // The two's complement of the sum's low byte: NOT, then 1 more,
-        // except that NOT 0 is 255 and stands for the expected 0.
-        const auto intSum = static_cast<std::uint16_t>(sum);
-        if (!API_Support::Int16_To_Byte(&intSum, &bytTemp[0])) return false;
-        if (!API_Support::BYTENot(bytTemp[0], bytTemp[0])) return false;
-        if (bytTemp[0] == 255) return bytCheckSum == 0;
-        return static_cast<std::uint8_t>(bytTemp[0] + 1) == bytCheckSum;
+        if (!Expected_Checksum(sum, expected)) return false;
+        return expected == bytCheckSum;
     } catch (...) {
         return false;
     }

@@ -31,8 +31,6 @@ public:
     Outcome Place(std::uint32_t address, std::span<const std::uint8_t> data);
     bool Flush();
 
-    // The image's end: the number of bytes written so far, never moving back.
-    std::uint32_t End() const { return end_; }
     // Set after a conflict: the first address whose byte disagrees.
     std::uint32_t Conflict_Address() const { return conflict_address_; }
 
@@ -41,7 +39,7 @@ private:
     bool Append(std::span<const std::uint8_t> bytes);
 
     std::FILE* output_;
-    std::uint32_t end_ = 0;
+    std::uint32_t end_ = 0;  // bytes of image so far; never moves back
     std::uint32_t flushed_ = 0;
     std::uint32_t conflict_address_ = 0;
     std::vector<std::uint8_t> image_;    // 0xFF wherever no record wrote
