@@ -47,6 +47,19 @@ std::u8string Make(std::u8string_view image_name, float r) {
     return name;
 }
 
+Move Move_To_Backup(std::u8string_view image_name,
+                    const std::function<File_Support::Rename_Result(const std::filesystem::path& backup,
+                                                                    std::error_code& error)>& try_name) {
+    Move move;
+    for (int draw = 0; draw < kDraws; ++draw) {
+        const float r = draw == 0 ? Next_Fraction() : Retry_Fraction();
+        move.name = Make(image_name, r);
+        move.result = try_name(File_Support::Path_Of(move.name), move.error);
+        if (move.result != File_Support::Rename_Result::target_exists) return move;
+    }
+    return move;
+}
+
 namespace Testing {
 void Reset() { Fixed_Generator().seed(kFixedSeed); }
 }

@@ -3,8 +3,13 @@
 #ifndef TARVOSS_BACKUP_NAME_H
 #define TARVOSS_BACKUP_NAME_H
 
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
+#include <system_error>
+
+#include "File_Support.h"
 
 namespace Backup_Name {
 
@@ -21,6 +26,21 @@ float Retry_Fraction();
 std::u8string Fraction_Text(float r);
 
 std::u8string Make(std::u8string_view image_name, float r);
+
+// Taken names are redrawn this many times at most before giving up.
+inline constexpr int kDraws = 100;
+
+struct Move {
+    File_Support::Rename_Result result = File_Support::Rename_Result::failed;
+    std::u8string name;  // the name the image went to, or the last one tried
+    std::error_code error;
+};
+
+// Tries backup names for the image, the run's next fraction first, until
+// try_name moves it to one or kDraws names were taken.
+Move Move_To_Backup(std::u8string_view image_name,
+                    const std::function<File_Support::Rename_Result(const std::filesystem::path& backup,
+                                                                    std::error_code& error)>& try_name);
 
 namespace Testing {
 // Starts the fixed sequence again, as a new run would.

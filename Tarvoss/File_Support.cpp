@@ -1,15 +1,6 @@
 #include "File_Support.h"
 
-#include <system_error>
-
 namespace File_Support {
-
-bool Close(File& file) {
-    if (!file) return true;
-    const bool flushed = std::fflush(file.get()) == 0 && !std::ferror(file.get());
-    const bool closed = std::fclose(file.release()) == 0;
-    return flushed && closed;
-}
 
 bool Is_Regular_File(const std::filesystem::path& path) {
     std::error_code error;

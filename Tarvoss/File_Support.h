@@ -2,10 +2,13 @@
 #ifndef TARVOSS_FILE_SUPPORT_H
 #define TARVOSS_FILE_SUPPORT_H
 
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string_view>
+#include <system_error>
 
 namespace File_Support {
 
@@ -17,11 +20,22 @@ struct File_Closer {
 };
 using File = std::unique_ptr<std::FILE, File_Closer>;
 
-// fopen with a wide path on Windows; nullptr on failure.
+// fopen with a wide path on Windows; nullptr on failure, with errno set.
 File Open(const std::filesystem::path& path, const char* mode);
 
-// Closes and reports whether everything written reached the file.
-bool Close(File& file);
+// Standard input as a file of its own (closing it leaves descriptor 0 open).
+File Open_Standard_Input();
+
+// What an open input is: a file has a size to measure progress and
+// changes by; a pipe or FIFO has none; anything else is refused.
+struct Input_Kind {
+    enum class Kind { file, stream, refused } kind = Kind::refused;
+    std::uint64_t size = 0;
+};
+Input_Kind Kind_Of(std::FILE* input);
+
+// Bytes read from the start of the file so far; nothing when it cannot tell.
+std::optional<std::uint64_t> Position(std::FILE* input);
 
 // A regular file at exactly this path (no wildcards; dot files count).
 bool Is_Regular_File(const std::filesystem::path& path);
@@ -32,11 +46,15 @@ bool Same_File(const std::filesystem::path& a, const std::filesystem::path& b);
 enum class Rename_Result {
     renamed,
     target_exists,  // the new name is taken; nothing was changed
-    failed,         // any other cause
+    failed,         // any other cause, in error
 };
 
 // Moves a file to a new name, never replacing one that exists.
-Rename_Result Rename_No_Replace(const std::filesystem::path& from, const std::filesystem::path& to);
+Rename_Result Rename_No_Replace(const std::filesystem::path& from, const std::filesystem::path& to,
+                                std::error_code& error);
+
+// The error the last failed system call left (errno; GetLastError on Windows).
+std::error_code Last_Error();
 
 }  // namespace File_Support
 

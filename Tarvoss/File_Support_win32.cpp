@@ -5,6 +5,8 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <fcntl.h>
+#include <io.h>
 #include <string>
 
 namespace File_Support {
@@ -14,11 +16,47 @@ File Open(const std::filesystem::path& path, const char* mode) {
     return File(_wfopen(path.c_str(), wide_mode.c_str()));
 }
 
-Rename_Result Rename_No_Replace(const std::filesystem::path& from, const std::filesystem::path& to) {
+File Open_Standard_Input() {
+    const int descriptor = _dup(_fileno(stdin));
+    if (descriptor < 0) return nullptr;
+    _setmode(descriptor, _O_BINARY);
+    File file(_fdopen(descriptor, "rb"));
+    if (!file) _close(descriptor);
+    return file;
+}
+
+Input_Kind Kind_Of(std::FILE* input) {
+    const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(input)));
+    if (handle == INVALID_HANDLE_VALUE) return {};
+    switch (GetFileType(handle)) {
+        case FILE_TYPE_DISK: {
+            BY_HANDLE_FILE_INFORMATION information{};
+            if (!GetFileInformationByHandle(handle, &information) ||
+                (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+                return {};
+            return {Input_Kind::Kind::file,
+                    (static_cast<std::uint64_t>(information.nFileSizeHigh) << 32) | information.nFileSizeLow};
+        }
+        case FILE_TYPE_PIPE: return {Input_Kind::Kind::stream, 0};
+        default: return {};  // a console or a device such as NUL
+    }
+}
+
+std::optional<std::uint64_t> Position(std::FILE* input) {
+    const auto position = _ftelli64(input);
+    if (position < 0) return std::nullopt;
+    return static_cast<std::uint64_t>(position);
+}
+
+std::error_code Last_Error() { return {static_cast<int>(GetLastError()), std::system_category()}; }
+
+Rename_Result Rename_No_Replace(const std::filesystem::path& from, const std::filesystem::path& to,
+                                std::error_code& error) {
     // Without MOVEFILE_REPLACE_EXISTING a taken name fails.
-    if (MoveFileExW(from.c_str(), to.c_str(), 0)) return Rename_Result::renamed;
-    const DWORD error = GetLastError();
-    if (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS) return Rename_Result::target_exists;
+    if (MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_WRITE_THROUGH)) return Rename_Result::renamed;
+    const DWORD code = GetLastError();
+    if (code == ERROR_ALREADY_EXISTS || code == ERROR_FILE_EXISTS) return Rename_Result::target_exists;
+    error = {static_cast<int>(code), std::system_category()};
     return Rename_Result::failed;
 }
 

@@ -44,7 +44,7 @@ expect_text "failure prints nothing on stdout" "$work/out" ""
 
 check "missing input" 1 "$cli" "$work/absent.hex"
 expect_text "missing input reason" "$work/err" "格式转化失败！
-the input cannot be read"
+the input cannot be read: No such file or directory"
 
 check "no arguments" 2 "$cli"
 check "unknown option" 2 "$cli" --frobnicate "$work/app.hex"

@@ -110,8 +110,9 @@ TEST(Conversion, ConflictingDataFailsAtItsLine) {
     EXPECT_EQ(run.report.line, 3u);
     EXPECT_EQ(run.report.address, 3u);
     EXPECT_EQ(Describe(run.report), "line 3: conflicting data at 0x0003");
-    // Nothing of the conflicting record was written, not even its tail.
-    EXPECT_EQ(run.image, Image({{0, kA}}));
+    // No image at all, not the part before the conflict.
+    EXPECT_FALSE(Exists(folder.Name(u8"in.bin")));
+    EXPECT_EQ(Snapshot(folder.Path()).size(), 1u);
 }
 
 TEST(Conversion, FailuresBeforeAnythingIsWritten) {
@@ -135,19 +136,18 @@ TEST(Conversion, FailuresBeforeAnythingIsWritten) {
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), {}), 1);
 }
 
-TEST(Conversion, EmptyInputFailsAfterPreparingTheOutput) {
+TEST(Conversion, EmptyInputFailsLeavingTheEarlierImage) {
     Temp_Folder folder;
     Backup_Name::Testing::Reset();
     const auto in = folder.Write(u8"in.hex", "");
     const auto old = folder.Write(u8"in.bin", "old image");
+    const auto before = Snapshot(folder.Path());
     std::u8string out = old;
     Fake_Progress progress;
     Convert_Report report;
     EXPECT_FALSE(Tarvoss_Convert(in, out, progress, progress, &report));
     EXPECT_EQ(report.failure, Convert_Failure::empty_input);
-    EXPECT_TRUE(Exists(out));
-    EXPECT_EQ(Read_File(out), "");
-    EXPECT_EQ(Read_File(First_Backup_Name(out)), "old image");
+    EXPECT_EQ(Snapshot(folder.Path()), before);
 }
 
 TEST(Conversion, TrimsTheOutputNameOnly) {

@@ -39,17 +39,13 @@ protected:
         Write_Bytes(name, kOld);
         return name;
     }
-    // The old image is still under its own name and no backup was made.
+    // The old image is still under its own name, no backup was made and
+    // nothing else was left in the folder.
     void Expect_Untouched(const std::u8string& output) {
         EXPECT_EQ(Read_Bytes(output), kOld);
         EXPECT_TRUE(Backups_In(folder.Path()).empty());
-    }
-    // The old image went to the run's first backup name, intact.
-    void Expect_Backed_Up(const std::u8string& output) {
-        const auto backups = Backups_In(folder.Path());
-        ASSERT_EQ(backups.size(), 1u);
-        EXPECT_EQ(folder.Name(backups.front()), First_Backup_Name(output));
-        EXPECT_EQ(Read_Bytes(folder.Name(backups.front())), kOld);
+        for (const auto& [name, bytes] : Snapshot(folder.Path()))
+            EXPECT_FALSE(name.ends_with(u8".part")) << std::string(name.begin(), name.end());
     }
 
     Temp_Folder folder;
@@ -146,8 +142,8 @@ TEST_F(Fault, FirstBackupNameTaken) {
     EXPECT_EQ(with_old_image, 1);
 }
 
-// The library is loaded when a record is first decoded: by then the old
-// image is in its backup, and it must stay there.
+// The library is loaded when a record is first decoded, long after the
+// output was opened: the old image must still be under its own name.
 class Library_Fault : public Fault, public ::testing::WithParamInterface<const char*> {};
 
 std::u8string Library_File(const char* stem) {
@@ -178,7 +174,7 @@ TEST_P(Library_Fault, EveryRecordRejectedAndConversionFails) {
     EXPECT_FALSE(outcome.result);
     EXPECT_EQ(outcome.report.failure, Convert_Failure::library_unavailable);
     EXPECT_EQ(outcome.report.line, 2u);
-    Expect_Backed_Up(output);
+    Expect_Untouched(output);
 }
 
 INSTANTIATE_TEST_SUITE_P(Missing, Library_Fault,

@@ -73,24 +73,19 @@ bool Is_Full_Device(const char* path) {
     return stat(path, &status) == 0 && S_ISCHR(status.st_mode);
 }
 
-// A device is never moved aside; the failed writes are reported whether
-// they surface while records are placed or only when the image is closed.
+// A device is written straight through, never moved aside or replaced;
+// the image goes out once the input is read, small or 64 KiB, and the
+// device's refusal is the reason given.
 TEST_F(Linux_Fault, OutputIsAlwaysFull) {
     if (!Is_Full_Device("/dev/full")) GTEST_SKIP() << "no /dev/full";
-    struct Case {
-        const char* what;
-        unsigned records;
-    };
-    for (const Case c : {Case{"fails at close", 1}, Case{"fails while placing", 2048}}) {
-        SCOPED_TRACE(c.what);
+    for (const unsigned records : {1u, 2048u}) {
+        SCOPED_TRACE(std::to_string(records) + " records");
         const auto input = folder.Name(u8"app.hex");
-        Write_Bytes(input, Records(c.records, 32));
+        Write_Bytes(input, Records(records, 32));
         const auto outcome = Convert(input, u8"/dev/full");
         EXPECT_FALSE(outcome.result);
         EXPECT_EQ(outcome.report.failure, Convert_Failure::write_failed);
-        if (c.records > 1) {
-            EXPECT_GT(outcome.report.line, 0u);
-        }
+        EXPECT_EQ(outcome.report.error, std::make_error_code(std::errc::no_space_on_device));
         EXPECT_TRUE(Is_Full_Device("/dev/full"));
         EXPECT_TRUE(Backups_In("/dev").empty());
     }
@@ -142,7 +137,7 @@ int Descriptor_Of(const std::filesystem::path& file) {
 
 // Reading fails half-way (the descriptor now leads to a folder, so read(2)
 // reports EISDIR when the reader wants its second block): the conversion
-// says so at the line it was reading, and the earlier image stays in its backup.
+// says so at the line it was reading, and the earlier image stays where it was.
 TEST_F(Linux_Fault, InputUnreadableHalfWay) {
     const auto input = folder.Name(u8"app.hex");
     const auto text = Records(2048, 32);
@@ -163,7 +158,9 @@ TEST_F(Linux_Fault, InputUnreadableHalfWay) {
     EXPECT_EQ(outcome.report.failure, Convert_Failure::read_failed);
     // The line that runs over the first 64 KiB block.
     EXPECT_EQ(outcome.report.line, 64u * 1024u / 76u + 1u);
-    EXPECT_EQ(Read_Bytes(First_Backup_Name(output)), kOld);
+    EXPECT_EQ(outcome.report.error, std::make_error_code(std::errc::is_a_directory));
+    EXPECT_EQ(Read_Bytes(output), kOld);
+    EXPECT_EQ(Snapshot(folder.Path()).size(), 2u);
     EXPECT_EQ(Read_Bytes(input), text);
 }
 

@@ -160,12 +160,16 @@ TEST(Random_Model, ThousandInputsAgreeWithTheReference) {
         EXPECT_EQ(Failure_Name(outcome.report.failure), std::string(Failure_Name(expected.failure)));
         EXPECT_EQ(outcome.report.line, expected.line);
         EXPECT_EQ(outcome.report.address, expected.address);
-        // On failure too: nothing of the failing record reached the image.
+        // A failure leaves what was there before, and no backup.
+        const bool converted = expected.failure == Convert_Failure::none;
         const auto image = Read_Bytes(output);
-        EXPECT_TRUE(image == expected.image) << "image of " << (image ? image->size() : 0) << " bytes, expected "
-                                             << expected.image.size();
+        const auto wanted = converted ? std::optional(expected.image) : earlier;
+        EXPECT_TRUE(image == wanted) << "image of " << (image ? image->size() : 0) << " bytes, expected "
+                                     << (wanted ? wanted->size() : 0);
         const auto backups = Backups_In(folder.Path());
-        if (earlier) {
+        // Nothing else: no temporary file left behind.
+        EXPECT_EQ(Snapshot(folder.Path()).size(), 1 + (image ? 1u : 0u) + backups.size());
+        if (earlier && converted) {
             ASSERT_EQ(backups.size(), 1u);
             EXPECT_EQ(folder.Name(backups.front()), First_Backup_Name(output));
             EXPECT_EQ(Read_Bytes(folder.Name(backups.front())), earlier);
@@ -176,7 +180,7 @@ TEST(Random_Model, ThousandInputsAgreeWithTheReference) {
 
         ++seen[Failure_Name(expected.failure)];
         if (expected.out_of_order) ++seen["out of order"];
-        if (earlier) ++seen["backed up"];
+        if (earlier) ++seen[converted ? "backed up" : "kept on failure"];
         if (expected.image.size() > 0xFF00) ++seen["near the top"];
     }
 
@@ -186,6 +190,7 @@ TEST(Random_Model, ThousandInputsAgreeWithTheReference) {
     EXPECT_GT(seen["empty_input"], 10);
     EXPECT_GT(seen["out of order"], 200);
     EXPECT_GT(seen["backed up"], 300);
+    EXPECT_GT(seen["kept on failure"], 30);
     EXPECT_GT(seen["near the top"], 50);
     for (const auto& [what, count] : seen) std::printf("%s: %d\n", what.c_str(), count);
 }
@@ -223,7 +228,7 @@ TEST(Random_Model, LinesAcrossTheReadBlocksEdge) {
             EXPECT_EQ(Failure_Name(outcome.report.failure), std::string(Failure_Name(expected.failure)));
             EXPECT_EQ(outcome.report.line, 4u);
             EXPECT_EQ(outcome.report.address, 3u);
-            EXPECT_EQ(Read_Bytes(output), expected.image);
+            EXPECT_FALSE(Read_Bytes(output));
         }
     }
 }

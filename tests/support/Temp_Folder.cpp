@@ -31,3 +31,18 @@ std::string Read_File(const std::u8string& name) {
 }
 
 bool Exists(const std::u8string& name) { return std::filesystem::exists(std::filesystem::path(name)); }
+
+Folder_Snapshot Snapshot(const std::filesystem::path& folder) {
+    Folder_Snapshot entries;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        const auto name = entry.path().filename().u8string();
+        if (entry.is_symlink()) {
+            entries[name] = "-> " + std::filesystem::read_symlink(entry.path()).string();
+        } else if (entry.is_directory()) {
+            entries[name] = "<folder>";
+        } else {
+            entries[name] = Read_File(entry.path().u8string());
+        }
+    }
+    return entries;
+}

@@ -3,6 +3,7 @@
 #define TARVOSS_TESTS_SUPPORT_TEMP_FOLDER_H
 
 #include <filesystem>
+#include <map>
 #include <string>
 #include <string_view>
 
@@ -26,5 +27,11 @@ private:
 // Whole-file read; empty when the file cannot be read.
 std::string Read_File(const std::u8string& name);
 bool Exists(const std::u8string& name);
+
+// Every entry of a folder, by name, with a file's bytes (a folder's
+// "<folder>", a link's "-> target"): what a failed conversion must leave
+// as it found.
+using Folder_Snapshot = std::map<std::u8string, std::string>;
+Folder_Snapshot Snapshot(const std::filesystem::path& folder);
 
 #endif

@@ -1,0 +1,239 @@
+#include "Output_File.h"
+
+#define STRICT
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+
+#include <cwctype>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "Backup_Name.h"
+#include "File_Support.h"
+#include "Temporary_Name.h"
+#include "Unfinished_Files.h"
+
+namespace {
+
+using File_Support::Rename_Result;
+
+constexpr int kTemporaryNames = 100;
+
+Convert_Report Failed(Convert_Failure failure, std::error_code error = File_Support::Last_Error()) {
+    Convert_Report report;
+    report.failure = failure;
+    report.error = error;
+    return report;
+}
+
+// NUL, CON, COM1 … (with any extension, in any case) and \\.\ names.
+bool Is_Device(const std::filesystem::path& name) {
+    const std::wstring& text = name.native();
+    if (text.starts_with(L"\\\\.\\")) return true;
+    std::wstring stem = name.filename().native();
+    stem = stem.substr(0, stem.find(L'.'));
+    while (!stem.empty() && (stem.back() == L' ' || stem.back() == L':')) stem.pop_back();
+    for (auto& c : stem) c = static_cast<wchar_t>(std::towupper(c));
+    if (stem == L"CON" || stem == L"PRN" || stem == L"AUX" || stem == L"NUL" || stem == L"CONIN$" || stem == L"CONOUT$")
+        return true;
+    return stem.size() == 4 && (stem.starts_with(L"COM") || stem.starts_with(L"LPT")) && stem[3] >= L'1' &&
+           stem[3] <= L'9';
+}
+
+// One name for every conversion to the same file, so that they place their
+// images one at a time: the full path, upper-cased, hashed.
+std::wstring Lock_Name(const std::filesystem::path& target) {
+    wchar_t full[32768];
+    const DWORD length = GetFullPathNameW(target.c_str(), 32768, full, nullptr);
+    std::wstring text = length > 0 && length < 32768 ? std::wstring(full, length) : target.native();
+    CharUpperBuffW(text.data(), static_cast<DWORD>(text.size()));
+    std::uint64_t hash = 14695981039346656037ull;
+    for (const wchar_t c : text) hash = (hash ^ static_cast<std::uint16_t>(c)) * 1099511628211ull;
+    wchar_t digits[17];
+    for (int i = 15; i >= 0; --i, hash >>= 4) digits[i] = L"0123456789ABCDEF"[hash & 15];
+    digits[16] = L'\0';
+    return std::wstring(L"Local\\Tarvoss.output.") + digits;
+}
+
+class Named_Lock {
+public:
+    explicit Named_Lock(const std::wstring& name) : mutex_(CreateMutexW(nullptr, FALSE, name.c_str())) {
+        // WAIT_ABANDONED: a conversion died holding it; it is ours now all the same.
+        if (mutex_) held_ = WaitForSingleObject(mutex_, INFINITE) != WAIT_FAILED;
+    }
+    ~Named_Lock() {
+        if (held_) ReleaseMutex(mutex_);
+        if (mutex_) CloseHandle(mutex_);
+    }
+    Named_Lock(const Named_Lock&) = delete;
+    Named_Lock& operator=(const Named_Lock&) = delete;
+
+private:
+    HANDLE mutex_;
+    bool held_ = false;
+};
+
+bool Unsupported(DWORD code) {
+    return code == ERROR_INVALID_FUNCTION || code == ERROR_NOT_SUPPORTED || code == ERROR_INVALID_PARAMETER;
+}
+
+}  // namespace
+
+struct Output_File::State {
+    HANDLE handle = INVALID_HANDLE_VALUE;
+    bool own_handle = true;
+    bool temporary = false;
+    std::filesystem::path target;
+    std::filesystem::path part;
+    Unfinished_Files::Entry entry;
+
+    ~State() {
+        if (handle != INVALID_HANDLE_VALUE && own_handle) CloseHandle(handle);
+        Unfinished_Files::Hold hold;
+        if (temporary && !part.empty()) DeleteFileW(part.c_str());
+        entry.Unregister();
+    }
+
+    Convert_Report Create_Temporary();
+    Convert_Report Replace_Into_Place(std::u8string& backup);
+    void Release_Part() {
+        entry.Unregister();
+        part.clear();
+    }
+};
+
+Output_File::Output_File() = default;
+Output_File::~Output_File() = default;
+Output_File::Output_File(Output_File&&) noexcept = default;
+Output_File& Output_File::operator=(Output_File&&) noexcept = default;
+
+Convert_Report Output_File::State::Create_Temporary() {
+    const auto folder = target.parent_path();
+    for (int attempt = 0; attempt < kTemporaryNames; ++attempt) {
+        const auto name = folder / Temporary_Name();
+        Unfinished_Files::Hold hold;
+        // Shared for deletion, so a console control handler can remove it while it is open.
+        handle = CreateFileW(name.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, CREATE_NEW,
+                             FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (handle == INVALID_HANDLE_VALUE) {
+            const DWORD code = GetLastError();
+            if (code == ERROR_FILE_EXISTS || code == ERROR_ALREADY_EXISTS) continue;
+            return Failed(Convert_Failure::output_unwritable);
+        }
+        temporary = true;
+        part = name;
+        entry.Register(part);
+        return {};
+    }
+    return Failed(Convert_Failure::output_unwritable, std::make_error_code(std::errc::file_exists));
+}
+
+Convert_Report Output_File::Open(const std::filesystem::path& name) {
+    state_ = std::make_unique<State>();
+    state_->target = name;
+    if (Is_Device(name)) {
+        state_->handle = CreateFileW(name.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                     OPEN_EXISTING, 0, nullptr);
+        if (state_->handle == INVALID_HANDLE_VALUE) return Failed(Convert_Failure::output_unwritable);
+        return {};
+    }
+    const DWORD attributes = GetFileAttributesW(name.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
+        return Failed(Convert_Failure::output_unwritable, std::make_error_code(std::errc::is_a_directory));
+    return state_->Create_Temporary();
+}
+
+Convert_Report Output_File::Open_Standard_Output() {
+    state_ = std::make_unique<State>();
+    state_->handle = GetStdHandle(STD_OUTPUT_HANDLE);
+    state_->own_handle = false;
+    if (state_->handle == INVALID_HANDLE_VALUE || state_->handle == nullptr)
+        return Failed(Convert_Failure::output_unwritable, std::make_error_code(std::errc::bad_file_descriptor));
+    return {};
+}
+
+Convert_Report Output_File::Write(std::span<const std::uint8_t> bytes) {
+    while (!bytes.empty()) {
+        const auto chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1u << 30));
+        DWORD written = 0;
+        if (!WriteFile(state_->handle, bytes.data(), chunk, &written, nullptr) || written == 0)
+            return Failed(Convert_Failure::write_failed);
+        bytes = bytes.subspan(written);
+    }
+    return {};
+}
+
+Convert_Report Output_File::Place() {
+    State& state = *state_;
+    if (!state.temporary) {
+        if (state.own_handle && !CloseHandle(std::exchange(state.handle, INVALID_HANDLE_VALUE)))
+            return Failed(Convert_Failure::write_failed);
+        return {};
+    }
+    if (!FlushFileBuffers(state.handle)) return Failed(Convert_Failure::write_failed);
+    if (!CloseHandle(std::exchange(state.handle, INVALID_HANDLE_VALUE))) return Failed(Convert_Failure::write_failed);
+
+    // The console control handler waits until the names are settled.
+    Unfinished_Files::Hold hold;
+    Named_Lock lock(Lock_Name(state.target));
+    return state.Replace_Into_Place(backup_);
+}
+
+// The earlier image first gets a second name (a hard link, which refuses a
+// taken name), then the new one replaces it under its own name in one move:
+// the name never stands empty. Where hard links are not to be had, the
+// earlier image is moved to its backup name instead.
+Convert_Report Output_File::State::Replace_Into_Place(std::u8string& backup) {
+    for (int attempt = 0; attempt <= kTemporaryNames; ++attempt) {
+        const DWORD attributes = GetFileAttributesW(target.c_str());
+        if (attributes == INVALID_FILE_ATTRIBUTES) {
+            const DWORD code = GetLastError();
+            if (code != ERROR_FILE_NOT_FOUND) return Failed(Convert_Failure::output_unwritable);
+            std::error_code error;
+            switch (File_Support::Rename_No_Replace(part, target, error)) {
+                case Rename_Result::renamed: Release_Part(); return {};
+                case Rename_Result::target_exists: continue;
+                case Rename_Result::failed: return Failed(Convert_Failure::output_unwritable, error);
+            }
+        }
+        if (attributes & FILE_ATTRIBUTE_DIRECTORY)
+            return Failed(Convert_Failure::output_unwritable, std::make_error_code(std::errc::is_a_directory));
+
+        bool linked = true;
+        const auto move = Backup_Name::Move_To_Backup(
+            target.u8string(), [&](const std::filesystem::path& name, std::error_code& error) {
+                if (CreateHardLinkW(name.c_str(), target.c_str(), nullptr)) return Rename_Result::renamed;
+                const DWORD code = GetLastError();
+                if (code == ERROR_ALREADY_EXISTS || code == ERROR_FILE_EXISTS) return Rename_Result::target_exists;
+                if (!Unsupported(code)) {
+                    error = {static_cast<int>(code), std::system_category()};
+                    return Rename_Result::failed;
+                }
+                linked = false;
+                return File_Support::Rename_No_Replace(target, name, error);
+            });
+        if (move.result != Rename_Result::renamed) {
+            auto failed = Failed(move.result == Rename_Result::target_exists ? Convert_Failure::backup_names_taken
+                                                                            : Convert_Failure::backup_failed,
+                                 move.error);
+            failed.backup = move.name;
+            return failed;
+        }
+        const auto backup_path = File_Support::Path_Of(move.name);
+        if (MoveFileExW(part.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+            Release_Part();
+            backup = move.name;
+            return {};
+        }
+        auto failed = Failed(Convert_Failure::output_unwritable);
+        // Undo the backup: the earlier image stays under its name alone.
+        if (linked) {
+            DeleteFileW(backup_path.c_str());
+        } else {
+            MoveFileExW(backup_path.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH);
+        }
+        return failed;
+    }
+    return Failed(Convert_Failure::output_unwritable, std::make_error_code(std::errc::file_exists));
+}
