@@ -2,20 +2,22 @@
 #ifndef TARVOSS_CLI_COMMAND_LINE_H
 #define TARVOSS_CLI_COMMAND_LINE_H
 
-#include <span>
 #include <string>
-#include <string_view>
+#include <vector>
 
 struct Command_Line {
     enum class Action { convert, help, version, usage_error };
     Action action = Action::usage_error;
     bool quiet = false;
-    std::u8string input;
-    std::u8string output;  // derived from the input when not given
-    std::string error;     // for a usage error
+    std::u8string input;   // exactly as given; "-" is standard input
+    std::u8string output;  // derived from the input when not given; "-" is standard output
+    bool input_is_standard = false;
+    bool output_is_standard = false;
+    std::string error;  // for a usage error
 };
 
-Command_Line Parse_Command_Line(std::span<const std::string_view> arguments);
+// The arguments after the program's name, in UTF-8.
+Command_Line Parse_Command_Line(const std::vector<std::string>& arguments);
 
 extern const char kUsage[];
 

@@ -1,12 +1,15 @@
 // tarvoss-cli: the window's conversion for scripts and build pipelines.
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "Command_Line.h"
+#include "Console.h"
 #include "Conversion.h"
+#include "Interrupts.h"
 #include "Terminal_Progress.h"
 #include "Text_Support.h"
 
@@ -28,7 +31,9 @@ void Print_Help() {
         "Converts an Intel HEX file into a flat binary image: offset equals address,\n"
         "0xFF in every gap. Without OUTPUT the image is named after INPUT with its last\n"
         "four characters replaced by \".bin\". An existing OUTPUT is kept under a backup\n"
-        "name (OUTPUT, a fraction, \".BAK\").\n\n"
+        "name (OUTPUT, a fraction, \".BAK\"); the new image takes its name only once it\n"
+        "is complete, so a failure or an interruption leaves the folder as it was.\n"
+        "INPUT - reads standard input; OUTPUT - writes standard output (./- for a file).\n\n"
         "  -q, --quiet   print nothing on success\n"
         "  -h, --help    show this help\n"
         "      --version show the version\n\n"
@@ -36,11 +41,7 @@ void Print_Help() {
         kUsage);
 }
 
-}  // namespace
-
-namespace {
-
-int Run(const std::vector<std::string_view>& arguments) {
+int Run(const std::vector<std::string>& arguments) {
     Command_Line command = Parse_Command_Line(arguments);
     switch (command.action) {
         case Command_Line::Action::help: Print_Help(); return kConverted;
@@ -51,16 +52,26 @@ int Run(const std::vector<std::string_view>& arguments) {
         case Command_Line::Action::convert: break;
     }
 
+    Install_Interrupt_Handlers();
     Terminal_Progress progress(stderr, !command.quiet);
     Convert_Report report;
-    const bool converted = Tarvoss_Convert(command.input, command.output, progress, progress, &report);
+    Convert_Options options;
+    options.standard_input = command.input_is_standard;
+    options.standard_output = command.output_is_standard;
+    const bool converted = Tarvoss_Convert(command.input, command.output, progress, progress, &report, options);
     if (!converted) {
         std::fprintf(stderr, "格式转化失败！\n%s\n", Describe(report).c_str());
         return kFailed;
     }
     if (!command.quiet) {
+        // The image itself may be on standard output: the words go beside it.
+        std::FILE* words = command.output_is_standard ? stderr : stdout;
         const auto output = Text_Support::As_Chars(command.output);
-        std::printf("格式转化成功！\n%.*s\n", static_cast<int>(output.size()), output.data());
+        std::fprintf(words, "格式转化成功！\n%.*s\n", static_cast<int>(output.size()), output.data());
+    }
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        std::fprintf(stderr, "tarvoss-cli: image written, but standard output failed: %s\n", std::strerror(errno));
+        return kFailed;
     }
     return kConverted;
 }
@@ -71,14 +82,14 @@ int Run(const std::vector<std::string_view>& arguments) {
 // The wide command line, so file names outside the ANSI code page survive;
 // UTF-8 from here on, and on the console too.
 int wmain(int argc, wchar_t** argv) {
-    SetConsoleOutputCP(CP_UTF8);
+    Console::Use_Utf8();
     std::vector<std::string> utf8;
     for (int i = 1; i < argc; ++i) {
         const std::u8string text = std::filesystem::path(argv[i]).u8string();
         utf8.emplace_back(text.begin(), text.end());
     }
-    return Run(std::vector<std::string_view>(utf8.begin(), utf8.end()));
+    return Run(utf8);
 }
 #else
-int main(int argc, char** argv) { return Run(std::vector<std::string_view>(argv + 1, argv + argc)); }
+int main(int argc, char** argv) { return Run(std::vector<std::string>(argv + 1, argv + argc)); }
 #endif

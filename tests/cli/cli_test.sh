@@ -1,24 +1,8 @@
 #!/usr/bin/env bash
 # tarvoss-cli: exit codes, messages, the default output name, reasons.
 set -uo pipefail
-cli=$1
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failures=0
-
-check() {  # description, expected exit code, command...
-    local what=$1 want=$2; shift 2
-    "$@" >"$work/out" 2>"$work/err"
-    local got=$?
-    if [ "$got" != "$want" ]; then
-        echo "FAIL $what: exit $got, expected $want"; cat "$work/out" "$work/err"; failures=$((failures + 1))
-    fi
-}
-expect_text() {  # description, file, exact expected text
-    if [ "$(cat "$2")" != "$3" ]; then
-        echo "FAIL $1: got"; cat "$2"; echo "expected"; echo "$3"; failures=$((failures + 1))
-    fi
-}
+cli=$(realpath "$1")
+source "$(dirname "$0")/checks.sh"
 
 printf ':0400100001020304E2\r\n:00000001FF\r\n' >"$work/app.hex"
 
@@ -26,15 +10,16 @@ check "default output name" 0 "$cli" "$work/app.hex"
 expect_text "success message" "$work/out" "格式转化成功！
 $work/app.bin"
 expect_text "success is quiet on stderr" "$work/err" ""
-cmp -s "$work/app.bin" <(printf '\xff%.0s' $(seq 16); printf '\x01\x02\x03\x04') ||
-    { echo "FAIL image bytes"; failures=$((failures + 1)); }
+cmp -s "$work/app.bin" <(printf '\xff%.0s' $(seq 16); printf '\x01\x02\x03\x04') || fail "image bytes"
 
-check "spaces around the input name" 0 "$cli" "  $work/app.hex  "
-[ -f "$work/app.bin" ] || { echo "FAIL trimmed default name"; failures=$((failures + 1)); }
+# Names are used as given: a space makes it another name.
+rm -f "$work/app.bin"
+check "spaces around the input name" 1 bash -c 'cd "$1" && "$2" " app.hex" o.bin' - "$work" "$cli"
+[ -e "$work/app.bin" ] || [ -e "$work/o.bin" ] && fail "a name with a space converted another file"
 
 check "explicit output, quiet" 0 "$cli" -q "$work/app.hex" "$work/other.img"
 expect_text "quiet prints nothing" "$work/out" ""
-[ -s "$work/other.img" ] || { echo "FAIL explicit output"; failures=$((failures + 1)); }
+[ -s "$work/other.img" ] || fail "explicit output"
 
 printf ':0400000001020304F2\n\n:03000200AABBCCCA\n:00000001FF\n' >"$work/conflict.hex"
 check "conflicting record" 1 "$cli" "$work/conflict.hex"
@@ -53,7 +38,6 @@ check "name too short for the default output" 2 "$cli" abc
 check "version" 0 "$cli" --version
 expect_text "version text" "$work/out" "tarvoss-cli 1.00"
 check "help" 0 "$cli" --help
-grep -q "usage: tarvoss-cli" "$work/out" || { echo "FAIL help text"; failures=$((failures + 1)); }
+grep -q "usage: tarvoss-cli" "$work/out" || fail "help text"
 
-[ "$failures" -eq 0 ] && echo "tarvoss-cli: all checks passed"
-exit "$failures"
+finish tarvoss-cli

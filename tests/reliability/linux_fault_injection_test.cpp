@@ -1,11 +1,15 @@
 // Faults that only Linux can stage: a device that is always full, an input
-// unlinked while it is read, and a file system that refuses backup names
-// (renameat2 is wrapped at link time, so the core's own call meets it).
+// unlinked, cut short or grown while it is read, symbolic links as the
+// output, and a file system that refuses backup names, cannot swap two
+// names or fails to sync (renameat2 and fsync are wrapped at link time, so
+// the core's own calls meet them).
 #include <gtest/gtest.h>
 
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <string>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -16,6 +20,7 @@
 #include "Reliability_Support.h"
 
 extern "C" int __real_renameat2(int, const char*, int, const char*, unsigned);
+extern "C" int __real_fsync(int);
 
 namespace {
 
@@ -24,10 +29,29 @@ enum class Backup_Names { as_they_are, all_taken, refused };
 Backup_Names g_backup_names = Backup_Names::as_they_are;
 int g_refusal = 0;
 std::vector<std::string> g_backup_attempts;
+// A file system without RENAME_EXCHANGE, as some network ones are.
+bool g_no_exchange = false;
+// Which fsync fails with EIO: none, a file's or a folder's.
+enum class Failing_Sync { none, file, folder };
+Failing_Sync g_failing_sync = Failing_Sync::none;
 
 }  // namespace
 
+extern "C" int __wrap_fsync(int descriptor) {
+    struct stat status {};
+    if (g_failing_sync != Failing_Sync::none && fstat(descriptor, &status) == 0 &&
+        (g_failing_sync == Failing_Sync::folder ? S_ISDIR(status.st_mode) : S_ISREG(status.st_mode))) {
+        errno = EIO;
+        return -1;
+    }
+    return __real_fsync(descriptor);
+}
+
 extern "C" int __wrap_renameat2(int from_folder, const char* from, int to_folder, const char* to, unsigned flags) {
+    if (g_no_exchange && (flags & RENAME_EXCHANGE)) {
+        errno = EINVAL;
+        return -1;
+    }
     const std::string target = to;
     if (g_backup_names == Backup_Names::as_they_are || !target.ends_with(".BAK"))
         return __real_renameat2(from_folder, from, to_folder, to, flags);
@@ -52,7 +76,15 @@ protected:
         g_backup_names = Backup_Names::as_they_are;
         g_backup_attempts.clear();
     }
-    void TearDown() override { g_backup_names = Backup_Names::as_they_are; }
+    void TearDown() override {
+        g_backup_names = Backup_Names::as_they_are;
+        g_no_exchange = false;
+        g_failing_sync = Failing_Sync::none;
+    }
+    void Expect_No_Temporary_File() {
+        for (const auto& [name, bytes] : Snapshot(folder.Path()))
+            EXPECT_FALSE(name.ends_with(u8".part")) << std::string(name.begin(), name.end());
+    }
 
     Temp_Folder folder;
 };
@@ -183,6 +215,7 @@ TEST_F(Linux_Fault, EveryBackupNameTaken) {
     EXPECT_EQ(Read_Bytes(output), kOld);
     EXPECT_EQ(Read_Bytes(first), "an earlier run's backup");
     EXPECT_EQ(Backups_In(folder.Path()).size(), 1u);
+    Expect_No_Temporary_File();
     ASSERT_EQ(g_backup_attempts.size(), 100u);
     const std::string output_text(output.begin(), output.end());
     EXPECT_EQ(g_backup_attempts.front(), std::string(first.begin(), first.end()));
@@ -212,7 +245,155 @@ TEST_F(Linux_Fault, BackupRenameRefused) {
         EXPECT_EQ(g_backup_attempts.size(), 1u);
         EXPECT_EQ(Read_Bytes(output), kOld);
         EXPECT_TRUE(Backups_In(folder.Path()).empty());
+        Expect_No_Temporary_File();
     }
+}
+
+// Cut short or grown while it is read, past the reader's first 64 KiB: a
+// short image, or one missing the new lines, must not pass for the input's.
+// An input ended by its end-of-file record is not checked for growth.
+TEST_F(Linux_Fault, InputChangesWhileRead) {
+    const std::string text = Records(2048, 32);
+    const std::string without_end = text.substr(0, text.size() - Record(0, 1, {}).size() - 1);
+    const struct {
+        const char* what;
+        std::string text;
+        std::function<void(const std::filesystem::path&)> change;
+        Convert_Failure failure;
+    } cases[] = {
+        {"cut to half", text, [](const auto& input) { std::filesystem::resize_file(input, std::filesystem::file_size(input) / 2); },
+         Convert_Failure::input_changed},
+        {"cut to nothing", text, [](const auto& input) { std::filesystem::resize_file(input, 0); },
+         Convert_Failure::input_changed},
+        {"grown, no end record", without_end,
+         [](const auto& input) { std::ofstream(input, std::ios::app) << "more to come\n"; },
+         Convert_Failure::input_changed},
+        {"grown after its end record", text,
+         [](const auto& input) { std::ofstream(input, std::ios::app) << "more to come\n"; },
+         Convert_Failure::none},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto input = folder.Name(u8"app.hex");
+        const auto output = folder.Name(u8"app.bin");
+        Write_Bytes(input, c.text);
+        Write_Bytes(output, kOld);
+        Scripted_Events change(2, [&] { c.change(std::filesystem::path(input)); });
+        const auto outcome = Convert(input, output, &change);
+        EXPECT_EQ(Failure_Name(outcome.report.failure), std::string(Failure_Name(c.failure)));
+        if (c.failure != Convert_Failure::none) {
+            EXPECT_EQ(Read_Bytes(output), kOld);
+            EXPECT_TRUE(Backups_In(folder.Path()).empty());
+        } else {
+            EXPECT_EQ(Backups_In(folder.Path()).size(), 1u);
+        }
+        Expect_No_Temporary_File();
+        for (const auto& backup : Backups_In(folder.Path())) std::filesystem::remove(folder.Path() / backup);
+    }
+}
+
+// A link is followed: it stays a link, and the file it leads to is backed
+// up (under its own name) and replaced, or created when the link dangles.
+TEST_F(Linux_Fault, OutputThroughSymbolicLinks) {
+    const auto input = folder.Name(u8"app.hex");
+    Write_Bytes(input, Records(4, 16));
+    const auto elsewhere = folder.Path() / "elsewhere";
+    std::filesystem::create_directory(elsewhere);
+    const auto link = folder.Path() / "app.bin";
+    const auto target = elsewhere / "target.bin";
+
+    const struct {
+        const char* what;
+        std::filesystem::path link_text;
+        bool target_exists;
+    } cases[] = {
+        {"absolute link", target, true},
+        {"relative link", "elsewhere/target.bin", true},
+        {"dangling link", target, false},
+        {"link to a link", "second.bin", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Backup_Name::Testing::Reset();
+        std::filesystem::remove_all(elsewhere);
+        std::filesystem::create_directory(elsewhere);
+        std::filesystem::remove(link);
+        std::filesystem::remove(folder.Path() / "second.bin");
+        std::filesystem::create_symlink(target, folder.Path() / "second.bin");
+        std::filesystem::create_symlink(c.link_text, link);
+        if (c.target_exists) Write_Bytes(target.u8string(), kOld);
+
+        const auto outcome = Convert(input, link.u8string());
+        ASSERT_TRUE(outcome.result) << Describe(outcome.report);
+        EXPECT_TRUE(std::filesystem::is_symlink(link));
+        EXPECT_EQ(std::filesystem::read_symlink(link), c.link_text);
+        EXPECT_EQ(Read_Bytes(target.u8string())->size(), 64u);
+        EXPECT_TRUE(Backups_In(folder.Path()).empty());
+        const auto backups = Backups_In(elsewhere);
+        if (c.target_exists) {
+            ASSERT_EQ(backups.size(), 1u);
+            EXPECT_EQ((elsewhere / backups.front()).u8string(), First_Backup_Name(target.u8string()));
+            EXPECT_EQ(Read_Bytes((elsewhere / backups.front()).u8string()), kOld);
+        } else {
+            EXPECT_TRUE(backups.empty());
+        }
+    }
+
+    // A link to a folder is a folder: refused, nothing moved.
+    std::filesystem::remove(link);
+    std::filesystem::create_directory_symlink(elsewhere, link);
+    const auto before = Snapshot(elsewhere);
+    const auto outcome = Convert(input, link.u8string());
+    EXPECT_FALSE(outcome.result);
+    EXPECT_EQ(outcome.report.failure, Convert_Failure::output_unwritable);
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_EQ(Snapshot(elsewhere), before);
+}
+
+// Where the folder cannot swap two names, the earlier image still reaches
+// its backup and the new one its name.
+TEST_F(Linux_Fault, FolderWithoutExchange) {
+    g_no_exchange = true;
+    const auto input = folder.Name(u8"app.hex");
+    Write_Bytes(input, Records(4, 16));
+    const auto output = folder.Name(u8"app.bin");
+    for (const bool earlier : {false, true}) {
+        SCOPED_TRACE(earlier ? "over an earlier image" : "a new name");
+        Backup_Name::Testing::Reset();
+        if (earlier) Write_Bytes(output, kOld);
+        const auto outcome = Convert(input, output);
+        ASSERT_TRUE(outcome.result) << Describe(outcome.report);
+        EXPECT_EQ(Read_Bytes(output)->size(), 64u);
+        if (earlier) {
+            EXPECT_EQ(Read_Bytes(First_Backup_Name(output)), kOld);
+        }
+        Expect_No_Temporary_File();
+    }
+}
+
+// Syncing the image fails: nothing is placed. Syncing the folder fails
+// after the renames: the failure says where both images are, and both stay.
+TEST_F(Linux_Fault, SyncFails) {
+    const auto input = folder.Name(u8"app.hex");
+    Write_Bytes(input, Records(4, 16));
+    const auto output = folder.Name(u8"app.bin");
+    Write_Bytes(output, kOld);
+
+    g_failing_sync = Failing_Sync::file;
+    const auto before = Snapshot(folder.Path());
+    auto outcome = Convert(input, output);
+    EXPECT_EQ(outcome.report.failure, Convert_Failure::write_failed);
+    EXPECT_EQ(outcome.report.error, std::make_error_code(std::errc::io_error));
+    EXPECT_EQ(Snapshot(folder.Path()), before);
+
+    g_failing_sync = Failing_Sync::folder;
+    outcome = Convert(input, output);
+    EXPECT_FALSE(outcome.result);
+    EXPECT_EQ(outcome.report.failure, Convert_Failure::sync_failed);
+    EXPECT_EQ(outcome.report.backup, First_Backup_Name(output));
+    EXPECT_EQ(Read_Bytes(output)->size(), 64u);
+    EXPECT_EQ(Read_Bytes(outcome.report.backup), kOld);
+    Expect_No_Temporary_File();
 }
 
 }  // namespace

@@ -1,0 +1,10 @@
+#ifndef TARVOSS_CLI_INTERRUPTS_H
+#define TARVOSS_CLI_INTERRUPTS_H
+
+// On SIGINT, SIGTERM and SIGHUP (Ctrl+C, Ctrl+Break and console close on
+// Windows) the unfinished image is removed and the process then dies of
+// that signal as it would have, so its caller sees what happened. A closed
+// pipe on standard output becomes an ordinary write error.
+void Install_Interrupt_Handlers();
+
+#endif

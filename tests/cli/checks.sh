@@ -1,0 +1,50 @@
+# Sourced by the command-line tests: a scratch folder, a failure count, and
+# checks that print what they saw.
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failures=0
+
+fail() { echo "FAIL $*"; failures=$((failures + 1)); }
+
+check() {  # description, expected exit code, command...
+    local what=$1 want=$2; shift 2
+    "$@" >"$work/out" 2>"$work/err"
+    local got=$?
+    if [ "$got" != "$want" ]; then
+        fail "$what: exit $got, expected $want"; cat "$work/out" "$work/err"
+    fi
+}
+
+expect_text() {  # description, file, exact expected text
+    if [ "$(cat "$2")" != "$3" ]; then
+        fail "$1: got"; cat "$2"; echo "expected"; echo "$3"
+    fi
+}
+
+# The folder's entries with a digest of each file, one a line: what a
+# failed conversion must leave as it found.
+listing() {
+    (cd "$1" && for name in * .[!.]*; do
+        [ -e "$name" ] || [ -L "$name" ] || continue
+        if [ -L "$name" ]; then echo "$name -> $(readlink "$name")"
+        elif [ -f "$name" ]; then echo "$name $(sha256sum <"$name" | cut -c1-16)"
+        else echo "$name $(stat -c %F "$name")"; fi
+    done)
+}
+
+# An Intel HEX file of a whole 64 KiB image whose bytes are (SEED + k * 7) mod 256.
+hex_image() {  # seed
+    awk -v seed="$1" 'BEGIN {
+        for (address = 0; address < 65536; address += 16) {
+            line = sprintf(":10%04X00", address); sum = 16 + int(address / 256) + address % 256
+            for (k = 0; k < 16; k++) { b = (seed + (address + k) * 7) % 256; line = line sprintf("%02X", b); sum += b }
+            printf "%s%02X\r\n", line, (256 - sum % 256) % 256
+        }
+        print ":00000001FF\r"
+    }'
+}
+
+finish() {  # suite name
+    [ "$failures" -eq 0 ] && echo "$1: all checks passed"
+    exit "$failures"
+}
