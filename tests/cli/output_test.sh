@@ -73,6 +73,12 @@ for name in /dev/stdout /dev/fd/1; do
     cmp -s "$work/through/redirected" "$work/ref/2.bin" || fail "$name: not the image"
     [ -L /dev/stdout ] || fail "$name: /dev/stdout is no longer a link"
 done
+# Through a pipe, and appended: the descriptor itself, not a file it leads to.
+"$cli" -q "$work/in2.hex" /dev/stdout | cat >"$work/through/piped" || fail "/dev/stdout into a pipe: exit $?"
+cmp -s "$work/through/piped" "$work/ref/2.bin" || fail "/dev/stdout into a pipe: not the image"
+echo header >"$work/through/appended"
+"$cli" -q "$work/in2.hex" /dev/fd/1 >>"$work/through/appended" || fail "/dev/fd/1 appended: exit $?"
+cmp -s "$work/through/appended" <(echo header; cat "$work/ref/2.bin") || fail "/dev/fd/1 appended: not header and image"
 ls /dev | grep -q '\.BAK$' && fail "a backup appeared in /dev"
 mkfifo out.fifo
 timeout 20 cat out.fifo >from-fifo &
