@@ -18,11 +18,9 @@ Entry* g_first = nullptr;
 #if defined(_WIN32)
 // The console control handler runs on a thread of its own.
 CRITICAL_SECTION& Lock() {
-    static CRITICAL_SECTION section = [] {
-        CRITICAL_SECTION s;
-        InitializeCriticalSection(&s);
-        return s;
-    }();
+    static CRITICAL_SECTION section;
+    static const bool initialised = (InitializeCriticalSection(&section), true);
+    (void)initialised;
     return section;
 }
 #endif

@@ -14,12 +14,14 @@
 namespace {
 
 #if defined(_WIN32)
-// Runs on a thread of its own; FALSE hands the event on to the default
-// handler, which ends the process.
+// Runs on a thread of its own. Ends the process as the system's own handler
+// does, with STATUS_CONTROL_C_EXIT, rather than handing the event on: Wine's
+// default handler exits with 0 on some events, which would read as success.
 BOOL WINAPI On_Console_Event(DWORD) {
     Unfinished_Files::Remove_All();
     Console::Restore();
-    return FALSE;
+    TerminateProcess(GetCurrentProcess(), STATUS_CONTROL_C_EXIT);
+    return TRUE;
 }
 #else
 void On_Signal(int signal_number) {

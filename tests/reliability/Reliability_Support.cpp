@@ -35,6 +35,16 @@ std::vector<std::u8string> Backups_In(const std::filesystem::path& folder) {
     return names;
 }
 
+std::string Records(unsigned count, unsigned size) {
+    std::string text;
+    std::vector<std::uint8_t> data(size);
+    for (unsigned i = 0; i < count; ++i) {
+        for (unsigned j = 0; j < size; ++j) data[j] = static_cast<std::uint8_t>(i * 7 + j);
+        text += Record((i * size) & 0xFFFFu, 0, data) + "\n";
+    }
+    return text + Record(0, 1, {}) + "\n";
+}
+
 namespace {
 class No_Events final : public Event_Pump {
 public:

@@ -59,6 +59,10 @@ struct Outcome {
     Convert_Report report;
 };
 
+// count records of size bytes each from address 0 on (wrapping at 64 KiB),
+// then the end-of-file record; 76 characters a line for size 32.
+std::string Records(unsigned count, unsigned size);
+
 // Tarvoss_Convert with a quiet indicator.
 Outcome Convert(const std::u8string& hex_name, std::u8string bin_name, Event_Pump* events = nullptr);
 

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -44,6 +46,9 @@ protected:
     void Expect_Untouched(const std::u8string& output) {
         EXPECT_EQ(Read_Bytes(output), kOld);
         EXPECT_TRUE(Backups_In(folder.Path()).empty());
+        Expect_No_Temporary_File();
+    }
+    void Expect_No_Temporary_File() {
         for (const auto& [name, bytes] : Snapshot(folder.Path()))
             EXPECT_FALSE(name.ends_with(u8".part")) << std::string(name.begin(), name.end());
     }
@@ -120,6 +125,49 @@ TEST_F(Fault, InputIsOutput) {
         EXPECT_EQ(outcome.report.failure, Convert_Failure::same_file);
         EXPECT_EQ(Read_Bytes(input), kInput);
         EXPECT_TRUE(Backups_In(folder.Path()).empty());
+    }
+}
+
+// Cut short or grown while it is read, past the reader's first 64 KiB: a
+// short image, or one missing the new lines, must not pass for the input's.
+// An input ended by its end-of-file record is not checked for growth.
+TEST_F(Fault, InputChangesWhileRead) {
+    const std::string text = Records(2048, 32);
+    const std::string without_end = text.substr(0, text.size() - Record(0, 1, {}).size() - 1);
+    const struct {
+        const char* what;
+        std::string text;
+        std::function<void(const std::filesystem::path&)> change;
+        Convert_Failure failure;
+    } cases[] = {
+        {"cut to half", text, [](const auto& input) { std::filesystem::resize_file(input, std::filesystem::file_size(input) / 2); },
+         Convert_Failure::input_changed},
+        {"cut to nothing", text, [](const auto& input) { std::filesystem::resize_file(input, 0); },
+         Convert_Failure::input_changed},
+        {"grown, no end record", without_end,
+         [](const auto& input) { std::ofstream(input, std::ios::app) << "more to come\n"; },
+         Convert_Failure::input_changed},
+        {"grown after its end record", text,
+         [](const auto& input) { std::ofstream(input, std::ios::app) << "more to come\n"; },
+         Convert_Failure::none},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto input = folder.Name(u8"app.hex");
+        const auto output = folder.Name(u8"app.bin");
+        Write_Bytes(input, c.text);
+        Write_Bytes(output, kOld);
+        Scripted_Events change(2, [&] { c.change(std::filesystem::path(input)); });
+        const auto outcome = Convert(input, output, &change);
+        EXPECT_EQ(Failure_Name(outcome.report.failure), std::string(Failure_Name(c.failure)));
+        if (c.failure != Convert_Failure::none) {
+            EXPECT_EQ(Read_Bytes(output), kOld);
+            EXPECT_TRUE(Backups_In(folder.Path()).empty());
+        } else {
+            EXPECT_EQ(Backups_In(folder.Path()).size(), 1u);
+        }
+        Expect_No_Temporary_File();
+        for (const auto& backup : Backups_In(folder.Path())) std::filesystem::remove(folder.Path() / backup);
     }
 }
 

@@ -1,6 +1,5 @@
 // Faults that only Linux can stage: a device that is always full, an input
-// unlinked, cut short or grown while it is read, symbolic links as the
-// output, and a file system that refuses backup names, cannot swap two
+// unlinked while it is read, symbolic links as the output, and a file system that refuses backup names, cannot swap two
 // names or fails to sync (renameat2 and fsync are wrapped at link time, so
 // the core's own calls meet them).
 #include <gtest/gtest.h>
@@ -88,17 +87,6 @@ protected:
 
     Temp_Folder folder;
 };
-
-// Count-byte records from address 0 on, then the end.
-std::string Records(unsigned count, unsigned size) {
-    std::string text;
-    std::vector<std::uint8_t> data(size);
-    for (unsigned i = 0; i < count; ++i) {
-        for (unsigned j = 0; j < size; ++j) data[j] = static_cast<std::uint8_t>(i * 7 + j);
-        text += Record((i * size) & 0xFFFFu, 0, data) + "\n";
-    }
-    return text + Record(0, 1, {}) + "\n";
-}
 
 bool Is_Full_Device(const char* path) {
     struct stat status {};
@@ -246,49 +234,6 @@ TEST_F(Linux_Fault, BackupRenameRefused) {
         EXPECT_EQ(Read_Bytes(output), kOld);
         EXPECT_TRUE(Backups_In(folder.Path()).empty());
         Expect_No_Temporary_File();
-    }
-}
-
-// Cut short or grown while it is read, past the reader's first 64 KiB: a
-// short image, or one missing the new lines, must not pass for the input's.
-// An input ended by its end-of-file record is not checked for growth.
-TEST_F(Linux_Fault, InputChangesWhileRead) {
-    const std::string text = Records(2048, 32);
-    const std::string without_end = text.substr(0, text.size() - Record(0, 1, {}).size() - 1);
-    const struct {
-        const char* what;
-        std::string text;
-        std::function<void(const std::filesystem::path&)> change;
-        Convert_Failure failure;
-    } cases[] = {
-        {"cut to half", text, [](const auto& input) { std::filesystem::resize_file(input, std::filesystem::file_size(input) / 2); },
-         Convert_Failure::input_changed},
-        {"cut to nothing", text, [](const auto& input) { std::filesystem::resize_file(input, 0); },
-         Convert_Failure::input_changed},
-        {"grown, no end record", without_end,
-         [](const auto& input) { std::ofstream(input, std::ios::app) << "more to come\n"; },
-         Convert_Failure::input_changed},
-        {"grown after its end record", text,
-         [](const auto& input) { std::ofstream(input, std::ios::app) << "more to come\n"; },
-         Convert_Failure::none},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        const auto input = folder.Name(u8"app.hex");
-        const auto output = folder.Name(u8"app.bin");
-        Write_Bytes(input, c.text);
-        Write_Bytes(output, kOld);
-        Scripted_Events change(2, [&] { c.change(std::filesystem::path(input)); });
-        const auto outcome = Convert(input, output, &change);
-        EXPECT_EQ(Failure_Name(outcome.report.failure), std::string(Failure_Name(c.failure)));
-        if (c.failure != Convert_Failure::none) {
-            EXPECT_EQ(Read_Bytes(output), kOld);
-            EXPECT_TRUE(Backups_In(folder.Path()).empty());
-        } else {
-            EXPECT_EQ(Backups_In(folder.Path()).size(), 1u);
-        }
-        Expect_No_Temporary_File();
-        for (const auto& backup : Backups_In(folder.Path())) std::filesystem::remove(folder.Path() / backup);
     }
 }
 

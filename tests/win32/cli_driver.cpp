@@ -1,0 +1,215 @@
+// tarvoss-cli.exe under Wine, as scripts and build jobs run it: several
+// conversions to one name at once, and Ctrl+C in the middle of one.
+// usage: cli_driver parallel|interrupt TARVOSS_CLI_EXE WORK_FOLDER
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <exception>
+#include <string>
+#include <vector>
+
+#include "Driver_Support.h"
+
+using namespace Driver;
+
+namespace {
+
+using Bytes = std::vector<unsigned char>;
+
+std::wstring Windows_Path(std::wstring path) {
+    std::replace(path.begin(), path.end(), L'/', L'\\');
+    while (path.size() > 3 && path.back() == L'\\') path.pop_back();
+    return path;
+}
+
+void Make_Folder(const std::wstring& path) {
+    for (std::size_t at = path.find(L'\\', 3); at != std::wstring::npos; at = path.find(L'\\', at + 1))
+        CreateDirectoryW(path.substr(0, at).c_str(), nullptr);
+    CreateDirectoryW(path.c_str(), nullptr);
+}
+
+std::vector<std::wstring> Names_In(const std::wstring& folder) {
+    std::vector<std::wstring> names;
+    WIN32_FIND_DATAW found;
+    const HANDLE search = FindFirstFileW((folder + L"\\*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return names;
+    do {
+        const std::wstring name = found.cFileName;
+        if (name != L"." && name != L"..") names.push_back(name);
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+void Empty_Folder(const std::wstring& folder) {
+    for (const auto& name : Names_In(folder)) DeleteFileW((folder + L"\\" + name).c_str());
+}
+
+// A whole 64 KiB image whose bytes are (seed + address * 7) mod 256, as
+// 16-byte records, and the image itself.
+Bytes Image(int seed) {
+    Bytes image(65536);
+    for (std::size_t address = 0; address < image.size(); ++address)
+        image[address] = static_cast<unsigned char>((static_cast<std::size_t>(seed) + address * 7) % 256);
+    return image;
+}
+
+std::string Hex_Of(const Bytes& image) {
+    std::string text;
+    char field[16];
+    for (std::size_t address = 0; address < image.size(); address += 16) {
+        unsigned sum = 16 + static_cast<unsigned>(address >> 8) + static_cast<unsigned>(address & 0xFF);
+        std::snprintf(field, sizeof field, ":10%04X00", static_cast<unsigned>(address));
+        text += field;
+        for (std::size_t k = 0; k < 16; ++k) {
+            std::snprintf(field, sizeof field, "%02X", image[address + k]);
+            text += field;
+            sum += image[address + k];
+        }
+        std::snprintf(field, sizeof field, "%02X\r\n", (256 - sum % 256) % 256);
+        text += field;
+    }
+    return text + ":00000001FF\r\n";
+}
+
+PROCESS_INFORMATION Start(const std::wstring& exe, const std::wstring& arguments, const std::wstring& folder,
+                          DWORD flags = 0, HANDLE input = nullptr) {
+    std::wstring command = L"\"" + exe + L"\" " + arguments;
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    if (input) {
+        startup.dwFlags = STARTF_USESTDHANDLES;
+        startup.hStdInput = input;
+        startup.hStdOutput = GetStdHandle(STD_OUTPUT_HANDLE);
+        startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+    }
+    PROCESS_INFORMATION info{};
+    Check(CreateProcessW(exe.c_str(), command.data(), nullptr, nullptr, input != nullptr, flags, nullptr,
+                         folder.c_str(), &startup, &info),
+          L"cannot start " + exe);
+    return info;
+}
+
+DWORD Finish(PROCESS_INFORMATION& info) {
+    Check(WaitForSingleObject(info.hProcess, 60000) == WAIT_OBJECT_0, L"tarvoss-cli.exe did not end");
+    DWORD code = 0;
+    GetExitCodeProcess(info.hProcess, &code);
+    CloseHandle(info.hThread);
+    CloseHandle(info.hProcess);
+    return code;
+}
+
+// Two, then eight conversions to one name at once, round after round: each
+// exits 0, and the name and the backups hold the earlier file and every
+// image exactly once, none blended with another.
+void Parallel(const std::wstring& cli, const std::wstring& work) {
+    const std::wstring folder = work + L"\\parallel";
+    Make_Folder(folder);
+    std::vector<std::string> hex;
+    for (int seed = 1; seed <= 8; ++seed) hex.push_back(Hex_Of(Image(seed)));
+    for (const int jobs : {2, 8}) {
+        for (int round = 1; round <= (jobs == 2 ? 12 : 5); ++round) {
+            const std::wstring where = std::to_wstring(jobs) + L" at once, round " + std::to_wstring(round);
+            Empty_Folder(folder);
+            const std::string earlier = "old " + std::to_string(round);
+            Write_File(folder + L"\\out.bin", earlier);
+            for (int seed = 1; seed <= jobs; ++seed)
+                Write_File(folder + L"\\in" + std::to_wstring(seed) + L".hex", hex[static_cast<std::size_t>(seed - 1)]);
+            std::vector<PROCESS_INFORMATION> runs;
+            for (int seed = 1; seed <= jobs; ++seed)
+                runs.push_back(Start(cli, L"-q in" + std::to_wstring(seed) + L".hex out.bin", folder));
+            for (auto& run : runs) Check_Equal(static_cast<long long>(Finish(run)), 0, where + L": exit code");
+
+            std::vector<Bytes> expected{Bytes(earlier.begin(), earlier.end())};
+            for (int seed = 1; seed <= jobs; ++seed) expected.push_back(Image(seed));
+            std::vector<Bytes> found;
+            for (const auto& name : Names_In(folder)) {
+                if (name == L"out.bin" || name.ends_with(L".BAK")) found.push_back(Read_File(folder + L"\\" + name));
+                Check(!name.ends_with(L".part"), where + L": a temporary file was left: " + name);
+            }
+            std::sort(expected.begin(), expected.end());
+            std::sort(found.begin(), found.end());
+            Check(found == expected, where + L": images blended or lost (" + std::to_wstring(found.size()) +
+                                         L" files for " + std::to_wstring(expected.size()) + L" images)");
+        }
+    }
+}
+
+// Ctrl+C as the console delivers it: a thread of the process's own that
+// starts at CtrlRoutine and runs the process's handlers. (Wine started
+// without a terminal has no console for GenerateConsoleCtrlEvent to reach.)
+void Send_Ctrl_C(const PROCESS_INFORMATION& run) {
+    const auto routine = reinterpret_cast<LPTHREAD_START_ROUTINE>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernelbase.dll"), "CtrlRoutine")));
+    Check(routine != nullptr, L"no CtrlRoutine to start");
+    const HANDLE thread = CreateRemoteThread(run.hProcess, nullptr, 0, routine,
+                                             reinterpret_cast<void*>(static_cast<std::uintptr_t>(CTRL_C_EVENT)), 0, nullptr);
+    Check(thread != nullptr, L"cannot start CtrlRoutine in tarvoss-cli.exe: error " + std::to_wstring(GetLastError()));
+    CloseHandle(thread);
+}
+
+bool Has_Temporary_File(const std::wstring& folder) {
+    for (const auto& name : Names_In(folder))
+        if (name.starts_with(L"tarvoss-") && name.ends_with(L".part")) return true;
+    return false;
+}
+
+// Ctrl+C while the input still arrives through a pipe: the process ends
+// as Ctrl+C ends it, and the folder is as it was.
+void Interrupt(const std::wstring& cli, const std::wstring& work) {
+    const std::wstring folder = work + L"\\interrupt";
+    Make_Folder(folder);
+    Empty_Folder(folder);
+    Write_File(folder + L"\\out.bin", "old");
+    const auto before = Names_In(folder);
+
+    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+    HANDLE read_end = nullptr;
+    HANDLE write_end = nullptr;
+    Check(CreatePipe(&read_end, &write_end, &inherit, 0), L"cannot make a pipe");
+    SetHandleInformation(write_end, HANDLE_FLAG_INHERIT, 0);
+    auto run = Start(cli, L"-q - out.bin", folder, 0, read_end);
+    CloseHandle(read_end);
+    const std::string text = Hex_Of(Image(1));
+    DWORD written = 0;
+    Check(WriteFile(write_end, text.data(), static_cast<DWORD>(text.size() / 2), &written, nullptr),
+          L"cannot feed the input");
+    Wait_For([&] { return Has_Temporary_File(folder); }, L"the temporary file");
+    Send_Ctrl_C(run);
+    const DWORD code = Finish(run);
+    CloseHandle(write_end);
+    Check_Equal(static_cast<long long>(code), static_cast<long long>(STATUS_CONTROL_C_EXIT),
+                L"exit code after Ctrl+C");
+    Check(Names_In(folder) == before, L"the folder changed");
+    const auto earlier = Read_File(folder + L"\\out.bin");
+    Check(std::string(earlier.begin(), earlier.end()) == "old", L"the earlier image changed");
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+    if (argc != 4) {
+        std::fprintf(stderr, "usage: cli_driver parallel|interrupt TARVOSS_CLI_EXE WORK_FOLDER\n");
+        return 2;
+    }
+    const std::wstring which = argv[1];
+    const std::wstring cli = Windows_Path(argv[2]);
+    const std::wstring work = Windows_Path(argv[3]);
+    Make_Folder(work);
+    try {
+        if (which == L"parallel") {
+            Parallel(cli, work);
+        } else if (which == L"interrupt") {
+            Interrupt(cli, work);
+        } else {
+            Fail(L"unknown case " + which);
+        }
+    } catch (const std::exception&) {
+        return 1;
+    }
+    std::printf("cli_driver %ls: passed\n", which.c_str());
+    return 0;
+}
