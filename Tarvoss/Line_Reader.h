@@ -1,7 +1,8 @@
 // Reads a text file line by line. A line ends at CR, CR LF or LF; the last
-// may lack one. Memory stays fixed whatever the line lengths: only the first
-// kKept bytes of a line's trimmed text are kept, more than any record needs,
-// while its length is still counted in full.
+// may lack one. A UTF-8 byte order mark at the very start of the input is
+// no part of the first line. Memory stays fixed whatever the line lengths:
+// only the first kKept bytes of a line's trimmed text are kept, more than
+// any record needs, while its length is still counted in full.
 #ifndef TARVOSS_LINE_READER_H
 #define TARVOSS_LINE_READER_H
 
@@ -31,13 +32,12 @@ private:
 
     bool Fill();
     void Skip_Pending_Line_Feed();
-    // Lines that span buffers, or have spaces to trim, or are very long.
-    void Read_Line_In_Pieces(std::u8string& text, std::uint64_t& characters);
 
     std::FILE* input_;
     std::unique_ptr<char8_t[]> buffer_;
     std::size_t begin_ = 0;
     std::size_t end_ = 0;
+    bool at_start_ = true;
     bool after_carriage_return_ = false;
     bool exhausted_ = false;
     bool failed_ = false;
