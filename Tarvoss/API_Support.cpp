@@ -21,7 +21,6 @@ std::u8string& Library_Name() {
 }
 
 void* g_library = nullptr;
-std::uint64_t g_failures = 0;
 
 template <typename Function>
 struct Slot {
@@ -43,7 +42,6 @@ bool Bind(Slot<Function>& slot) {
             return true;
         }
     }
-    ++g_failures;
     return false;
 }
 
@@ -66,8 +64,6 @@ bool Int16_To_Byte(const void* source, void* destination) {
     g_int16_to_byte.address(source, destination);
     return true;
 }
-
-std::uint64_t Binding_Failures() { return g_failures; }
 
 namespace Testing {
 

@@ -6,8 +6,8 @@
 #include <system_error>
 #include <vector>
 
-#include "API_Support.h"
 #include "Backup_Name.h"
+#include "Extended_Address.h"
 #include "File_Support.h"
 #include "HEX_Support.h"
 #include "Image_Writer.h"
@@ -54,6 +54,9 @@ public:
 
 private:
     Convert_Report Read_Records(File& output);
+    // A valid data record at the given line onto the image.
+    static Convert_Report Place_Data(Image_Writer& image, Extended_Address& extended, std::uint64_t line,
+                                     std::uint16_t address, const std::vector<std::uint8_t>& data);
     // The percentage of the input's bytes counted so far; nothing on 0 / 0 or n / 0.
     std::optional<float> Percentage() const;
 
@@ -93,15 +96,35 @@ Convert_Report Conversion::Run() {
     return {};
 }
 
+Convert_Report Conversion::Place_Data(Image_Writer& image, Extended_Address& extended, std::uint64_t line,
+                                      std::uint16_t address, const std::vector<std::uint8_t>& data) {
+    // A record without bytes places nothing, so it lies under any base.
+    if (!data.empty() && !extended.Admits_Data()) {
+        Convert_Report report = Failed(Convert_Failure::segment_mismatch, line, extended.Full_Address(address));
+        report.record_base = extended.Base();
+        report.image_base = *extended.Image_Base();
+        return report;
+    }
+    switch (image.Place(address, data)) {
+        case Image_Writer::Outcome::placed: return {};
+        case Image_Writer::Outcome::conflict:
+            return Failed(Convert_Failure::conflicting_data, line, image.Conflict_Address());
+        case Image_Writer::Outcome::write_failed: return Failed(Convert_Failure::write_failed, line);
+    }
+    return {};
+}
+
 Convert_Report Conversion::Read_Records(File& output) {
     Line_Reader reader(input_.get());
     Image_Writer image(output.get());
+    Extended_Address extended;
     std::u8string strLine;
     std::vector<std::uint8_t> bytData;
     std::int16_t intRecType = 0;
     std::int32_t lngAddress = 0;
     std::uint64_t line = 0;
     std::uint64_t characters = 0;
+    bool any_record = false;
 
     while (!reader.At_End()) {
         events_.Let_Pending_Events_Run();
@@ -110,19 +133,19 @@ Convert_Report Conversion::Read_Records(File& output) {
         if (reader.Failed()) return Failed(Convert_Failure::read_failed, line);
 
         if (!strLine.empty() && strLine.front() == u8':') {
-            const auto failures_before = API_Support::Binding_Failures();
-            const bool valid = Hex_Record_Decode(strLine, bytData, intRecType, lngAddress);
-            if (API_Support::Binding_Failures() != failures_before)
+            const Record_Verdict verdict = Hex_Record_Read(strLine, bytData, intRecType, lngAddress);
+            if (verdict == Record_Verdict::library_unavailable)
                 return Failed(Convert_Failure::library_unavailable, line);
-            if (valid && intRecType == kEndOfFileRecord) break;
-            if (valid && intRecType == kDataRecord) {
-                const auto address = static_cast<std::uint32_t>(lngAddress) & 0xFFFFu;
-                switch (image.Place(address, bytData)) {
-                    case Image_Writer::Outcome::placed: break;
-                    case Image_Writer::Outcome::conflict:
-                        return Failed(Convert_Failure::conflicting_data, line, image.Conflict_Address());
-                    case Image_Writer::Outcome::write_failed:
-                        return Failed(Convert_Failure::write_failed, line);
+            if (verdict == Record_Verdict::valid) {
+                any_record = true;
+                if (intRecType == kEndOfFileRecord) break;
+                if (intRecType == kDataRecord) {
+                    const auto address = static_cast<std::uint16_t>(lngAddress & 0xFFFF);
+                    if (auto placed = Place_Data(image, extended, line, address, bytData);
+                        placed.failure != Convert_Failure::none)
+                        return placed;
+                } else {
+                    extended.Note(intRecType, bytData);
                 }
             }
         }
@@ -141,6 +164,12 @@ Convert_Report Conversion::Read_Records(File& output) {
     const auto percentage = Percentage();
     if (!percentage) return Failed(Convert_Failure::empty_input);
     progress_.Set_Value(*percentage);
+
+    if (!any_record) {
+        Convert_Report report = Failed(Convert_Failure::no_records);
+        report.lines_read = line;
+        return report;
+    }
     return {};
 }
 

@@ -15,6 +15,8 @@ enum class Convert_Failure {
     read_failed,          // reading the input failed at the line given
     library_unavailable,  // Plemondra could not be loaded, or lacks a function, at the line given
     conflicting_data,     // the record at the line given disagrees with earlier data at the address given
+    segment_mismatch,     // the record at the line given has data under another extended address than the image's
+    no_records,           // the input has bytes but not a single valid record: no Intel HEX file
     write_failed,         // the image could not be written at the line given (0: while closing)
     empty_input,          // the input has no bytes, so no progress can be computed
     out_of_memory,        // memory ran out
@@ -23,10 +25,17 @@ enum class Convert_Failure {
 struct Convert_Report {
     Convert_Failure failure = Convert_Failure::none;
     std::uint64_t line = 0;     // 1-based input line, where one applies
-    std::uint32_t address = 0;  // image address, for conflicting data
+    std::uint32_t address = 0;  // conflicting data: the image address; a segment mismatch: the record's 32-bit address
+    // A segment mismatch: the extended address of the record and that of the image.
+    std::uint32_t record_base = 0;
+    std::uint32_t image_base = 0;
+    std::uint64_t lines_read = 0;  // no records: how many lines the input has
 };
 
 // One line for a person: "line 12: conflicting data at 0x0210".
 std::string Describe(const Convert_Report& report);
+
+// The failure's name as the code spells it: "segment_mismatch".
+const char* Failure_Name(Convert_Failure failure);
 
 #endif

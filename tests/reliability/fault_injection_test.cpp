@@ -169,6 +169,7 @@ TEST_P(Library_Fault, EveryRecordRejectedAndConversionFails) {
         bool valid = true;
         EXPECT_NO_THROW(valid = Hex_Record_Decode(text, data, type, address));
         EXPECT_FALSE(valid) << line;
+        EXPECT_EQ(Hex_Record_Read(text, data, type, address), Record_Verdict::library_unavailable) << line;
     }
 
     const auto input = folder.Name(u8"app.hex");
