@@ -7,6 +7,7 @@
 
 #include "Command_Line.h"
 #include "Conversion.h"
+#include "Outcome_Messages.h"
 #include "Terminal_Progress.h"
 #include "Text_Support.h"
 
@@ -55,12 +56,13 @@ int Run(const std::vector<std::string_view>& arguments) {
     Convert_Report report;
     const bool converted = Tarvoss_Convert(command.input, command.output, progress, progress, &report);
     if (!converted) {
-        std::fprintf(stderr, "格式转化失败！\n%s\n", Describe(report).c_str());
+        std::fprintf(stderr, "%s\n%s\n", reinterpret_cast<const char*>(kFailureText), Describe(report).c_str());
         return kFailed;
     }
     if (!command.quiet) {
         const auto output = Text_Support::As_Chars(command.output);
-        std::printf("格式转化成功！\n%.*s\n", static_cast<int>(output.size()), output.data());
+        std::printf("%s\n%.*s\n", reinterpret_cast<const char*>(kSuccessText), static_cast<int>(output.size()),
+                    output.data());
     }
     return kConverted;
 }

@@ -50,6 +50,14 @@ check "no arguments" 2 "$cli"
 check "unknown option" 2 "$cli" --frobnicate "$work/app.hex"
 check "too many names" 2 "$cli" a.hex b.bin c
 check "name too short for the default output" 2 "$cli" abc
+# Not ../fw.bin, outside the input's folder: no default name at all.
+mkdir -p "$work/fw"
+cp "$work/app.hex" "$work/fw/abc"
+check "file name part too short for the default output" 2 "$cli" "$work/fw/abc"
+expect_text "short file name part reason" "$work/err" "tarvoss-cli: the file name is shorter than four characters; name the output
+usage: tarvoss-cli [-q|--quiet] INPUT [OUTPUT]"
+[ -e "$work/fw.bin" ] && { echo "FAIL an image outside the input's folder"; failures=$((failures + 1)); }
+check "a short file name with OUTPUT" 0 "$cli" -q "$work/fw/abc" "$work/fw/abc.bin"
 check "version" 0 "$cli" --version
 expect_text "version text" "$work/out" "tarvoss-cli 1.00"
 check "help" 0 "$cli" --help
