@@ -118,7 +118,6 @@ Convert_Report Conversion::Read_Records(File& output) {
     Line_Reader reader(input_.get());
     Image_Writer image(output.get());
     Extended_Address extended;
-    std::u8string strLine;
     std::vector<std::uint8_t> bytData;
     std::int16_t intRecType = 0;
     std::int32_t lngAddress = 0;
@@ -129,7 +128,7 @@ Convert_Report Conversion::Read_Records(File& output) {
     while (!reader.At_End()) {
         events_.Let_Pending_Events_Run();
         ++line;
-        reader.Read_Line(strLine, characters);
+        const std::u8string_view strLine = reader.Read_Line(characters);
         if (reader.Failed()) return Failed(Convert_Failure::read_failed, line);
 
         if (!strLine.empty() && strLine.front() == u8':') {

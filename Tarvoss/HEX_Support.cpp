@@ -72,7 +72,7 @@ bool Expected_Checksum(unsigned sum, std::uint8_t& expected) {
     return true;
 }
 
-// Four data bytes from eight characters in one word: each lane is checked
+// Four bytes from eight characters in one word: each lane is checked
 // to be 0-9, A-F or a-f (no carries cross lanes while every byte is ASCII),
 // turned into its nibble, and pairs are packed. False, writing nothing, on
 // anything else.
@@ -110,8 +110,22 @@ enum class Reached { nothing, count, address, type, all };
 // the line: read at once, without a branch per field. All or nothing: on
 // false, bytData and the fields are not to be trusted.
 bool Read_Plain(std::u8string_view line, std::vector<std::uint8_t>& bytData, Record_Fields& fields) {
-    if (line.size() < 11) return false;
-    const char8_t* p = line.data() + 1;
+    // The count, the address and the type make eight characters, one word.
+    std::uint8_t head[4];
+    unsigned sum = 0;
+    if (line.size() < 11 || !Decode_Four(line.data() + 1, head, sum)) return false;
+    const std::size_t count = head[0];
+    if (line.size() < 11 + 2 * count) return false;
+    // Same count as the last record: the buffer keeps its size.
+    bytData.resize(count);
+    std::uint8_t* const data = bytData.data();
+    fields.high = head[1];
+    fields.low = head[2];
+    fields.type = head[3];
+    const char8_t* p = line.data() + 9;
+    std::size_t i = 0;
+    for (; i + 4 <= count; i += 4, p += 8)
+        if (!Decode_Four(p, data + i, sum)) return false;
     int bad = 0;
     const auto next = [&p, &bad] {
         const int high = kDigits[p[0]];
@@ -120,18 +134,6 @@ bool Read_Plain(std::u8string_view line, std::vector<std::uint8_t>& bytData, Rec
         p += 2;
         return static_cast<unsigned>(high * 16 + low);
     };
-    const unsigned count = next();
-    if (bad < 0 || line.size() < 11 + 2 * count) return false;
-    // Same count as the last record: the buffer keeps its size.
-    bytData.resize(count);
-    std::uint8_t* const data = bytData.data();
-    fields.high = static_cast<std::uint8_t>(next());
-    fields.low = static_cast<std::uint8_t>(next());
-    fields.type = static_cast<std::uint8_t>(next());
-    unsigned sum = count + fields.high + fields.low + fields.type;
-    std::size_t i = 0;
-    for (; i + 4 <= count; i += 4, p += 8)
-        if (!Decode_Four(p, data + i, sum)) return false;
     for (; i < count; ++i) {
         const unsigned value = next();
         data[i] = static_cast<std::uint8_t>(value);
@@ -172,10 +174,9 @@ bool Hex_Pair_To_Byte(std::u8string& strHex, std::uint8_t& bytValue) {
     }
 }
 
-Record_Verdict Hex_Record_Read(std::u8string& strLine, std::vector<std::uint8_t>& bytData,
+Record_Verdict Hex_Record_Read(std::u8string_view strLine, std::vector<std::uint8_t>& bytData,
                                std::int16_t& intRecType, std::int32_t& lngAddress) {
-    if (!strLine.empty() && (strLine.front() == u8' ' || strLine.back() == u8' ')) Text_Support::Trim(strLine);
-    const std::u8string_view line = strLine;
+    const std::u8string_view line = Text_Support::Trimmed(strLine);
     if (line.empty() || line.front() != u8':') return Record_Verdict::invalid;
 
     Record_Fields fields;
@@ -193,6 +194,7 @@ Record_Verdict Hex_Record_Read(std::u8string& strLine, std::vector<std::uint8_t>
 bool Hex_Record_Decode(std::u8string& strLine, std::vector<std::uint8_t>& bytData,
                        std::int16_t& intRecType, std::int32_t& lngAddress) {
     try {
+        Text_Support::Trim(strLine);
         return Hex_Record_Read(strLine, bytData, intRecType, lngAddress) == Record_Verdict::valid;
     } catch (...) {
         return false;

@@ -18,44 +18,48 @@ struct Piece {
     bool ascii;  // no byte above 0x7F
 };
 
-// A line as its pieces arrive: the kept start of its text from its first
-// non-space on, and its characters. The text keeps its size from the line
-// before until the end, so lines of one length are copied without resizing.
+// A line as its pieces arrive: its characters, and its text from the first
+// non-space on. A line in one piece stays where it is; a piece that the end
+// of the buffer cuts off is copied before the buffer is read again.
 class Line_Tally {
 public:
-    explicit Line_Tally(std::u8string& text) : text_(text) {}
+    explicit Line_Tally(std::u8string& spanning) : spanning_(spanning) { spanning_.clear(); }
 
-    void Add(Piece piece) {
+    void Add(Piece piece, bool cut_by_buffer) {
         std::u8string_view text = piece.text;
-        if (!content_) {
+        if (bytes_ == 0) {
             text = Text_Support::Without_Leading_Spaces(text);
             if (text.empty()) return;
-            content_ = true;
         }
         if (piece.ascii)
             counter_.Add_Ascii(text.size());
         else
             counter_.Add(text);
+        bytes_ += text.size();
         const std::size_t spaces = text.size() - Text_Support::Without_Trailing_Spaces(text).size();
         trailing_spaces_ = spaces == text.size() ? trailing_spaces_ + spaces : spaces;
-        const std::size_t n = std::min(text.size(), Line_Reader::kKept - kept_);
-        if (text_.size() < kept_ + n) text_.resize(kept_ + n);
-        std::memcpy(text_.data() + kept_, text.data(), n);
-        kept_ += n;
+        if (spanning_.empty() && !cut_by_buffer) {
+            whole_ = text;
+            return;
+        }
+        spanning_.append(text.substr(0, Line_Reader::kKept - std::min(spanning_.size(), Line_Reader::kKept)));
     }
 
-    // The trimmed line's characters; the kept text loses its trailing spaces.
-    std::uint64_t Finish() {
-        text_.resize(Text_Support::Without_Trailing_Spaces(std::u8string_view(text_).substr(0, kept_)).size());
-        return counter_.Count() - trailing_spaces_;
+    // The trimmed line, at most kKept bytes of it, and its characters.
+    std::u8string_view Finish(std::uint64_t& characters) {
+        characters = counter_.Count() - trailing_spaces_;
+        const auto trimmed = static_cast<std::size_t>(std::min<std::uint64_t>(bytes_ - trailing_spaces_, Line_Reader::kKept));
+        if (spanning_.empty()) return whole_.substr(0, trimmed);
+        spanning_.resize(std::min(spanning_.size(), trimmed));
+        return spanning_;
     }
 
 private:
-    std::u8string& text_;
+    std::u8string& spanning_;
+    std::u8string_view whole_;
     Text_Support::Character_Counter counter_;
-    std::size_t kept_ = 0;
+    std::uint64_t bytes_ = 0;  // from the first non-space on
     std::uint64_t trailing_spaces_ = 0;
-    bool content_ = false;
 };
 
 constexpr std::uint64_t kOnes = 0x0101010101010101ull;
@@ -121,19 +125,19 @@ bool Line_Reader::At_End() {
     return begin_ == end_ && !Fill();
 }
 
-void Line_Reader::Read_Line(std::u8string& text, std::uint64_t& characters) {
+std::u8string_view Line_Reader::Read_Line(std::uint64_t& characters) {
     Skip_Pending_Line_Feed();
-    Line_Tally line(text);
+    Line_Tally line(spanning_);
     while (begin_ < end_ || Fill()) {
-        const char8_t* const stop = buffer_.get() + end_;
-        const Piece piece = Up_To_Line_End(buffer_.get() + begin_, stop);
-        line.Add(piece);
+        const Piece piece = Up_To_Line_End(buffer_.get() + begin_, buffer_.get() + end_);
         begin_ += piece.text.size();
-        if (begin_ < end_) {
+        const bool ends_here = begin_ < end_;
+        line.Add(piece, !ends_here);
+        if (ends_here) {
             after_carriage_return_ = buffer_[begin_] == u8'\r';
             ++begin_;
             break;
         }
     }
-    characters = line.Finish();
+    return line.Finish(characters);
 }

@@ -1,8 +1,10 @@
 // Reads a text file line by line. A line ends at CR, CR LF or LF; the last
 // may lack one. A UTF-8 byte order mark at the very start of the input is
 // no part of the first line. Memory stays fixed whatever the line lengths:
-// only the first kKept bytes of a line's trimmed text are kept, more than
-// any record needs, while its length is still counted in full.
+// only the first kKept bytes of a line's trimmed text are handed out, more
+// than any record needs, while its length is still counted in full. A line
+// is handed out where it lies in the read buffer; only one that spans two
+// reads is copied.
 #ifndef TARVOSS_LINE_READER_H
 #define TARVOSS_LINE_READER_H
 
@@ -11,6 +13,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <string_view>
 
 class Line_Reader {
 public:
@@ -24,8 +27,9 @@ public:
     bool Failed() const { return failed_; }
 
     // The next line without its line end and its leading and trailing
-    // U+0020, and that trimmed line's length in characters.
-    void Read_Line(std::u8string& text, std::uint64_t& characters);
+    // U+0020, and that trimmed line's length in characters. The text holds
+    // until the next call of Read_Line or At_End.
+    std::u8string_view Read_Line(std::uint64_t& characters);
 
 private:
     static constexpr std::size_t kBuffer = 64 * 1024;
@@ -35,6 +39,7 @@ private:
 
     std::FILE* input_;
     std::unique_ptr<char8_t[]> buffer_;
+    std::u8string spanning_;  // the kept start of a line that spans reads
     std::size_t begin_ = 0;
     std::size_t end_ = 0;
     bool at_start_ = true;

@@ -40,8 +40,6 @@ constexpr bool Continues(Open_Sequence& open, char8_t byte) {
 
 }  // namespace
 
-std::u8string_view Trimmed(std::u8string_view text) { return Without_Trailing_Spaces(Without_Leading_Spaces(text)); }
-
 void Trim(std::u8string& text) {
     text.erase(Without_Trailing_Spaces(text).size());
     text.erase(0, text.size() - Without_Leading_Spaces(text).size());

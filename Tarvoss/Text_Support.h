@@ -14,7 +14,7 @@
 
 namespace Text_Support {
 
-// Inline: the line reader trims every line.
+// Inline: every line is trimmed.
 inline std::u8string_view Without_Leading_Spaces(std::u8string_view text) {
     std::size_t spaces = 0;
     while (spaces < text.size() && text[spaces] == u8' ') ++spaces;
@@ -27,7 +27,9 @@ inline std::u8string_view Without_Trailing_Spaces(std::u8string_view text) {
     text.remove_suffix(spaces);
     return text;
 }
-std::u8string_view Trimmed(std::u8string_view text);
+inline std::u8string_view Trimmed(std::u8string_view text) {
+    return Without_Trailing_Spaces(Without_Leading_Spaces(text));
+}
 void Trim(std::u8string& text);
 
 // Bytes of the character at the front; 0 for an empty text.

@@ -14,6 +14,7 @@
 #include "API_Support.h"
 #include "HEX_Support.h"
 #include "Reference_Model.h"
+#include "Text_Support.h"
 
 namespace {
 
@@ -92,20 +93,19 @@ void Check_Without_Library(const std::string& text) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);
-    std::u8string strLine(text.begin(), text.end());
     std::vector<std::uint8_t> bytData(3, 0xA5);  // whatever the caller held is discarded
     std::int16_t intRecType = -1;
     std::int32_t lngAddress = 0;
 
-    const auto verdict = Hex_Record_Read(strLine, bytData, intRecType, lngAddress);
+    const auto verdict = Hex_Record_Read(Text_Support::As_Utf8(text), bytData, intRecType, lngAddress);
     if (verdict == Record_Verdict::library_unavailable) Fault("Plemondra could not be bound");
     const bool valid = verdict == Record_Verdict::valid;
+    std::u8string strLine(text.begin(), text.end());
     {
-        std::u8string again(text.begin(), text.end());
         std::vector<std::uint8_t> other;
         std::int16_t type = 0;
         std::int32_t address = 0;
-        if (Hex_Record_Decode(again, other, type, address) != valid) Fault("Hex_Record_Decode differs from the verdict");
+        if (Hex_Record_Decode(strLine, other, type, address) != valid) Fault("Hex_Record_Decode differs from the verdict");
     }
 
     const auto trimmed = Reference_Model::Without_Spaces_Around(text);
