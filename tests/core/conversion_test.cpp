@@ -177,6 +177,9 @@ TEST(Conversion, ProgressFollowsTheCountedCharacters) {
          (19.0f + 11) * 100 / (21 + 12 + 8)},
         {"trimmed spaces do not count", "  " + kEof, 11.0f * 100 / 14},
         {"lines without records count", "xyz\n" + kEof, 14.0f * 100 / 16},
+        // The reader takes 64 KiB at a time: a character cut in two by that counts once.
+        {"a character across two reads", std::string(65535, 'x') + "\xC3\xA9\n" + kEof,
+         (65536.0f + 11) * 100 / (65535 + 3 + 12)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
