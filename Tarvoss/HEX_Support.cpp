@@ -1,10 +1,8 @@
 #include "HEX_Support.h"
 
-#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstring>
-#include <new>
 
 #include "API_Support.h"
 #include "Text_Support.h"
