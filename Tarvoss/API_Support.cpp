@@ -21,7 +21,6 @@ std::u8string& Library_Name() {
 }
 
 void* g_library = nullptr;
-std::uint64_t g_failures = 0;
 
 template <typename Function>
 struct Slot {
@@ -33,9 +32,12 @@ Slot<decltype(&::BYTENot)> g_bytenot{"BYTENot"};
 Slot<decltype(&::Byte_To_Int16)> g_byte_to_int16{"Byte_To_Int16"};
 Slot<decltype(&::Int16_To_Byte)> g_int16_to_byte{"Int16_To_Byte"};
 
+// Loading and lookup, kept out of line so the bound case stays one test.
 template <typename Function>
-bool Bind(Slot<Function>& slot) {
-    if (slot.address) return true;
+#if defined(__GNUC__)
+__attribute__((noinline))
+#endif
+bool Bind_Now(Slot<Function>& slot) {
     if (!g_library) g_library = Library_Loader::Load(Library_Name());
     if (g_library) {
         if (auto found = Library_Loader::Find(g_library, slot.export_name)) {
@@ -43,8 +45,12 @@ bool Bind(Slot<Function>& slot) {
             return true;
         }
     }
-    ++g_failures;
     return false;
+}
+
+template <typename Function>
+bool Bind(Slot<Function>& slot) {
+    return slot.address || Bind_Now(slot);
 }
 
 }  // namespace
@@ -66,8 +72,6 @@ bool Int16_To_Byte(const void* source, void* destination) {
     g_int16_to_byte.address(source, destination);
     return true;
 }
-
-std::uint64_t Binding_Failures() { return g_failures; }
 
 namespace Testing {
 

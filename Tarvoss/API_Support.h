@@ -14,10 +14,6 @@ bool BYTENot(std::uint8_t value, std::uint8_t& complement);
 bool Byte_To_Int16(const void* source, void* destination);
 bool Int16_To_Byte(const void* source, void* destination);
 
-// How many loads or lookups have failed in this run. The decoder only says
-// "rejected"; this lets the conversion tell a missing library from bad records.
-std::uint64_t Binding_Failures();
-
 namespace Testing {
 // The file name (or path) that bindings load from now on; also empties the slots.
 void Use_Library(std::u8string file_name);

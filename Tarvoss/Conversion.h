@@ -15,8 +15,8 @@ struct Convert_Options {
     bool standard_output = false;
 };
 
-// True when the image was written. strBinFileName comes back trimmed of
-// U+0020; strHEXFileName is used exactly as given. The image goes to a
+// True when the image was written. Both names are used exactly as given
+// (the window trims its box text before). The image goes to a
 // temporary file that takes the output's name only once it is complete,
 // an existing image moving to a backup name in the same step; a failure
 // leaves the output's folder as it was. The indicator is shown while the

@@ -1,24 +1,59 @@
 #include "Convert_Report.h"
 
+#include <cerrno>
 #include <cstdio>
 
 #include "Text_Support.h"
 
 namespace {
 
-const char* Reason(Convert_Failure failure) {
+enum class Subject { input, output, backup };
+
+Subject Subject_Of(Convert_Failure failure) {
     switch (failure) {
+        case Convert_Failure::backup_failed: return Subject::backup;
+        case Convert_Failure::backup_names_taken:
+        case Convert_Failure::output_unwritable:
+        case Convert_Failure::write_failed:
+        case Convert_Failure::sync_failed:
+        case Convert_Failure::out_of_memory:
+        case Convert_Failure::internal_error: return Subject::output;
+        default: return Subject::input;
+    }
+}
+
+std::string Hex(const char* format, std::uint32_t value) {
+    char text[16];
+    std::snprintf(text, sizeof text, format, static_cast<unsigned>(value));
+    return text;
+}
+
+std::string Text(std::u8string_view text) { return std::string(Text_Support::As_Chars(text)); }
+
+// What went wrong, without the file it concerns or the system's reason.
+std::string Reason(const Convert_Report& report) {
+    switch (report.failure) {
         case Convert_Failure::none: return "converted";
-        case Convert_Failure::input_unreadable: return "the input cannot be read";
+        case Convert_Failure::input_unreadable:
+            return report.error == std::errc::invalid_argument ? "neither a file nor a pipe" : "cannot open";
         case Convert_Failure::same_file: return "the input and the output are the same file";
-        case Convert_Failure::backup_failed: return "the existing output cannot be moved aside";
-        case Convert_Failure::backup_names_taken: return "no free backup name for the existing output";
-        case Convert_Failure::output_unwritable: return "the output cannot be created";
-        case Convert_Failure::read_failed: return "reading the input failed";
+        case Convert_Failure::backup_failed:
+            return report.error == std::errc::filename_too_long ? "backup name too long for this file system"
+                                                               : "cannot move the earlier image to this backup name";
+        case Convert_Failure::backup_names_taken:
+            return "no free backup name for the earlier image; it was left as it was";
+        case Convert_Failure::output_unwritable: return "cannot create";
+        case Convert_Failure::read_failed: return "cannot read";
         case Convert_Failure::input_changed: return "the input changed while it was read";
         case Convert_Failure::library_unavailable: return "the Plemondra library cannot be loaded";
-        case Convert_Failure::conflicting_data: return "conflicting data";
-        case Convert_Failure::write_failed: return "writing the output failed";
+        case Convert_Failure::conflicting_data: return "conflicting data at " + Hex("0x%04X", report.address);
+        case Convert_Failure::segment_mismatch:
+            return "data at " + Hex("0x%X", report.address) + " lies under extended address " +
+                   Hex("0x%X", report.record_base) + ", the image's under " + Hex("0x%X", report.image_base);
+        case Convert_Failure::no_records:
+            return "not an Intel HEX file: no valid record in " + std::to_string(report.lines_read) +
+                   (report.lines_read == 1 ? " line" : " lines");
+        case Convert_Failure::write_failed: return "cannot write";
         case Convert_Failure::sync_failed: return "the image is in place, but its folder could not be synced";
         case Convert_Failure::empty_input: return "the input is empty";
         case Convert_Failure::out_of_memory: return "out of memory";
@@ -29,17 +64,61 @@ const char* Reason(Convert_Failure failure) {
 
 }  // namespace
 
-std::string Describe(const Convert_Report& report) {
+std::string Describe(const Convert_Report& report, const Report_Names& names) {
     std::string text;
-    if (report.line != 0) text = "line " + std::to_string(report.line) + ": ";
-    text += Reason(report.failure);
-    if (report.failure == Convert_Failure::conflicting_data) {
-        char address[16];
-        std::snprintf(address, sizeof address, " at 0x%04X", static_cast<unsigned>(report.address));
-        text += address;
+    const Subject subject = Subject_Of(report.failure);
+    const bool named = !names.input.empty() || !names.output.empty();
+    if (named) {
+        const auto name = subject == Subject::input                          ? names.input
+                          : subject == Subject::backup && !report.backup.empty() ? std::u8string_view(report.backup)
+                                                                                 : names.output;
+        text = Text(name);
+        if (report.line != 0 && subject == Subject::input) text += ":" + std::to_string(report.line);
+        text += ": ";
+    } else if (report.line != 0) {
+        text = "line " + std::to_string(report.line) + ": ";
     }
+    text += Reason(report);
+    // A name too long says all there is; the system's words would repeat it.
+    const bool system_reason = report.error && report.error != std::errc::invalid_argument &&
+                               !(report.failure == Convert_Failure::backup_failed &&
+                                 report.error == std::errc::filename_too_long);
+    if (system_reason) text += ": " + report.error.message();
     if (report.failure == Convert_Failure::sync_failed && !report.backup.empty())
-        text += "; the earlier image is in " + std::string(Text_Support::As_Chars(report.backup));
-    if (report.error) text += ": " + report.error.message();
+        text += "; the earlier image is in " + Text(report.backup);
     return text;
+}
+
+std::string Describe_Invalid_Lines(const Convert_Report& report) {
+    if (report.invalid_lines == 0) return {};
+    std::string text = std::to_string(report.invalid_lines) +
+                       (report.invalid_lines == 1 ? " line was not a valid record and was left out: "
+                                                  : " lines were not valid records and were left out: ");
+    for (std::size_t i = 0; i < report.first_invalid_lines.size(); ++i)
+        text += (i ? ", " : "") + std::to_string(report.first_invalid_lines[i]);
+    if (report.invalid_lines > report.first_invalid_lines.size()) text += ", \u2026";
+    return text;
+}
+
+const char* Failure_Name(Convert_Failure failure) {
+    switch (failure) {
+        case Convert_Failure::none: return "none";
+        case Convert_Failure::input_unreadable: return "input_unreadable";
+        case Convert_Failure::same_file: return "same_file";
+        case Convert_Failure::backup_failed: return "backup_failed";
+        case Convert_Failure::backup_names_taken: return "backup_names_taken";
+        case Convert_Failure::output_unwritable: return "output_unwritable";
+        case Convert_Failure::read_failed: return "read_failed";
+        case Convert_Failure::input_changed: return "input_changed";
+        case Convert_Failure::library_unavailable: return "library_unavailable";
+        case Convert_Failure::conflicting_data: return "conflicting_data";
+        case Convert_Failure::segment_mismatch: return "segment_mismatch";
+        case Convert_Failure::no_records: return "no_records";
+        case Convert_Failure::write_failed: return "write_failed";
+        case Convert_Failure::sync_failed: return "sync_failed";
+        case Convert_Failure::empty_input: return "empty_input";
+        case Convert_Failure::out_of_memory: return "out_of_memory";
+        case Convert_Failure::internal_error: return "internal_error";
+    }
+    return "unknown";
 }

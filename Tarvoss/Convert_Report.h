@@ -2,13 +2,16 @@
 #ifndef TARVOSS_CONVERT_REPORT_H
 #define TARVOSS_CONVERT_REPORT_H
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <system_error>
+#include <vector>
 
 enum class Convert_Failure {
     none,                 // the image was written
-    input_unreadable,     // the input could not be opened or is not a file or a pipe
+    input_unreadable,     // the input could not be opened, or is neither a file nor a pipe
     same_file,            // input and output name one file; nothing was touched
     backup_failed,        // the existing image could not be moved aside; it was left as it was
     backup_names_taken,   // every backup name drawn was taken; the image was left as it was
@@ -17,7 +20,9 @@ enum class Convert_Failure {
     input_changed,        // the input was cut short or grew while it was read
     library_unavailable,  // Plemondra could not be loaded, or lacks a function, at the line given
     conflicting_data,     // the record at the line given disagrees with earlier data at the address given
-    write_failed,         // the image could not be written or synced (line 0: at the end)
+    segment_mismatch,     // the record at the line given has data under another extended address than the image's
+    no_records,           // the input has bytes but not a single valid record: no Intel HEX file
+    write_failed,         // the image could not be written or synced; nothing was placed
     sync_failed,          // the image took its name, but its folder could not be synced
     empty_input,          // the input has no bytes, so no progress can be computed
     out_of_memory,        // memory ran out
@@ -25,14 +30,39 @@ enum class Convert_Failure {
 };
 
 struct Convert_Report {
+    static constexpr std::size_t kInvalidLinesNamed = 10;
+
     Convert_Failure failure = Convert_Failure::none;
     std::uint64_t line = 0;     // 1-based input line, where one applies
-    std::uint32_t address = 0;  // image address, for conflicting data
-    std::error_code error;      // the system's reason, where it gave one
-    std::u8string backup;       // the backup name concerned, where one is
+    std::uint32_t address = 0;  // conflicting data: the image address; a segment mismatch: the record's 32-bit address
+    // A segment mismatch: the extended address of the record and that of the image.
+    std::uint32_t record_base = 0;
+    std::uint32_t image_base = 0;
+    std::uint64_t lines_read = 0;  // no records: how many lines the input has
+    std::error_code error{};       // the system's reason, where it gave one
+    std::u8string backup{};        // where the earlier image went, or the backup name that failed
+    // After a success: the lines before the end that were neither empty
+    // nor valid records, and the first of them.
+    std::uint64_t invalid_lines = 0;
+    std::vector<std::uint64_t> first_invalid_lines{};
 };
 
-// One line for a person: "line 12: conflicting data at 0x0210".
-std::string Describe(const Convert_Report& report);
+// The names a message speaks of: the input and the output as the user gave them.
+struct Report_Names {
+    std::u8string_view input;
+    std::u8string_view output;
+};
+
+// One line for a person. Without names: "line 12: conflicting data at
+// 0x0210". With them, the file the failure concerns first:
+// "app.hex:12: conflicting data at 0x0210", "out/x.bin: cannot create:
+// Permission denied".
+std::string Describe(const Convert_Report& report, const Report_Names& names = {});
+
+// "3 lines were not valid records and were left out: 12, 40, 41"; empty when there were none.
+std::string Describe_Invalid_Lines(const Convert_Report& report);
+
+// The failure's name as the code spells it: "segment_mismatch".
+const char* Failure_Name(Convert_Failure failure);
 
 #endif

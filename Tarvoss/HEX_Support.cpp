@@ -1,10 +1,8 @@
 #include "HEX_Support.h"
 
-#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstring>
-#include <new>
 
 #include "API_Support.h"
 #include "Text_Support.h"
@@ -26,58 +24,31 @@ constexpr std::array<std::int8_t, 256> kDigits = [] {
     return digits;
 }();
 
-int Digit_Value(char8_t c) { return kDigits[c]; }
-
-// The field as Hex_Pair_To_Byte leaves it: trimmed, then its first two
-// characters. Any byte of a multi-byte character is no digit, so working on
-// bytes gives the same verdict as working on characters.
+// The field as Hex_Pair_To_Byte leaves it: trimmed, then its first two characters.
 std::u8string_view Shortened(std::u8string_view field) {
-    field = Text_Support::Trimmed(field);
-    if (field.size() > 2) {
-        std::size_t second_end = 1;
-        while (second_end < field.size() && (field[second_end] & 0xC0) == 0x80) ++second_end;
-        if (second_end < field.size()) ++second_end;
-        while (second_end < field.size() && (field[second_end] & 0xC0) == 0x80) ++second_end;
-        field = field.substr(0, second_end);
-    }
-    return field;
+    return Text_Support::First_Characters(Text_Support::Trimmed(field), 2);
 }
 
 bool Pair_To_Byte(std::u8string_view shortened, std::uint8_t& value) {
     value = 0;
     if (shortened.empty()) return false;
-    const int high = Digit_Value(shortened.front());
+    const int high = kDigits[shortened.front()];
     if (high < 0) return false;
     value = static_cast<std::uint8_t>(high * 16);
-    const int low = Digit_Value(shortened.back());
+    const int low = kDigits[shortened.back()];
     if (low < 0) return false;
     value = static_cast<std::uint8_t>(value + low);
     return true;
 }
 
-// The field at 1-based character k: two characters, one when the line ends
-// at k, none when it ends before. Every field before k decoded, so the line
-// is plain ASCII up to k and characters are bytes there.
-std::u8string_view Field_At(std::u8string_view line, std::size_t k) {
+// The field at 1-based character k by the lenient rules: two characters,
+// one when the line ends at k, none when it ends before. Every field before
+// k decoded, so the line is plain ASCII up to k and characters are bytes
+// there; any byte of a multi-byte character is no digit, so a field cut
+// inside one gets the same verdict and value as the whole character would.
+bool Field_To_Byte(std::u8string_view line, std::size_t k, std::uint8_t& value) {
     const std::size_t start = k - 1;
-    if (start >= line.size()) return {};
-    return line.substr(start, 2);
-}
-
-#if defined(__GNUC__)
-__attribute__((always_inline))
-#endif
-inline bool Field_To_Byte(std::u8string_view line, std::size_t k, std::uint8_t& value) {
-    // Two digits, the usual case, need no trimming or cutting.
-    if (k < line.size()) {
-        const int high = Digit_Value(line[k - 1]);
-        const int low = Digit_Value(line[k]);
-        if ((high | low) >= 0) {
-            value = static_cast<std::uint8_t>(high * 16 + low);
-            return true;
-        }
-    }
-    return Pair_To_Byte(Shortened(Field_At(line, k)), value);
+    return Pair_To_Byte(Shortened(start < line.size() ? line.substr(start, 2) : std::u8string_view()), value);
 }
 
 // The address bytes into the low 16 bits of lngAddress, through Plemondra;
@@ -99,7 +70,7 @@ bool Expected_Checksum(unsigned sum, std::uint8_t& expected) {
     return true;
 }
 
-// Four data bytes from eight characters in one word: each lane is checked
+// Four bytes from eight characters in one word: each lane is checked
 // to be 0-9, A-F or a-f (no carries cross lanes while every byte is ASCII),
 // turned into its nibble, and pairs are packed. False, writing nothing, on
 // anything else.
@@ -121,6 +92,75 @@ bool Decode_Four(const char8_t* text, std::uint8_t* out, unsigned& sum) {
     return true;
 }
 
+// The fields of one record; its data bytes go straight into bytData.
+struct Record_Fields {
+    std::uint8_t high = 0;
+    std::uint8_t low = 0;
+    std::uint8_t type = 0;
+    std::uint8_t checksum = 0;
+    unsigned sum = 0;  // of the byte count, the address, the type and the data
+};
+
+// The last field that decoded, in the line's order.
+enum class Reached { nothing, count, address, type, all };
+
+// The usual record, every field two hexadecimal digits and all of them on
+// the line: read at once, without a branch per field. All or nothing: on
+// false, bytData and the fields are not to be trusted.
+bool Read_Plain(std::u8string_view line, std::vector<std::uint8_t>& bytData, Record_Fields& fields) {
+    // The count, the address and the type make eight characters, one word.
+    std::uint8_t head[4];
+    unsigned sum = 0;
+    if (line.size() < 11 || !Decode_Four(line.data() + 1, head, sum)) return false;
+    const std::size_t count = head[0];
+    if (line.size() < 11 + 2 * count) return false;
+    // Same count as the last record: the buffer keeps its size.
+    bytData.resize(count);
+    std::uint8_t* const data = bytData.data();
+    fields.high = head[1];
+    fields.low = head[2];
+    fields.type = head[3];
+    const char8_t* p = line.data() + 9;
+    std::size_t i = 0;
+    for (; i + 4 <= count; i += 4, p += 8)
+        if (!Decode_Four(p, data + i, sum)) return false;
+    int bad = 0;
+    const auto next = [&p, &bad] {
+        const int high = kDigits[p[0]];
+        const int low = kDigits[p[1]];
+        bad |= high | low;
+        p += 2;
+        return static_cast<unsigned>(high * 16 + low);
+    };
+    for (; i < count; ++i) {
+        const unsigned value = next();
+        data[i] = static_cast<std::uint8_t>(value);
+        sum += value;
+    }
+    fields.checksum = static_cast<std::uint8_t>(next());
+    fields.sum = sum;
+    return bad >= 0;
+}
+
+// Field by field by the lenient rules, up to the first field that fails.
+// bytData is sized by the count and zeroed first; a data field that fails
+// keeps its partial value, as Hex_Pair_To_Byte leaves it.
+Reached Read_Fields(std::u8string_view line, std::vector<std::uint8_t>& bytData, Record_Fields& fields) {
+    std::uint8_t count = 0;
+    if (!Field_To_Byte(line, 2, count)) return Reached::nothing;
+    bytData.assign(count, 0);
+    if (!Field_To_Byte(line, 4, fields.high) || !Field_To_Byte(line, 6, fields.low)) return Reached::count;
+    if (!Field_To_Byte(line, 8, fields.type)) return Reached::address;
+    unsigned sum = 0u + count + fields.high + fields.low + fields.type;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (!Field_To_Byte(line, 10 + 2 * i, bytData[i])) return Reached::type;
+        sum += bytData[i];
+    }
+    if (!Field_To_Byte(line, 10 + 2 * std::size_t{count}, fields.checksum)) return Reached::type;
+    fields.sum = sum;
+    return Reached::all;
+}
+
 }  // namespace
 
 bool Hex_Pair_To_Byte(std::u8string& strHex, std::uint8_t& bytValue) {
@@ -132,88 +172,28 @@ bool Hex_Pair_To_Byte(std::u8string& strHex, std::uint8_t& bytValue) {
     }
 }
 
+Record_Verdict Hex_Record_Read(std::u8string_view strLine, std::vector<std::uint8_t>& bytData,
+                               std::int16_t& intRecType, std::int32_t& lngAddress) {
+    const std::u8string_view line = Text_Support::Trimmed(strLine);
+    if (line.empty() || line.front() != u8':') return Record_Verdict::invalid;
+
+    Record_Fields fields;
+    const Reached reached = Read_Plain(line, bytData, fields) ? Reached::all : Read_Fields(line, bytData, fields);
+    if (reached < Reached::address) return Record_Verdict::invalid;
+    if (!Place_Address(fields.high, fields.low, lngAddress)) return Record_Verdict::library_unavailable;
+    if (reached < Reached::type) return Record_Verdict::invalid;
+    intRecType = fields.type;
+    if (reached < Reached::all) return Record_Verdict::invalid;
+    std::uint8_t expected = 0;
+    if (!Expected_Checksum(fields.sum, expected)) return Record_Verdict::library_unavailable;
+    return expected == fields.checksum ? Record_Verdict::valid : Record_Verdict::invalid;
+}
+
 bool Hex_Record_Decode(std::u8string& strLine, std::vector<std::uint8_t>& bytData,
                        std::int16_t& intRecType, std::int32_t& lngAddress) {
     try {
-        if (!strLine.empty() && (strLine.front() == u8' ' || strLine.back() == u8' ')) Text_Support::Trim(strLine);
-        const std::u8string_view line = strLine;
-        if (line.empty() || line.front() != u8':') return false;
-
-        // Fields go through locals, so their sum stays in a register.
-        std::uint8_t byte = 0;
-        if (!Field_To_Byte(line, 2, byte)) return false;
-        const std::size_t intCount = byte;
-        unsigned sum = byte;
-
-        // Same count as the last record: the buffer keeps its size, and every
-        // byte is written below, or zeroed when the record is rejected.
-        bytData.resize(intCount);
-        std::uint8_t* const data = bytData.data();
-        std::size_t written = 0;
-        const auto reject = [&] {
-            std::fill(data + written, data + intCount, std::uint8_t{0});
-            return false;
-        };
-        std::uint8_t expected = 0;
-
-        if (line.size() >= 11 + 2 * intCount) {
-            // Every field is there: decode them all without a branch per field.
-            // Anything but hex digits falls to the field-by-field reading below.
-            const char8_t* p = line.data() + 3;
-            int bad = 0;
-            const auto next = [&p, &bad] {
-                const int h = kDigits[p[0]];
-                const int l = kDigits[p[1]];
-                bad |= h | l;
-                p += 2;
-                return static_cast<unsigned>(h * 16 + l);
-            };
-            const unsigned high = next();
-            const unsigned low = next();
-            const unsigned type = next();
-            unsigned fast_sum = sum + high + low + type;
-            std::size_t i = 0;
-            for (; i + 4 <= intCount && bad >= 0; i += 4, p += 8) {
-                if (!Decode_Four(p, data + i, fast_sum)) bad = -1;
-            }
-            for (; i < intCount && bad >= 0; ++i) {
-                const unsigned value = next();
-                data[i] = static_cast<std::uint8_t>(value);
-                fast_sum += value;
-            }
-            const unsigned check = bad >= 0 ? next() : 0;
-            if (bad >= 0) {
-                if (!Place_Address(static_cast<std::uint8_t>(high), static_cast<std::uint8_t>(low), lngAddress))
-                    return reject();
-                intRecType = static_cast<std::int16_t>(type);
-                if (!Expected_Checksum(fast_sum, expected)) return false;
-                return expected == check;
-            }
-        }
-
-        std::uint8_t high = 0;
-        if (!Field_To_Byte(line, 4, high)) return reject();
-        std::uint8_t low = 0;
-        if (!Field_To_Byte(line, 6, low)) return reject();
-        sum += high + low;
-        if (!Place_Address(high, low, lngAddress)) return reject();
-
-        if (!Field_To_Byte(line, 8, byte)) return reject();
-        sum += byte;
-        intRecType = byte;
-
-        for (std::size_t i = 0; i < intCount; ++i) {
-            const bool decoded = Field_To_Byte(line, 10 + 2 * i, byte);
-            data[i] = byte;  // a rejected field leaves its partial value
-            written = i + 1;
-            if (!decoded) return reject();
-            sum += byte;
-        }
-
-        std::uint8_t bytCheckSum = 0;
-        if (!Field_To_Byte(line, 10 + 2 * intCount, bytCheckSum)) return false;
-        if (!Expected_Checksum(sum, expected)) return false;
-        return expected == bytCheckSum;
+        Text_Support::Trim(strLine);
+        return Hex_Record_Read(strLine, bytData, intRecType, lngAddress) == Record_Verdict::valid;
     } catch (...) {
         return false;
     }

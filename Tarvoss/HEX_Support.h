@@ -14,12 +14,24 @@
 // value times 16 when the second was.
 bool Hex_Pair_To_Byte(std::u8string& strHex, std::uint8_t& bytValue);
 
-// True when strLine is a well-formed record with a correct checksum.
-// strLine comes back trimmed of U+0020. The out-parameters are written as
-// their fields decode, so a rejected line may leave them changed: bytData
-// resized to the byte count and partly filled, intRecType and the low 16
-// bits of lngAddress set. The upper 16 bits of lngAddress are never written.
-// Never throws; a missing Plemondra rejects the record.
+enum class Record_Verdict {
+    valid,
+    invalid,              // not a well-formed record with a correct checksum
+    library_unavailable,  // Plemondra could not be loaded, or lacks a function the record needed
+};
+
+// Reads a line as a record; its leading and trailing U+0020 are no part of
+// it. The out-parameters are written as their fields decode, so a rejected
+// line may leave them changed: bytData resized to the byte count and filled
+// as far as its fields decoded, intRecType and the low 16 bits of lngAddress
+// set. The upper 16 bits of lngAddress are never written. Plemondra is first
+// needed once the address has decoded: a line rejected before that is
+// invalid whether the library is there or not. Throws only std::bad_alloc.
+Record_Verdict Hex_Record_Read(std::u8string_view strLine, std::vector<std::uint8_t>& bytData,
+                               std::int16_t& intRecType, std::int32_t& lngAddress);
+
+// Hex_Record_Read's verdict as a truth value: true for a valid record only.
+// strLine comes back trimmed of U+0020. Never throws.
 bool Hex_Record_Decode(std::u8string& strLine, std::vector<std::uint8_t>& bytData,
                        std::int16_t& intRecType, std::int32_t& lngAddress);
 

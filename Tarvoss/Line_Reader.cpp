@@ -5,32 +5,89 @@
 #include <cstring>
 #include <string_view>
 
+#include "Text_Support.h"
+
 namespace {
 
-// What is known of a line while its pieces arrive.
-struct Line_Tally {
-    std::u8string& text;
-    std::uint64_t characters = 0;
-    std::uint64_t leading_spaces = 0;
-    std::uint64_t trailing_spaces = 0;
-    bool content = false;
+constexpr char8_t kByteOrderMark[] = u8"\uFEFF";
+constexpr std::size_t kByteOrderMarkSize = sizeof kByteOrderMark - 1;
 
-    void Add(std::u8string_view piece, std::size_t piece_characters) {
-        characters += piece_characters;
-        if (!content) {
-            const std::size_t spaces = std::min(piece.find_first_not_of(u8' '), piece.size());
-            leading_spaces += spaces;
-            piece.remove_prefix(spaces);
-            if (piece.empty()) return;
-            content = true;
-        }
-        const auto last = piece.find_last_not_of(u8' ');
-        const std::size_t spaces = last == std::u8string_view::npos ? piece.size() : piece.size() - last - 1;
-        trailing_spaces = spaces == piece.size() ? trailing_spaces + spaces : spaces;
-        const std::size_t room = Line_Reader::kKept - std::min(text.size(), Line_Reader::kKept);
-        text.append(piece.substr(0, room));
-    }
+// One stretch of a line, up to its end or the buffer's.
+struct Piece {
+    std::u8string_view text;
+    bool ascii;  // no byte above 0x7F
 };
+
+// A line as its pieces arrive: its characters, and its text from the first
+// non-space on. A line in one piece stays where it is; a piece that the end
+// of the buffer cuts off is copied before the buffer is read again.
+class Line_Tally {
+public:
+    explicit Line_Tally(std::u8string& spanning) : spanning_(spanning) { spanning_.clear(); }
+
+    void Add(Piece piece, bool cut_by_buffer) {
+        std::u8string_view text = piece.text;
+        if (bytes_ == 0) {
+            text = Text_Support::Without_Leading_Spaces(text);
+            if (text.empty()) return;
+        }
+        if (piece.ascii)
+            counter_.Add_Ascii(text.size());
+        else
+            counter_.Add(text);
+        bytes_ += text.size();
+        const std::size_t spaces = text.size() - Text_Support::Without_Trailing_Spaces(text).size();
+        trailing_spaces_ = spaces == text.size() ? trailing_spaces_ + spaces : spaces;
+        if (spanning_.empty() && !cut_by_buffer) {
+            whole_ = text;
+            return;
+        }
+        spanning_.append(text.substr(0, Line_Reader::kKept - std::min(spanning_.size(), Line_Reader::kKept)));
+    }
+
+    // The trimmed line, at most kKept bytes of it, and its characters.
+    std::u8string_view Finish(std::uint64_t& characters) {
+        characters = counter_.Count() - trailing_spaces_;
+        const auto trimmed = static_cast<std::size_t>(std::min<std::uint64_t>(bytes_ - trailing_spaces_, Line_Reader::kKept));
+        if (spanning_.empty()) return whole_.substr(0, trimmed);
+        spanning_.resize(std::min(spanning_.size(), trimmed));
+        return spanning_;
+    }
+
+private:
+    std::u8string& spanning_;
+    std::u8string_view whole_;
+    Text_Support::Character_Counter counter_;
+    std::uint64_t bytes_ = 0;  // from the first non-space on
+    std::uint64_t trailing_spaces_ = 0;
+};
+
+constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
+
+// Non-zero when some byte of x is zero; only the lowest flagged byte is
+// sure to be one, and it is the first in memory.
+constexpr std::uint64_t Zero_Byte(std::uint64_t x) { return (x - kOnes) & ~x & kHighBits; }
+
+// The bytes from p up to the first CR or LF, or to stop; eight at a time.
+Piece Up_To_Line_End(const char8_t* const start, const char8_t* const stop) {
+    const char8_t* p = start;
+    std::uint64_t seen = 0;
+    for (; stop - p >= 8; p += 8) {
+        std::uint64_t x;
+        std::memcpy(&x, p, 8);
+        const std::uint64_t ends = Zero_Byte(x ^ (kOnes * u8'\n')) | Zero_Byte(x ^ (kOnes * u8'\r'));
+        if (ends) {
+            const int before = std::countr_zero(ends) / 8;
+            seen |= x & ((std::uint64_t{1} << (before * 8)) - 1);
+            p += before;
+            return {{start, static_cast<std::size_t>(p - start)}, (seen & kHighBits) == 0};
+        }
+        seen |= x;
+    }
+    for (; p < stop && *p != u8'\n' && *p != u8'\r'; ++p) seen |= *p;
+    return {{start, static_cast<std::size_t>(p - start)}, (seen & kHighBits) == 0};
+}
 
 }  // namespace
 
@@ -45,6 +102,13 @@ bool Line_Reader::Fill() {
         exhausted_ = true;
         failed_ = std::ferror(input_) != 0;
         return false;
+    }
+    if (at_start_) {
+        at_start_ = false;
+        if (got >= kByteOrderMarkSize && std::memcmp(buffer_.get(), kByteOrderMark, kByteOrderMarkSize) == 0) {
+            begin_ = kByteOrderMarkSize;
+            if (begin_ == end_) return Fill();
+        }
     }
     return true;
 }
@@ -61,89 +125,19 @@ bool Line_Reader::At_End() {
     return begin_ == end_ && !Fill();
 }
 
-namespace {
-
-constexpr std::uint64_t kOnes = 0x0101010101010101ull;
-constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
-
-// Non-zero when some byte of x is zero.
-constexpr std::uint64_t Zero_Byte(std::uint64_t x) { return (x - kOnes) & ~x & kHighBits; }
-
-// The UTF-8 continuation bytes (10xxxxxx) of a word, one high bit each.
-constexpr std::uint64_t Continuations(std::uint64_t x) { return x & ~(x << 1) & kHighBits; }
-
-// The first CR or LF at or after p, counting the UTF-8 continuation bytes
-// before it; eight bytes at a time.
-#if defined(__GNUC__)
-__attribute__((always_inline))
-#endif
-inline const char8_t* Find_Line_End(const char8_t* p, const char8_t* const stop, std::size_t& continuation_bytes) {
-    for (; stop - p >= 8; p += 8) {
-        std::uint64_t x;
-        std::memcpy(&x, p, 8);
-        const std::uint64_t ends = Zero_Byte(x ^ (kOnes * u8'\n')) | Zero_Byte(x ^ (kOnes * u8'\r'));
-        const std::uint64_t continuations = Continuations(x);
-        if (ends) {
-            // Only the lowest flagged byte is exact, and it is the first in memory.
-            const int before = std::countr_zero(ends) / 8;
-            const std::uint64_t below = (std::uint64_t{1} << (before * 8)) - 1;
-            if (continuations & below)
-                continuation_bytes += static_cast<std::size_t>(std::popcount(continuations & below));
-            return p + before;
-        }
-        if (continuations) continuation_bytes += static_cast<std::size_t>(std::popcount(continuations));
-    }
-    for (; p < stop; ++p) {
-        if (*p == u8'\n' || *p == u8'\r') break;
-        continuation_bytes += (*p & 0xC0) == 0x80;
-    }
-    return p;
-}
-
-}  // namespace
-
-void Line_Reader::Read_Line(std::u8string& text, std::uint64_t& characters) {
+std::u8string_view Line_Reader::Read_Line(std::uint64_t& characters) {
     Skip_Pending_Line_Feed();
-    if (begin_ == end_ && !Fill()) {
-        text.clear();
-        characters = 0;
-        return;
-    }
-    const char8_t* const start = buffer_.get() + begin_;
-    const char8_t* const stop = buffer_.get() + end_;
-    std::size_t continuation_bytes = 0;
-    const char8_t* const p = Find_Line_End(start, stop, continuation_bytes);
-    const auto length = static_cast<std::size_t>(p - start);
-    if (p < stop && length > 0 && length <= kKept && start[0] != u8' ' && p[-1] != u8' ') {
-        // The usual line: whole in the buffer, nothing to trim.
-        text.resize(length);
-        std::memcpy(text.data(), start, length);
-        characters = length - continuation_bytes;
-        after_carriage_return_ = *p == u8'\r';
-        begin_ += length + 1;
-        return;
-    }
-    Read_Line_In_Pieces(text, characters);
-}
-
-void Line_Reader::Read_Line_In_Pieces(std::u8string& text, std::uint64_t& characters) {
-    text.clear();
-    Line_Tally tally{text};
+    Line_Tally line(spanning_);
     while (begin_ < end_ || Fill()) {
-        const char8_t* const start = buffer_.get() + begin_;
-        const char8_t* const stop = buffer_.get() + end_;
-        std::size_t continuation_bytes = 0;
-        const char8_t* const p = Find_Line_End(start, stop, continuation_bytes);
-        const auto length = static_cast<std::size_t>(p - start);
-        tally.Add(std::u8string_view(start, length), length - continuation_bytes);
-        if (p < stop) {
-            after_carriage_return_ = *p == u8'\r';
-            begin_ += length + 1;
+        const Piece piece = Up_To_Line_End(buffer_.get() + begin_, buffer_.get() + end_);
+        begin_ += piece.text.size();
+        const bool ends_here = begin_ < end_;
+        line.Add(piece, !ends_here);
+        if (ends_here) {
+            after_carriage_return_ = buffer_[begin_] == u8'\r';
+            ++begin_;
             break;
         }
-        begin_ = end_;
     }
-    characters = tally.characters - tally.leading_spaces - tally.trailing_spaces;
-    const auto last = text.find_last_not_of(u8' ');
-    text.erase(last == std::u8string::npos ? 0 : last + 1);
+    return line.Finish(characters);
 }

@@ -1,7 +1,10 @@
 // Reads a text file line by line. A line ends at CR, CR LF or LF; the last
-// may lack one. Memory stays fixed whatever the line lengths: only the first
-// kKept bytes of a line's trimmed text are kept, more than any record needs,
-// while its length is still counted in full.
+// may lack one. A UTF-8 byte order mark at the very start of the input is
+// no part of the first line. Memory stays fixed whatever the line lengths:
+// only the first kKept bytes of a line's trimmed text are handed out, more
+// than any record needs, while its length is still counted in full. A line
+// is handed out where it lies in the read buffer; only one that spans two
+// reads is copied.
 #ifndef TARVOSS_LINE_READER_H
 #define TARVOSS_LINE_READER_H
 
@@ -10,6 +13,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <string_view>
 
 class Line_Reader {
 public:
@@ -21,23 +25,26 @@ public:
     // True once every character has been read, or reading failed.
     bool At_End();
     bool Failed() const { return failed_; }
+    // False until the input delivered a byte, a byte order mark included.
+    bool Any_Bytes() const { return !at_start_; }
 
     // The next line without its line end and its leading and trailing
-    // U+0020, and that trimmed line's length in characters.
-    void Read_Line(std::u8string& text, std::uint64_t& characters);
+    // U+0020, and that trimmed line's length in characters. The text holds
+    // until the next call of Read_Line or At_End.
+    std::u8string_view Read_Line(std::uint64_t& characters);
 
 private:
     static constexpr std::size_t kBuffer = 64 * 1024;
 
     bool Fill();
     void Skip_Pending_Line_Feed();
-    // Lines that span buffers, or have spaces to trim, or are very long.
-    void Read_Line_In_Pieces(std::u8string& text, std::uint64_t& characters);
 
     std::FILE* input_;
     std::unique_ptr<char8_t[]> buffer_;
+    std::u8string spanning_;  // the kept start of a line that spans reads
     std::size_t begin_ = 0;
     std::size_t end_ = 0;
+    bool at_start_ = true;
     bool after_carriage_return_ = false;
     bool exhausted_ = false;
     bool failed_ = false;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "Conversion.h"
+#include "Outcome_Messages.h"
 #include "Output_Name.h"
 #include "Text_Support.h"
 
@@ -15,9 +16,7 @@ constexpr char8_t kDialogTitle[] = u8"Open File";
 constexpr std::uint32_t kDialogOptions = 8193;
 constexpr char8_t kDialogFilter[] = u8"Intel Hex File(*.HEX)|*.HEX";
 
-constexpr char8_t kFailureText[] = u8"格式转化失败！";
 constexpr char8_t kFailureTitle[] = u8"错误";
-constexpr char8_t kSuccessText[] = u8"格式转化成功！";
 constexpr char8_t kSuccessTitle[] = u8"提示";
 constexpr char8_t kLineBreak[] = u8"\r\n";
 constexpr char8_t kSuccessTrailer[] = u8"     ";

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Compares tarvoss-cli with objcopy, srec_cat and cat on generated inputs:
 # first that the images agree byte for byte, then wall time, instructions,
-# peak memory and throughput. Prints a Markdown summary (also kept in
-# WORK/summary.md); exits 1 only when the tools disagree or one fails.
+# peak memory and throughput; last, tarvoss-cli beside the one of a baseline
+# commit (bench/baseline.sh, TARVOSS_BASELINE). Prints a Markdown summary
+# (also kept in WORK/summary.md); exits 1 only when the tools disagree or
+# one fails.
 # usage: bench/compare.sh [BIN_DIR [WORK]]   (default: build-bench/bin, build-bench/compare)
 set -euo pipefail
 
@@ -202,3 +204,7 @@ callgrind_annotate --inclusive=no "$work/callgrind-image-tarvoss-cli.out" 2>/dev
 say '```'
 say ""
 say "Profiles: $work/callgrind-*.out (callgrind_annotate FILE)"
+say ""
+
+# --- Against the baseline commit -------------------------------------------
+"$root/bench/baseline.sh" "$bin" "$work" | tee -a "$summary"

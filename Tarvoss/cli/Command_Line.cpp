@@ -60,7 +60,7 @@ Command_Line Parse_Command_Line(const std::vector<std::string>& arguments) {
     } else if (auto output = Output_Name_For(command.input)) {
         command.output = *output;
     } else {
-        command.error = "the input name is shorter than four characters; name the output";
+        command.error = "the file name is shorter than four characters; name the output";
         return command;
     }
     command.action = Command_Line::Action::convert;

@@ -10,6 +10,7 @@
 #include "Console.h"
 #include "Conversion.h"
 #include "Interrupts.h"
+#include "Outcome_Messages.h"
 #include "Terminal_Progress.h"
 #include "Text_Support.h"
 
@@ -59,15 +60,20 @@ int Run(const std::vector<std::string>& arguments) {
     options.standard_input = command.input_is_standard;
     options.standard_output = command.output_is_standard;
     const bool converted = Tarvoss_Convert(command.input, command.output, progress, progress, &report, options);
+    const Report_Names names{command.input_is_standard ? u8"standard input" : std::u8string_view(command.input),
+                             command.output_is_standard ? u8"standard output" : std::u8string_view(command.output)};
     if (!converted) {
-        std::fprintf(stderr, "格式转化失败！\n%s\n", Describe(report).c_str());
+        std::fprintf(stderr, "%s\n%s\n", reinterpret_cast<const char*>(kFailureText), Describe(report, names).c_str());
         return kFailed;
     }
+
     if (!command.quiet) {
         // The image itself may be on standard output: the words go beside it.
         std::FILE* words = command.output_is_standard ? stderr : stdout;
         const auto output = Text_Support::As_Chars(command.output);
-        std::fprintf(words, "格式转化成功！\n%.*s\n", static_cast<int>(output.size()), output.data());
+        std::fprintf(words, "%s\n%.*s\n", reinterpret_cast<const char*>(kSuccessText), static_cast<int>(output.size()),
+                     output.data());
+        if (report.invalid_lines > 0) std::fprintf(stderr, "%s\n", Describe_Invalid_Lines(report).c_str());
     }
     if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
         std::fprintf(stderr, "tarvoss-cli: image written, but standard output failed: %s\n", std::strerror(errno));

@@ -6,16 +6,9 @@
 #include <memory>
 #include <string>
 
+#include "Text_Support.h"
+
 namespace {
-
-bool Is_Continuation(char8_t byte) { return (byte & 0xC0) == 0x80; }
-
-// The length in bytes of the character at the front.
-std::size_t Character_Length(std::u8string_view text) {
-    std::size_t length = 1;
-    while (length < text.size() && Is_Continuation(text[length])) ++length;
-    return length;
-}
 
 bool Is_Regular(const std::u8string& path) {
     struct stat status {};
@@ -38,13 +31,13 @@ bool Wildcard_Match(std::u8string_view pattern, std::u8string_view name) {
             resume = n;
         } else if (p < pattern.size() && pattern[p] == u8'?') {
             ++p;
-            n += Character_Length(name.substr(n));
+            n += Text_Support::Character_Size(name.substr(n));
         } else if (p < pattern.size() && pattern[p] == name[n]) {
             ++p;
             ++n;
         } else if (star != std::u8string_view::npos) {
             p = star;
-            resume += Character_Length(name.substr(resume));
+            resume += Text_Support::Character_Size(name.substr(resume));
             n = resume;
         } else {
             return false;

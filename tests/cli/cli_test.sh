@@ -21,20 +21,79 @@ check "explicit output, quiet" 0 "$cli" -q "$work/app.hex" "$work/other.img"
 expect_text "quiet prints nothing" "$work/out" ""
 [ -s "$work/other.img" ] || fail "explicit output"
 
-printf ':0400000001020304F2\n\n:03000200AABBCCCA\n:00000001FF\n' >"$work/conflict.hex"
-check "conflicting record" 1 "$cli" "$work/conflict.hex"
-expect_text "failure message and reason" "$work/err" "格式转化失败！
-line 3: conflicting data at 0x0002"
-expect_text "failure prints nothing on stdout" "$work/out" ""
+# --- Failures: the file concerned, the line, the system's reason ---------
+mkdir -p "$work/m" "$work/m/folder.bin"
+cd "$work/m" || exit 1
+printf ':0400000001020304F2\n\n:03000200AABBCCCA\n:00000001FF\n' >conflict.hex
+printf ':0400000001020304F2\n; the next part\n:020000040001F9\n:03000E00010203E9\n' >segments.hex
+printf 'S00F000068656C6C6F202020202000003C\nS9030000FC\n' >srecord.hex
+: >empty.hex
+long=$(printf 'b%.0s' $(seq 250))
+echo old >"$long"
+message_cases=(
+    # expected exit | expected message | command
+    "1|conflict.hex:3: conflicting data at 0x0002|conflict.hex c.bin"
+    "1|segments.hex:4: data at 0x1000E lies under extended address 0x10000, the image's under 0x0|segments.hex s.bin"
+    "1|srecord.hex: not an Intel HEX file: no valid record in 2 lines|srecord.hex x.bin"
+    "1|empty.hex: the input is empty|empty.hex x.bin"
+    "1|absent.hex: cannot open: No such file or directory|absent.hex x.bin"
+    "1|/dev/zero: neither a file nor a pipe|/dev/zero x.bin"
+    "1|folder.bin: cannot create: Is a directory|conflict.hex folder.bin"
+    "1|no/such/x.bin: cannot create: No such file or directory|$work/app.hex no/such/x.bin"
+    "1|$long.8147237.BAK: backup name too long for this file system|$work/app.hex $long"
+    "1|$work/app.hex: the input and the output are the same file|$work/app.hex $work/app.hex"
+)
+for row in "${message_cases[@]}"; do
+    IFS='|' read -r want message arguments <<<"$row"
+    # shellcheck disable=SC2086
+    check "message: $message" "$want" "$cli" $arguments
+    expect_text "message: $message" "$work/err" "格式转化失败！
+$message"
+    expect_text "failure prints nothing on stdout: $message" "$work/out" ""
+done
+[ "$(cat "$long")" = old ] || fail "the image with a long name was touched"
+compgen -G "*.part" >/dev/null && fail "a temporary file was left"
+cd "$work" || exit 1
 
-check "missing input" 1 "$cli" "$work/absent.hex"
-expect_text "missing input reason" "$work/err" "格式转化失败！
-the input cannot be read: No such file or directory"
+# --- Lines passed over, pipes, standard output ---------------------------
+"$cli" -q "$work/app.hex" "$work/ref.bin" || fail "reference image"
+{ echo "; a comment"; printf ':0400000001020304F2\n'; echo ":0400000001020304F3"; echo "  "; echo "junk"
+  for i in $(seq 10); do echo "x$i"; done; echo ":00000001FF"; echo "after the end"; } >"$work/passed-over.hex"
+check "lines passed over are counted" 0 "$cli" "$work/passed-over.hex" "$work/passed-over.bin"
+expect_text "lines passed over" "$work/err" "13 lines were not valid records and were left out: 1, 3, 5, 6, 7, 8, 9, 10, 11, 12, …"
+check "quiet says nothing of them" 0 "$cli" -q "$work/passed-over.hex" "$work/passed-over.bin"
+expect_text "quiet: no count" "$work/err" ""
+check "from a pipe" 0 bash -c '"$1" -q - "$2" <"$3"' - "$cli" "$work/piped.bin" "$work/app.hex"
+cmp -s "$work/piped.bin" "$work/ref.bin" || fail "from a pipe: not the image"
+check "an empty pipe" 1 bash -c ': | "$1" - "$2"' - "$cli" "$work/none.bin"
+expect_text "an empty pipe: reason" "$work/err" "格式转化失败！
+standard input: the input is empty"
+check "standard input needs OUTPUT" 2 "$cli" -
+if [ -c /dev/full ]; then
+    echo old >"$work/full.bin"
+    check "standard output full" 1 bash -c '"$1" "$2" "$3" >/dev/full' - "$cli" "$work/app.hex" "$work/full.bin"
+    expect_text "standard output full: reason" "$work/err" "tarvoss-cli: image written, but standard output failed: No space left on device"
+    cmp -s "$work/full.bin" "$work/ref.bin" || fail "standard output full: the image is not in place"
+    [ "$(cat "$work"/full.bin.*.BAK)" = old ] || fail "standard output full: no backup"
+fi
+# A name with a space at its end is another name: notes.txt stays as it is.
+echo "my notes" >"$work/notes.txt"
+check "trailing space in OUTPUT" 0 "$cli" -q "$work/app.hex" "$work/notes.txt "
+[ "$(cat "$work/notes.txt")" = "my notes" ] || fail "notes.txt was written over"
+compgen -G "$work/notes.txt.*.BAK" >/dev/null && fail "notes.txt was moved aside"
 
 check "no arguments" 2 "$cli"
 check "unknown option" 2 "$cli" --frobnicate "$work/app.hex"
 check "too many names" 2 "$cli" a.hex b.bin c
 check "name too short for the default output" 2 "$cli" abc
+# Not ../fw.bin, outside the input's folder: no default name at all.
+mkdir -p "$work/fw"
+cp "$work/app.hex" "$work/fw/abc"
+check "file name part too short for the default output" 2 "$cli" "$work/fw/abc"
+expect_text "short file name part reason" "$work/err" "tarvoss-cli: the file name is shorter than four characters; name the output
+usage: tarvoss-cli [-q|--quiet] INPUT [OUTPUT]"
+[ -e "$work/fw.bin" ] && { echo "FAIL an image outside the input's folder"; failures=$((failures + 1)); }
+check "a short file name with OUTPUT" 0 "$cli" -q "$work/fw/abc" "$work/fw/abc.bin"
 check "version" 0 "$cli" --version
 expect_text "version text" "$work/out" "tarvoss-cli 1.00"
 check "help" 0 "$cli" --help

@@ -44,6 +44,22 @@ Conversion_Run Convert(const Temp_Folder& folder, const std::string& hex) {
 const Bytes kA = {0x01, 0x02, 0x03, 0x04};
 const Bytes kB = {0xA0, 0xA1};
 const std::string kEof = ":00000001FF\n";
+const std::string kBom = "\xEF\xBB\xBF";
+
+// The lines, each with its line end.
+std::string Lines(std::initializer_list<std::string> lines) {
+    std::string text;
+    for (const auto& line : lines) text += line + "\n";
+    return text;
+}
+
+// Extended address records, setting the base to value * 16 (type 02) or value * 65,536 (type 04).
+std::string Segment(unsigned value) {
+    return Record(0, 2, {static_cast<std::uint8_t>(value >> 8), static_cast<std::uint8_t>(value)});
+}
+std::string Linear(unsigned value) {
+    return Record(0, 4, {static_cast<std::uint8_t>(value >> 8), static_cast<std::uint8_t>(value)});
+}
 
 }  // namespace
 
@@ -92,6 +108,39 @@ TEST(Conversion, PlacesRecords) {
         {"0xFF data over gap fill", Record(8, 0, kB) + "\n" + Record(0, 0, {0xFF, 0x00}) + "\n" + kEof,
          Image({{0, {0xFF, 0x00}}, {8, kB}})},
         {"empty record below the end", Record(0, 0, kA) + "\n" + Record(1, 0, {}) + "\n" + kEof, Image({{0, kA}})},
+        // One extended address per image, and the image stands relative to it.
+        {"one type 04 base", Linear(0x0800) + "\n" + Record(0, 0, kA) + "\n" + Record(0x10, 0, kB) + "\n" + kEof,
+         Image({{0, kA}, {0x10, kB}})},
+        {"one type 02 base", Segment(0x1000) + "\n" + Record(0xFC00, 0, kA) + "\n" + kEof, Image({{0xFC00, kA}})},
+        {"the same base set by either type",
+         Lines({Segment(0x1000), Record(0, 0, kA), Linear(0x0001), Record(4, 0, kB)}) + kEof, Image({{0, kA}, {4, kB}})},
+        {"a base left and set again", Lines({Linear(1), Record(0, 0, kA), Linear(0), Linear(1), Record(4, 0, kB)}) + kEof,
+         Image({{0, kA}, {4, kB}})},
+        {"another base with no data under it", Lines({Record(0, 0, kA), Linear(1), Linear(0), Record(4, 0, kB)}) + kEof,
+         Image({{0, kA}, {4, kB}})},
+        {"counts other than two leave the base",
+         Lines({Record(0, 0, kA), Record(0, 4, {0, 1, 0}), Record(0, 2, {0x10}), Record(4, 0, kB)}) + kEof,
+         Image({{0, kA}, {4, kB}})},
+        {"types 03 and 05 set nothing",
+         Lines({Record(0, 0, kA), Record(0, 3, {0, 1}), Record(0, 5, {0, 1}), Record(0, 5, {0, 1, 0, 0}), Record(4, 0, kB)}) +
+             kEof,
+         Image({{0, kA}, {4, kB}})},
+        // A record without bytes neither fixes nor checks the base; it still extends the image.
+        {"an empty record under another base first", Lines({Linear(1), Record(0x20, 0, {}), Linear(0), Record(0, 0, kA)}) + kEof,
+         Image({{0, kA}, {0x20, {}}})},
+        {"an empty record under another base later", Lines({Record(0, 0, kA), Linear(1), Record(0x20, 0, {})}) + kEof,
+         Image({{0, kA}, {0x20, {}}})},
+        {"an invalid extended record is passed over", Lines({Record(0, 0, kA), ":020000040001F8", Record(4, 0, kB)}) + kEof,
+         Image({{0, kA}, {4, kB}})},
+        {"another base after the end-of-file record", Lines({Record(0, 0, kA)}) + kEof + Lines({Linear(1), Record(4, 0, kB)}),
+         Image({{0, kA}})},
+        // A byte order mark opens the first line only.
+        {"a byte order mark before the first record", kBom + Record(0, 0, kA) + "\n" + kEof, Image({{0, kA}})},
+        {"a byte order mark, spaces and a record", kBom + "  " + Record(0, 0, kA) + "\n" + kEof, Image({{0, kA}})},
+        {"a byte order mark on a later line is text", Record(0, 0, kA) + "\n" + kBom + Record(4, 0, kB) + "\n" + kEof,
+         Image({{0, kA}})},
+        {"a second byte order mark is text", kBom + kBom + Record(0, 0, kA) + "\n" + Record(4, 0, kB) + "\n" + kEof,
+         Image({{4, kB}})},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -150,16 +199,18 @@ TEST(Conversion, EmptyInputFailsLeavingTheEarlierImage) {
     EXPECT_EQ(Snapshot(folder.Path()), before);
 }
 
-TEST(Conversion, TrimsTheOutputNameOnly) {
+// Both names are used exactly as given: spaces are part of a name.
+TEST(Conversion, UsesBothNamesAsGiven) {
     Temp_Folder folder;
     const auto in = folder.Write(u8" in.hex ", Record(0, 0, kA) + "\n" + kEof);
-    std::u8string out = u8"  " + folder.Name(u8"out.bin") + u8"   ";
+    std::u8string out = folder.Name(u8" out.bin ");
+    const std::u8string given = out;
     Fake_Progress progress;
     EXPECT_TRUE(Tarvoss_Convert(in, out, progress, progress));
-    EXPECT_EQ(out, folder.Name(u8"out.bin"));
-    EXPECT_EQ(Read_File(out), Image({{0, kA}}));
+    EXPECT_EQ(out, given);
+    EXPECT_EQ(Read_File(folder.Name(u8" out.bin ")), Image({{0, kA}}));
+    EXPECT_FALSE(Exists(folder.Name(u8"out.bin")));
 
-    // The input name is used exactly as given.
     std::u8string again = folder.Name(u8"again.bin");
     EXPECT_FALSE(Tarvoss_Convert(folder.Name(u8"in.hex"), again, progress, progress));
 }
@@ -177,6 +228,12 @@ TEST(Conversion, ProgressFollowsTheCountedCharacters) {
          (19.0f + 11) * 100 / (21 + 12 + 8)},
         {"trimmed spaces do not count", "  " + kEof, 11.0f * 100 / 14},
         {"lines without records count", "xyz\n" + kEof, 14.0f * 100 / 16},
+        {"a byte order mark counts in the length only", kBom + kEof, 11.0f * 100 / 15},
+        {"a byte order mark on a later line is a character", Record(0, 0, kA) + "\n" + kBom + "x\n" + kEof,
+         (19.0f + 2 + 11) * 100 / (20 + 5 + 12)},
+        // The reader takes 64 KiB at a time: a character cut in two by that counts once.
+        {"a character across two reads", std::string(65535, 'x') + "\xC3\xA9\n" + kEof,
+         (65536.0f + 11) * 100 / (65535 + 3 + 12)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -224,4 +281,60 @@ TEST(Conversion, LongLinesStillDecode) {
     EXPECT_FLOAT_EQ(run.progress.values.back(),
                     static_cast<float>((19.0 + 200'000 + 15 + 11) * 100 /
                                        (19 + 200'000 + 1 + 200'000 + 15 + 100'000 + 1 + 12)));
+}
+
+// What a 16-bit image cannot hold, and what is no Intel HEX file at all.
+TEST(Conversion, InputsTheImageCannotHoldFail) {
+    using F = Convert_Failure;
+    const struct {
+        const char* what;
+        std::string hex;
+        Convert_Report report;
+    } cases[] = {
+        // Data under a second extended address: its line, its 32-bit address, both bases.
+        {"a second linear base", Lines({Record(0xE, 0, kA), Linear(1), Record(0xE, 0, kB)}),
+         {.failure = F::segment_mismatch, .line = 3, .address = 0x1000E, .record_base = 0x10000, .image_base = 0}},
+        {"a higher segment first", Lines({Linear(2), Record(0xE, 0, kA), Linear(1), Record(0xE, 0, kB)}),
+         {.failure = F::segment_mismatch, .line = 4, .address = 0x1000E, .record_base = 0x10000, .image_base = 0x20000}},
+        {"a segment base", Lines({Record(0, 0, kA), Segment(0x1234), Record(0x10, 0, kB)}),
+         {.failure = F::segment_mismatch, .line = 3, .address = 0x12350, .record_base = 0x12340, .image_base = 0}},
+        {"back to the base of 0", Lines({Linear(0x0800), Record(0, 0, kA), Linear(0), Record(0, 0, kA)}),
+         {.failure = F::segment_mismatch, .line = 4, .address = 0, .record_base = 0, .image_base = 0x08000000}},
+        // 0xFFFF0000 + 0xFFFF: the highest 32-bit address, not wrapped.
+        {"the top of the 32-bit space", Lines({Record(0, 0, kA), Linear(0xFFFF), Record(0xFFFF, 0, {1})}),
+         {.failure = F::segment_mismatch, .line = 3, .address = 0xFFFFFFFF, .record_base = 0xFFFF0000, .image_base = 0}},
+        // Not a single valid record: the lines read, and no line of its own.
+        {"text", "hello\n", {.failure = F::no_records, .lines_read = 1}},
+        {"blank lines", "\n\r\n  \n", {.failure = F::no_records, .lines_read = 3}},
+        {"S-records", "S00F000068656C6C6F202020202000003C\nS9030000FC\n", {.failure = F::no_records, .lines_read = 2}},
+        {"binary bytes", std::string("\x7F" "ELF\x01\x01\x00\x00\xFF\xFE", 10), {.failure = F::no_records, .lines_read = 1}},
+        {"records with wrong checksums", ":00000001FE\n:0400000001020304F0\n", {.failure = F::no_records, .lines_read = 2}},
+        {"a byte order mark alone", kBom, {.failure = F::no_records, .lines_read = 0}},
+        {"a byte order mark and a line end", kBom + "\r\n", {.failure = F::no_records, .lines_read = 1}},
+        // The empty input keeps its own reason.
+        {"no bytes", "", {.failure = F::empty_input}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Temp_Folder folder;
+        const Conversion_Run run = Convert(folder, c.hex);
+        EXPECT_FALSE(run.converted);
+        EXPECT_STREQ(Failure_Name(run.report.failure), Failure_Name(c.report.failure));
+        EXPECT_EQ(run.report.line, c.report.line);
+        EXPECT_EQ(run.report.address, c.report.address);
+        EXPECT_EQ(run.report.record_base, c.report.record_base);
+        EXPECT_EQ(run.report.image_base, c.report.image_base);
+        EXPECT_EQ(run.report.lines_read, c.report.lines_read);
+        EXPECT_EQ(run.progress.calls.back(), "hidden");
+    }
+
+    Temp_Folder folder;
+    EXPECT_EQ(Describe(Convert(folder, Lines({Linear(2), Record(0xE, 0, kA), Linear(1), Record(0xE, 0, kB)})).report),
+              "line 4: data at 0x1000E lies under extended address 0x10000, the image's under 0x20000");
+    EXPECT_EQ(Describe(Convert(folder, "hello\n").report), "not an Intel HEX file: no valid record in 1 line");
+    EXPECT_EQ(Describe(Convert(folder, "a\nb\n").report), "not an Intel HEX file: no valid record in 2 lines");
+
+    // One valid record of any type is enough.
+    EXPECT_TRUE(Convert(folder, Linear(0x0800) + "\n").converted);
+    EXPECT_TRUE(Convert(folder, "garbage\n" + Record(0x10, 0, {})).converted);
 }

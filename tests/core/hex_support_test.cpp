@@ -17,9 +17,18 @@ struct Decoded {
     Bytes data;
 };
 
+// Through Hex_Record_Decode, checking that the verdict underneath says the
+// same and leaves the same out-parameters.
 Decoded Decode(std::u8string line) {
+    Decoded read{false, -1, 0, {9, 9, 9}};
+    const Record_Verdict verdict = Hex_Record_Read(line, read.data, read.type, read.address);
     Decoded d{false, -1, 0, {9, 9, 9}};
     d.valid = Hex_Record_Decode(line, d.data, d.type, d.address);
+    EXPECT_NE(verdict, Record_Verdict::library_unavailable);
+    EXPECT_EQ(verdict == Record_Verdict::valid, d.valid);
+    EXPECT_EQ(read.type, d.type);
+    EXPECT_EQ(read.address, d.address);
+    EXPECT_EQ(read.data, d.data);
     return d;
 }
 
@@ -57,6 +66,8 @@ TEST(HexRecordDecode, ValidRecords) {
         // A field of a space and a digit reads as the digit twice.
         {":01000000 4BB", 0, 0, {0x44}},
         {":010000004 BB", 0, 0, {0x44}},
+        {":0 000001FF", 1, 0, {}},  // in the count: 0 stands for 00
+        {":0300300002 37A1E", 0, 0x0030, {0x02, 0x33, 0x7A}},  // in the data: " 3" stands for 33
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);

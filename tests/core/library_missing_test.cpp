@@ -18,27 +18,44 @@ protected:
     void TearDown() override { API_Support::Testing::Use_Library(API_Support::Testing::Default_Library()); }
 };
 
-bool Decode(const char8_t* text) {
+struct Read_Result {
+    Record_Verdict verdict;
+    bool decoded;  // what Hex_Record_Decode says of the same line
+};
+
+Read_Result Read(const char8_t* text) {
     std::u8string line = text;
     std::vector<std::uint8_t> data;
     std::int16_t type = 0;
     std::int32_t address = 0;
-    return Hex_Record_Decode(line, data, type, address);
+    Read_Result result{Hex_Record_Read(line, data, type, address), true};
+    line = text;
+    result.decoded = Hex_Record_Decode(line, data, type, address);
+    return result;
 }
 
 }  // namespace
 
-TEST_F(LibraryMissing, EveryRecordIsRejectedQuietly) {
-    const auto before = API_Support::Binding_Failures();
-    EXPECT_FALSE(Decode(u8":00000001FF"));
-    EXPECT_FALSE(Decode(u8":0000000000"));
-    EXPECT_GT(API_Support::Binding_Failures(), before);
-
-    // Lines rejected before the address never reach a binding.
-    const auto after = API_Support::Binding_Failures();
-    EXPECT_FALSE(Decode(u8"nothing"));
-    EXPECT_FALSE(Decode(u8":0G"));
-    EXPECT_EQ(API_Support::Binding_Failures(), after);
+TEST_F(LibraryMissing, RecordsNeedTheLibraryOnceTheirAddressDecodes) {
+    const struct {
+        const char8_t* line;
+        Record_Verdict verdict;
+    } cases[] = {
+        {u8":00000001FF", Record_Verdict::library_unavailable},
+        {u8":0000000000", Record_Verdict::library_unavailable},
+        {u8":00000001FE", Record_Verdict::library_unavailable},  // a wrong checksum takes the library to tell
+        {u8":000000", Record_Verdict::library_unavailable},      // no type field: the address is placed first
+        // Rejected before the address: the library is never asked for.
+        {u8"nothing", Record_Verdict::invalid},
+        {u8":0G", Record_Verdict::invalid},
+        {u8":0000", Record_Verdict::invalid},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(reinterpret_cast<const char*>(c.line));
+        const Read_Result result = Read(c.line);
+        EXPECT_EQ(result.verdict, c.verdict);
+        EXPECT_FALSE(result.decoded);
+    }
 }
 
 TEST_F(LibraryMissing, ConversionFailsThenRecoversWhenTheLibraryIsFound) {
@@ -56,5 +73,7 @@ TEST_F(LibraryMissing, ConversionFailsThenRecoversWhenTheLibraryIsFound) {
     API_Support::Testing::Use_Library(API_Support::Testing::Default_Library());
     EXPECT_TRUE(Tarvoss_Convert(in, out, progress, progress, &report)) << Describe(report);
     EXPECT_EQ(Read_File(out), "\x42");
-    EXPECT_TRUE(Decode(u8":00000001FF"));
+    const Read_Result found = Read(u8":00000001FF");
+    EXPECT_EQ(found.verdict, Record_Verdict::valid);
+    EXPECT_TRUE(found.decoded);
 }

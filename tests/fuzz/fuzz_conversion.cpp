@@ -1,7 +1,8 @@
 // Whole conversions of arbitrary input files over an existing image. The
 // image never exceeds 65,790 bytes; a success leaves exactly the largest
 // address + byte count over the data records placed, and the bytes and
-// reason of the reference reading; the earlier image is always in its backup.
+// reason of the reference reading, the rule of one extended address and a
+// leading byte order mark included; the earlier image is always in its backup.
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -118,6 +119,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (converted != (expected.failure == Convert_Failure::none)) Fault("success differs from the reference");
     if (report.failure != expected.failure || report.line != expected.line || report.address != expected.address)
         Fault("reason, line or address differs from the reference");
+    if (report.record_base != expected.record_base || report.image_base != expected.image_base)
+        Fault("the extended addresses of a segment mismatch differ from the reference");
+    if (report.failure == Convert_Failure::no_records && report.lines_read != expected.lines_read)
+        Fault("the lines of an input without records differ from the reference");
     if (converted && length != Image_Length(text)) Fault("image length is not the largest record end");
     if (watcher.calls != "EpVpev" && watcher.calls != "EpVev") Fault("indicator not shown, driven and hidden in order");
     if (watcher.pumps != expected.lines_read) Fault("events not let run once for each line read");

@@ -1,6 +1,8 @@
 // One line into the record decoder. Whatever it says must agree with the
 // record rules read independently; a true result must satisfy the checksum
-// rule and hand back exactly the byte count's data bytes.
+// rule and hand back exactly the byte count's data bytes. The same line with
+// Plemondra missing must be rejected, as needing the library exactly when
+// its count and address decode.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -12,6 +14,7 @@
 #include "API_Support.h"
 #include "HEX_Support.h"
 #include "Reference_Model.h"
+#include "Text_Support.h"
 
 namespace {
 
@@ -62,24 +65,55 @@ void Check_Rejected(const std::string& line, const std::vector<std::uint8_t>& by
     }
 }
 
+// The verdict without the library: the address is placed through it as
+// soon as the count and the address have decoded.
+void Check_Without_Library(const std::string& text) {
+    using Reference_Model::Field;
+    API_Support::Testing::Use_Library(u8"Plemondra-absent-for-fuzzing");
+    std::u8string strLine(text.begin(), text.end());
+    std::vector<std::uint8_t> bytData;
+    std::int16_t intRecType = -1;
+    std::int32_t lngAddress = 0;
+    const auto verdict = Hex_Record_Read(strLine, bytData, intRecType, lngAddress);
+    strLine.assign(text.begin(), text.end());
+    const bool valid = Hex_Record_Decode(strLine, bytData, intRecType, lngAddress);
+    API_Support::Testing::Use_Library(API_Support::Testing::Default_Library());
+
+    const auto line = Reference_Model::Without_Spaces_Around(text);
+    const bool reaches_library =
+        !line.empty() && line.front() == ':' && Field(line, 2) && Field(line, 4) && Field(line, 6);
+    if (valid) Fault("a line was accepted without the library");
+    if (verdict == Record_Verdict::valid) Fault("a verdict of valid without the library");
+    if ((verdict == Record_Verdict::library_unavailable) != reaches_library)
+        Fault(reaches_library ? "a line that needs the library was called invalid"
+                              : "a line rejected before its address was blamed on the library");
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);
-    std::u8string strLine(text.begin(), text.end());
     std::vector<std::uint8_t> bytData(3, 0xA5);  // whatever the caller held is discarded
     std::int16_t intRecType = -1;
     std::int32_t lngAddress = 0;
 
-    const auto failures = API_Support::Binding_Failures();
-    const bool valid = Hex_Record_Decode(strLine, bytData, intRecType, lngAddress);
-    if (API_Support::Binding_Failures() != failures) Fault("Plemondra could not be bound");
+    const auto verdict = Hex_Record_Read(Text_Support::As_Utf8(text), bytData, intRecType, lngAddress);
+    if (verdict == Record_Verdict::library_unavailable) Fault("Plemondra could not be bound");
+    const bool valid = verdict == Record_Verdict::valid;
+    std::u8string strLine(text.begin(), text.end());
+    {
+        std::vector<std::uint8_t> other;
+        std::int16_t type = 0;
+        std::int32_t address = 0;
+        if (Hex_Record_Decode(strLine, other, type, address) != valid) Fault("Hex_Record_Decode differs from the verdict");
+    }
 
     const auto trimmed = Reference_Model::Without_Spaces_Around(text);
     if (std::string(strLine.begin(), strLine.end()) != trimmed) Fault("the line did not come back trimmed");
     if ((static_cast<std::uint32_t>(lngAddress) & 0xFFFF0000u) != 0) Fault("the address's upper half was written");
     if (valid != Reference_Model::Decode(trimmed).has_value())
         Fault(valid ? "accepted a line the rules reject" : "rejected a line the rules accept");
+    Check_Without_Library(text);
     if (!valid) {
         Check_Rejected(trimmed, bytData, intRecType, lngAddress);
         return 0;

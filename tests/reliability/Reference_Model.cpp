@@ -5,6 +5,7 @@
 namespace Reference_Model {
 
 std::vector<std::string> Split_Lines(std::string_view text) {
+    if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
     std::vector<std::string> lines;
     std::string line;
     for (std::size_t i = 0; i < text.size(); ++i) {
@@ -74,16 +75,37 @@ Expected Model(std::string_view text) {
     std::vector<std::uint8_t> image(kLargestImage, 0xFF);
     std::vector<bool> written(kLargestImage, false);
     std::size_t end = 0;
+    std::uint64_t base = 0;
+    std::optional<std::uint64_t> image_base;
+    bool any_record = false;
     const auto lines = Split_Lines(text);
     expected.lines_read = lines.size();
     for (std::size_t n = 0; n < lines.size(); ++n) {
         const auto record = Decode(Without_Spaces_Around(lines[n]));
         if (!record) continue;
+        any_record = true;
         if (record->type == 1) {
             expected.lines_read = n + 1;
             break;
         }
-        if (record->type != 0) continue;
+        if (record->type != 0) {
+            const auto& d = record->data;
+            if (d.size() == 2 && record->type == 2) base = (d[0] * 256u + d[1]) * 16u;
+            if (d.size() == 2 && record->type == 4) base = (d[0] * 256u + d[1]) * 65536u;
+            continue;
+        }
+        if (!record->data.empty()) {
+            if (!image_base) image_base = base;
+            if (*image_base != base) {
+                expected.failure = Convert_Failure::segment_mismatch;
+                expected.line = n + 1;
+                expected.address = static_cast<std::uint32_t>(base + record->address);
+                expected.record_base = static_cast<std::uint32_t>(base);
+                expected.image_base = static_cast<std::uint32_t>(*image_base);
+                expected.lines_read = n + 1;
+                break;
+            }
+        }
         const std::size_t a = record->address;
         if (a < end && !record->data.empty()) expected.out_of_order = true;
         std::optional<std::size_t> conflict;
@@ -103,6 +125,7 @@ Expected Model(std::string_view text) {
         end = std::max(end, a + record->data.size());
     }
     if (expected.failure == Convert_Failure::none && text.empty()) expected.failure = Convert_Failure::empty_input;
+    if (expected.failure == Convert_Failure::none && !any_record) expected.failure = Convert_Failure::no_records;
     expected.image.assign(image.begin(), image.begin() + static_cast<std::ptrdiff_t>(end));
     return expected;
 }

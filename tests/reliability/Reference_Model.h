@@ -18,7 +18,8 @@ using Bytes = std::vector<std::uint8_t>;
 
 inline constexpr std::size_t kLargestImage = 0xFFFF + 255;
 
-// CR, LF and CR LF end a line; the last line may lack an end.
+// CR, LF and CR LF end a line; the last line may lack an end. A UTF-8 byte
+// order mark that opens the text is no part of its first line.
 std::vector<std::string> Split_Lines(std::string_view text);
 
 std::string Without_Spaces_Around(std::string_view text);
@@ -41,12 +42,18 @@ struct Expected {
     Convert_Failure failure = Convert_Failure::none;
     std::uint64_t line = 0;
     std::uint32_t address = 0;
+    std::uint32_t record_base = 0;  // for a segment mismatch
+    std::uint32_t image_base = 0;
     std::string image;  // on failure: what was written before it
     bool out_of_order = false;  // a record with data landed below the image's end
     std::size_t lines_read = 0;  // up to the end-of-file record or the failing line
 };
 
 // The whole conversion of an input's text, with the library present.
+// Extended addresses: a valid type 02 or 04 record of exactly two data
+// bytes sets the base (their value times 16 or times 65,536); the first
+// data record with bytes fixes the image's base, and data under another
+// base fails. An input with bytes but no valid record fails.
 Expected Model(std::string_view text);
 
 }  // namespace Reference_Model

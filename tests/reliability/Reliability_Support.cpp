@@ -60,25 +60,4 @@ Outcome Convert(const std::u8string& hex_name, std::u8string bin_name, Event_Pum
     return outcome;
 }
 
-const char* Failure_Name(Convert_Failure failure) {
-    switch (failure) {
-        case Convert_Failure::none: return "none";
-        case Convert_Failure::input_unreadable: return "input_unreadable";
-        case Convert_Failure::same_file: return "same_file";
-        case Convert_Failure::backup_failed: return "backup_failed";
-        case Convert_Failure::backup_names_taken: return "backup_names_taken";
-        case Convert_Failure::output_unwritable: return "output_unwritable";
-        case Convert_Failure::read_failed: return "read_failed";
-        case Convert_Failure::input_changed: return "input_changed";
-        case Convert_Failure::library_unavailable: return "library_unavailable";
-        case Convert_Failure::conflicting_data: return "conflicting_data";
-        case Convert_Failure::write_failed: return "write_failed";
-        case Convert_Failure::sync_failed: return "sync_failed";
-        case Convert_Failure::empty_input: return "empty_input";
-        case Convert_Failure::out_of_memory: return "out_of_memory";
-        case Convert_Failure::internal_error: return "internal_error";
-    }
-    return "?";
-}
-
 }  // namespace Reliability

@@ -66,8 +66,6 @@ std::string Records(unsigned count, unsigned size);
 // Tarvoss_Convert with a quiet indicator.
 Outcome Convert(const std::u8string& hex_name, std::u8string bin_name, Event_Pump* events = nullptr);
 
-const char* Failure_Name(Convert_Failure failure);
-
 }  // namespace Reliability
 
 #endif

@@ -114,7 +114,6 @@ TEST_F(Fault, InputIsOutput) {
     std::filesystem::create_hard_link(std::filesystem::path(input), std::filesystem::path(linked));
     const std::vector<std::u8string> outputs{
         input,
-        u8"  " + input + u8" ",
         (folder.Path() / "." / "app.hex").u8string(),
         linked,
     };
@@ -213,6 +212,7 @@ TEST_P(Library_Fault, EveryRecordRejectedAndConversionFails) {
         bool valid = true;
         EXPECT_NO_THROW(valid = Hex_Record_Decode(text, data, type, address));
         EXPECT_FALSE(valid) << line;
+        EXPECT_EQ(Hex_Record_Read(text, data, type, address), Record_Verdict::library_unavailable) << line;
     }
 
     const auto input = folder.Name(u8"app.hex");

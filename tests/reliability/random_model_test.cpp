@@ -45,7 +45,8 @@ public:
     std::string Make() {
         placed_.clear();
         end_ = 0;
-        std::string text;
+        if (Chance(3)) return Not_Hex();
+        std::string text = Chance(5) ? "\xEF\xBB\xBF" : "";
         const unsigned lines = Pick(14);
         for (unsigned n = 0; n < lines; ++n) {
             text += Decorated(Line());
@@ -58,6 +59,23 @@ public:
 
 private:
     static constexpr std::array<const char*, 3> kLineEnds{"\n", "\r", "\r\n"};
+
+    // Something else under a .hex name: random bytes, or Motorola S-records.
+    std::string Not_Hex() {
+        if (Chance(50)) {
+            const auto bytes = Random_Bytes(1 + Pick(64));
+            return std::string(bytes.begin(), bytes.end());
+        }
+        return "S00F000068656C6C6F202020202000003C\nS11F00007C0802A6900100049421FFF07C6C1B787C8C23783C6000003863000026\n";
+    }
+
+    // Mostly the base 0, sometimes 0x10000, which either type can set.
+    std::string Extended_Address() {
+        static const std::array<std::pair<unsigned, Bytes>, 4> kBases{
+            {{4, {0x00, 0x00}}, {2, {0x00, 0x00}}, {4, {0x00, 0x01}}, {2, {0x10, 0x00}}}};
+        const auto& [type, value] = kBases[Chance(60) ? Pick(2) : 2 + Pick(2)];
+        return Record(Pick(0x10000), type, value);
+    }
 
     std::string Data(unsigned address, Bytes data) {
         end_ = std::max<unsigned>(end_, address + static_cast<unsigned>(data.size()));
@@ -105,8 +123,9 @@ private:
             const unsigned count = Chance(30) ? 255 : Pick(256);
             return Data(Chance(30) ? 0xFFFF : 0xFF00 + Pick(256), Random_Bytes(count));
         }
-        if (kind < 59) return Record(Pick(0x10000), 2 + Pick(254), Random_Bytes(Pick(6)));
-        if (kind < 62) return Record(Pick(0x10000), 1, Random_Bytes(Pick(3)));
+        if (kind < 56) return Record(Pick(0x10000), 2 + Pick(254), Random_Bytes(Pick(6)));
+        if (kind < 61) return Extended_Address();
+        if (kind < 63) return Record(Pick(0x10000), 1, Random_Bytes(Pick(3)));
         if (kind < 66) return Chance(50) ? ":00000001FE" : ":00000001";
         if (kind < 88) return Broken(Record(Pick(0x200), Chance(80) ? 0 : 1, Random_Bytes(1 + Pick(12))));
         static const std::array<std::string, 7> kNotRecords{
@@ -160,6 +179,8 @@ TEST(Random_Model, ThousandInputsAgreeWithTheReference) {
         EXPECT_EQ(Failure_Name(outcome.report.failure), std::string(Failure_Name(expected.failure)));
         EXPECT_EQ(outcome.report.line, expected.line);
         EXPECT_EQ(outcome.report.address, expected.address);
+        EXPECT_EQ(outcome.report.record_base, expected.record_base);
+        EXPECT_EQ(outcome.report.image_base, expected.image_base);
         // A failure leaves what was there before, and no backup.
         const bool converted = expected.failure == Convert_Failure::none;
         const auto image = Read_Bytes(output);
@@ -181,6 +202,7 @@ TEST(Random_Model, ThousandInputsAgreeWithTheReference) {
         ++seen[Failure_Name(expected.failure)];
         if (expected.out_of_order) ++seen["out of order"];
         if (earlier) ++seen[converted ? "backed up" : "kept on failure"];
+        if (text.starts_with("\xEF\xBB\xBF")) ++seen["byte order mark"];
         if (expected.image.size() > 0xFF00) ++seen["near the top"];
     }
 
@@ -188,10 +210,13 @@ TEST(Random_Model, ThousandInputsAgreeWithTheReference) {
     EXPECT_GT(seen["none"], 500);
     EXPECT_GT(seen["conflicting_data"], 50);
     EXPECT_GT(seen["empty_input"], 10);
+    EXPECT_GT(seen["segment_mismatch"], 25);
+    EXPECT_GT(seen["no_records"], 25);
     EXPECT_GT(seen["out of order"], 200);
-    EXPECT_GT(seen["backed up"], 300);
+    EXPECT_GT(seen["backed up"], 200);
     EXPECT_GT(seen["kept on failure"], 30);
     EXPECT_GT(seen["near the top"], 50);
+    EXPECT_GT(seen["byte order mark"], 25);
     for (const auto& [what, count] : seen) std::printf("%s: %d\n", what.c_str(), count);
 }
 

@@ -385,6 +385,30 @@ void Convert_Case(const Arguments& arguments) {
     session.Close();
 }
 
+// A file name part under four characters, after a backslash: no image name
+// (not fw.bin beside the folder), so the failure message and nothing written.
+void Short_Name_Case(const Arguments& arguments) {
+    const std::wstring folder = arguments.work + L"\\fw";
+    Make_Folder(folder);
+    const std::wstring hex = folder + L"\\app";
+    const std::wstring outside = arguments.work + L"\\fw.bin";
+    Write_Fixture(hex);
+    DeleteFileW(outside.c_str());
+
+    Session session(arguments.exe, arguments.work);
+    Send(session.box, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(hex.c_str()));
+    PostMessageW(session.button, BM_CLICK, 0, 0);
+    HWND message = session.Wait_For_Message();
+    Check_Equal(Text_Of(GetDlgItem(message, kMessageTextId)), kFailureText, L"failure message");
+    Check_Equal(Text_Of(message), kFailureTitle, L"failure title");
+    session.Press_Ok(message);
+    Check(session.Open_Dialog() == nullptr, L"no dialog after the failure");
+    Check(GetFileAttributesW(outside.c_str()) == INVALID_FILE_ATTRIBUTES, L"no image outside the file's folder");
+    Check(GetFileAttributesW((folder + L"\\.bin").c_str()) == INVALID_FILE_ATTRIBUTES, L"no image in the folder");
+    Check_Equal(session.Box_Text(), hex, L"box keeps its text");
+    session.Close();
+}
+
 void Cancel_Case(const Arguments& arguments) {
     const std::wstring hex = arguments.work + L"\\chosen.hex";
     Write_Fixture(hex);
@@ -621,6 +645,7 @@ int wmain(int argc, wchar_t** argv) {
         {L"window", Window_Case},
         {L"convert", Convert_Case},
         {L"cancel", Cancel_Case},
+        {L"short_name", Short_Name_Case},
         {L"create_prompt", Create_Prompt_Case},
         {L"unsafe_search", Unsafe_Search_Case},
         {L"close_deferred", Close_Deferred_Case},

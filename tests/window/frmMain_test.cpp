@@ -136,7 +136,12 @@ TEST_F(Window_Test, ConvertChecksTheFileNamesTheImageAndReports) {
          u8"{dir}app.hex", u8"{dir}app.bin", true},
         // Output name: the last four characters, whatever they are, become ".bin".
         {"app.ihex", u8"{dir}app.ihex", {u8"{dir}app.ihex"}, {}, {}, 0, u8"{dir}app.ihex", u8"{dir}app..bin", true},
-        {"no extension", u8"{dir}fw/app", {u8"{dir}fw/app"}, {}, {}, 0, u8"{dir}fw/app", u8"{dir}fw.bin", true},
+        // A file name part under four characters would give an image name
+        // in another folder, or none: it fails as a short box text does.
+        {"a name part of three characters fails without converting", u8"{dir}fw/app", {u8"{dir}fw/app"}, {}, {}, 0,
+         u8"{dir}fw/app", u8"", false},
+        {"a name part of four characters", u8"{dir}fw/appx", {u8"{dir}fw/appx"}, {}, {}, 0, u8"{dir}fw/appx",
+         u8"{dir}fw/.bin", true},
         {"exactly four characters", u8"a.hx", {u8"a.hx"}, {}, {}, 0, u8"a.hx", u8".bin", true},
         {"fewer than four characters fail without converting", u8"ab", {u8"ab"}, {}, {}, 0, u8"ab", u8"", false},
         {"non-ASCII stem", u8"{dir}\u56FA\u4EF6.hex", {u8"{dir}\u56FA\u4EF6.hex"}, {}, {}, 0,

@@ -1,0 +1,116 @@
+#!/usr/bin/env bash
+# tarvoss-cli of this tree beside the one of a baseline commit, in one run:
+# callgrind instructions on the 64 KiB image and throughput on the 20 MB
+# padded input, images written to a memory-backed folder. The baseline is
+# built once per commit from `git archive` (no worktree is registered), with
+# the flags of `make bench`. Prints a Markdown section, a figure more than
+# 5 % worse than the baseline's marked MISSED; exits 1 only when the baseline
+# cannot be built or an image is wrong.
+# usage: bench/baseline.sh [BIN_DIR [WORK]]   (defaults as for compare.sh)
+#        TARVOSS_BASELINE=COMMIT   (default 995ae92)
+set -euo pipefail
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+bin=$(cd "${1:-$root/build-bench/bin}" && pwd)
+work=${2:-$root/build-bench/compare}
+baseline=${TARVOSS_BASELINE:-995ae92}
+mkdir -p "$work"
+work=$(cd "$work" && pwd)
+case "$bin$work" in *[[:space:]]*) echo "baseline.sh: no spaces in $bin or $work, please" >&2; exit 1 ;; esac
+
+current=$bin/tarvoss-cli
+make_input=$bin/tarvoss-bench-input
+for tool in "$current" "$make_input"; do
+    [ -x "$tool" ] || { echo "baseline.sh: $tool is missing; build with -DTARVOSS_BENCH=ON" >&2; exit 1; }
+done
+for tool in hyperfine valgrind; do
+    command -v "$tool" >/dev/null || { echo "baseline.sh: $tool is missing (scripts/install-deps.sh bench)" >&2; exit 1; }
+done
+
+sha=$(git -C "$root" rev-parse --verify --quiet "$baseline^{commit}") ||
+    { echo "baseline.sh: commit $baseline is not in this clone (a shallow one? git fetch --unshallow)" >&2; exit 1; }
+short=${sha:0:7}
+
+# --- The baseline's binary -------------------------------------------------
+built=$root/build-bench/baseline/$short
+old=$built/build/bin/tarvoss-cli
+if [ ! -x "$old" ]; then
+    rm -rf "$built"
+    mkdir -p "$built/source"
+    git -C "$root" archive "$sha" | tar -x -C "$built/source"
+    cmake -S "$built/source" -B "$built/build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS=-g \
+        -DTARVOSS_WITH_QT=OFF -DBUILD_TESTING=OFF >"$built/configure.log"
+    cmake --build "$built/build" --target tarvoss-cli Plemondra >"$built/build.log" ||
+        { echo "baseline.sh: building $short failed; see $built/build.log" >&2; exit 1; }
+fi
+
+# --- Inputs and the memory-backed output folder ----------------------------
+image=$work/image.hex
+padded=$work/padded-20000000.hex
+[ -s "$image" ] || "$make_input" image 0 "$image"
+[ -s "$padded" ] || "$make_input" padded 20000000 "$padded"
+"$make_input" binary 0 "$work/expected.bin"
+memory=/dev/shm
+[ -d "$memory" ] && [ -w "$memory" ] || memory=${TMPDIR:-/tmp}
+out=$(mktemp -d "$memory/tarvoss-baseline.XXXXXX")
+trap 'rm -rf "$out"' EXIT
+
+say() { printf '%s\n' "$*"; }
+say "## Against the baseline $short (images in $memory)"
+say ""
+
+for name in baseline current; do
+    cli=$old
+    [ "$name" = current ] && cli=$current
+    for input in "$image" "$padded"; do
+        rm -f "$out/$name.bin"
+        "$cli" -q "$input" "$out/$name.bin" ||
+            { say "- $name failed on ${input##*/}"; exit 1; }
+        cmp -s "$out/$name.bin" "$work/expected.bin" ||
+            { say "- $name's image of ${input##*/} DIFFERS from the expected one"; exit 1; }
+    done
+done
+
+# Instructions: the same binary and input give the same count, whatever the load.
+instructions() {  # cli
+    local profile=$out/callgrind.out
+    rm -f "$out/image.bin"
+    valgrind --tool=callgrind --callgrind-out-file="$profile" "$1" -q "$image" "$out/image.bin" \
+        >/dev/null 2>"$out/callgrind.log"
+    awk '/^(summary|totals):/ { print $2; exit }' "$profile"
+}
+old_count=$(instructions "$old")
+new_count=$(instructions "$current")
+
+# Throughput: rounds alternate the two, so a change in the machine's load
+# meets both; the median of the rounds' medians is kept.
+rounds=3
+old_times=()
+new_times=()
+for _ in $(seq $rounds); do
+    csv=$out/round.csv
+    hyperfine --shell=none --warmup 2 --min-runs 10 --style none --export-csv "$csv" \
+        --prepare "rm -f $out/padded.bin" \
+        "$old -q $padded $out/padded.bin" "$current -q $padded $out/padded.bin" >/dev/null 2>>"$out/hyperfine.log"
+    # command,mean,stddev,median,user,system,min,max: seconds
+    old_times+=("$(awk -F, 'NR == 2 { print $(NF-4) }' "$csv")")
+    new_times+=("$(awk -F, 'NR == 3 { print $(NF-4) }' "$csv")")
+done
+median() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+bytes=$(stat -c %s "$padded")
+rate() { awk -v b="$bytes" -v s="$1" 'BEGIN { printf "%.0f", b / s / 1e6 }'; }
+old_rate=$(rate "$(median "${old_times[@]}")")
+new_rate=$(rate "$(median "${new_times[@]}")")
+
+count_ratio=$(awk -v n="$new_count" -v o="$old_count" 'BEGIN { printf "%.4f", n / o }')
+rate_ratio=$(awk -v n="$new_rate" -v o="$old_rate" 'BEGIN { printf "%.4f", n / o }')
+verdict() { awk -v r="$1" -v worse="$2" 'BEGIN { bad = worse == "above" ? r > 1.05 : r < 0.95; print bad ? "MISSED" : "met" }'; }
+count_verdict=$(verdict "$count_ratio" above)
+rate_verdict=$(verdict "$rate_ratio" below)
+
+say "| figure | baseline $short | this tree | this / baseline | target |"
+say "|---|---|---|---|---|"
+say "| instructions, image.hex ($(stat -c %s "$image") bytes) | $old_count | $new_count | $count_ratio | at most 1.05: $count_verdict |"
+say "| MB/s, padded-20000000.hex (median of $rounds alternating rounds) | $old_rate | $new_rate | $rate_ratio | at least 0.95: $rate_verdict |"
+say ""
+say "(round medians, s: baseline ${old_times[*]}; this tree ${new_times[*]})"
