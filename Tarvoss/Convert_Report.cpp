@@ -15,6 +15,7 @@ Subject Subject_Of(Convert_Failure failure) {
         case Convert_Failure::backup_names_taken:
         case Convert_Failure::output_unwritable:
         case Convert_Failure::write_failed:
+        case Convert_Failure::place_failed:
         case Convert_Failure::sync_failed:
         case Convert_Failure::out_of_memory:
         case Convert_Failure::internal_error: return Subject::output;
@@ -54,6 +55,7 @@ std::string Reason(const Convert_Report& report) {
             return "not an Intel HEX file: no valid record in " + std::to_string(report.lines_read) +
                    (report.lines_read == 1 ? " line" : " lines");
         case Convert_Failure::write_failed: return "cannot write";
+        case Convert_Failure::place_failed: return "cannot put the finished image under this name";
         case Convert_Failure::sync_failed: return "the image is in place, but its folder could not be synced";
         case Convert_Failure::empty_input: return "the input is empty";
         case Convert_Failure::out_of_memory: return "out of memory";
@@ -115,6 +117,7 @@ const char* Failure_Name(Convert_Failure failure) {
         case Convert_Failure::segment_mismatch: return "segment_mismatch";
         case Convert_Failure::no_records: return "no_records";
         case Convert_Failure::write_failed: return "write_failed";
+        case Convert_Failure::place_failed: return "place_failed";
         case Convert_Failure::sync_failed: return "sync_failed";
         case Convert_Failure::empty_input: return "empty_input";
         case Convert_Failure::out_of_memory: return "out_of_memory";

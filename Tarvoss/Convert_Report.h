@@ -23,6 +23,7 @@ enum class Convert_Failure {
     segment_mismatch,     // the record at the line given has data under another extended address than the image's
     no_records,           // the input has bytes but not a single valid record: no Intel HEX file
     write_failed,         // the image could not be written or synced; nothing was placed
+    place_failed,         // the finished image could not take the output's name; nothing was changed
     sync_failed,          // the image took its name, but its folder could not be synced
     empty_input,          // the input has no bytes, so no progress can be computed
     out_of_memory,        // memory ran out

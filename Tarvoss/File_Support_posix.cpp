@@ -35,6 +35,11 @@ std::optional<std::uint64_t> Position(std::FILE* input) {
     return static_cast<std::uint64_t>(position);
 }
 
+bool Same_File(const std::filesystem::path& a, const std::filesystem::path& b) {
+    std::error_code error;
+    return std::filesystem::equivalent(a, b, error) && !error;
+}
+
 std::error_code Last_Error() { return {errno, std::generic_category()}; }
 
 Rename_Result Rename_No_Replace(const std::filesystem::path& from, const std::filesystem::path& to,

@@ -48,6 +48,29 @@ std::optional<std::uint64_t> Position(std::FILE* input) {
     return static_cast<std::uint64_t>(position);
 }
 
+namespace {
+
+// Opened for nothing but its identity, sharing everything: a conversion
+// beside this one may replace the file meanwhile.
+bool Identity_Of(const std::filesystem::path& path, BY_HANDLE_FILE_INFORMATION& identity) {
+    const HANDLE file = CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    const bool known = GetFileInformationByHandle(file, &identity);
+    CloseHandle(file);
+    return known;
+}
+
+}  // namespace
+
+bool Same_File(const std::filesystem::path& a, const std::filesystem::path& b) {
+    BY_HANDLE_FILE_INFORMATION first{};
+    BY_HANDLE_FILE_INFORMATION second{};
+    return Identity_Of(a, first) && Identity_Of(b, second) &&
+           first.dwVolumeSerialNumber == second.dwVolumeSerialNumber &&
+           first.nFileIndexHigh == second.nFileIndexHigh && first.nFileIndexLow == second.nFileIndexLow;
+}
+
 std::error_code Last_Error() { return {static_cast<int>(GetLastError()), std::system_category()}; }
 
 Rename_Result Rename_No_Replace(const std::filesystem::path& from, const std::filesystem::path& to,

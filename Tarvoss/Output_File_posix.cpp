@@ -223,7 +223,7 @@ Convert_Report Output_File::State::Exchange_Into_Place(std::u8string& backup) {
         switch (File_Support::Rename_No_Replace(part, target, error)) {
             case Rename_Result::renamed: Release_Part(); return Sync_Folder(backup);
             case Rename_Result::target_exists: continue;
-            case Rename_Result::failed: return Failed(Convert_Failure::output_unwritable, error);
+            case Rename_Result::failed: return Failed(Convert_Failure::place_failed, error);
         }
     }
 
@@ -232,7 +232,7 @@ Convert_Report Output_File::State::Exchange_Into_Place(std::u8string& backup) {
     struct stat swapped {};
     if (lstat(part.c_str(), &swapped) != 0 || !S_ISREG(swapped.st_mode)) {
         const auto error = System_Error(S_ISDIR(swapped.st_mode) ? EISDIR : EEXIST);
-        if (Exchange(part, target)) return Failed(Convert_Failure::output_unwritable, error);
+        if (Exchange(part, target)) return Failed(Convert_Failure::place_failed, error);
         Release_Part();
         return Failed(Convert_Failure::backup_failed, error);
     }
@@ -264,18 +264,18 @@ Convert_Report Output_File::State::Exchange_Into_Place(std::u8string& backup) {
 Convert_Report Output_File::State::Rename_Into_Place(std::u8string& backup) {
     const int folder = open(Folder_Of(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folder < 0 || flock(folder, LOCK_EX) != 0) {
-        auto failed = Failed(Convert_Failure::output_unwritable);
+        auto failed = Failed(Convert_Failure::place_failed);
         if (folder >= 0) close(folder);
         return failed;
     }
     const auto image_name = target.u8string();
     // Someone outside the lock keeps taking the name: give up in the end.
-    Convert_Report outcome = Failed(Convert_Failure::output_unwritable, System_Error(EEXIST));
+    Convert_Report outcome = Failed(Convert_Failure::place_failed, System_Error(EEXIST));
     for (int attempt = 0; attempt <= kTemporaryNames; ++attempt) {
         struct stat status {};
         if (lstat(target.c_str(), &status) == 0) {
             if (!S_ISREG(status.st_mode)) {
-                outcome = Failed(Convert_Failure::output_unwritable, System_Error(S_ISDIR(status.st_mode) ? EISDIR : EEXIST));
+                outcome = Failed(Convert_Failure::place_failed, System_Error(S_ISDIR(status.st_mode) ? EISDIR : EEXIST));
                 break;
             }
             const auto move = Backup_Name::Move_To_Backup(image_name, [&](const std::filesystem::path& name, std::error_code& error) {
@@ -303,7 +303,7 @@ Convert_Report Output_File::State::Rename_Into_Place(std::u8string& backup) {
             if (!backup.empty() &&
                 File_Support::Rename_No_Replace(File_Support::Path_Of(backup), target, ignored) == Rename_Result::renamed)
                 backup.clear();
-            outcome = Failed(Convert_Failure::output_unwritable, error);
+            outcome = Failed(Convert_Failure::place_failed, error);
             outcome.backup = backup;
             break;
         }

@@ -74,6 +74,19 @@ private:
     bool held_ = false;
 };
 
+// Windows refuses to replace a file that anyone holds open, if only for a
+// moment (a conversion beside this one checking that its input is not its
+// output opens it): such a refusal is tried again for up to a second.
+bool Replace(const std::filesystem::path& with, const std::filesystem::path& target) {
+    constexpr int kTries = 50;
+    for (int attempt = 1;; ++attempt) {
+        if (MoveFileExW(with.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return true;
+        const DWORD code = GetLastError();
+        if ((code != ERROR_ACCESS_DENIED && code != ERROR_SHARING_VIOLATION) || attempt == kTries) return false;
+        Sleep(20);
+    }
+}
+
 bool Unsupported(DWORD code) {
     return code == ERROR_INVALID_FUNCTION || code == ERROR_NOT_SUPPORTED || code == ERROR_INVALID_PARAMETER;
 }
@@ -189,16 +202,16 @@ Convert_Report Output_File::State::Replace_Into_Place(std::u8string& backup) {
         const DWORD attributes = GetFileAttributesW(target.c_str());
         if (attributes == INVALID_FILE_ATTRIBUTES) {
             const DWORD code = GetLastError();
-            if (code != ERROR_FILE_NOT_FOUND) return Failed(Convert_Failure::output_unwritable);
+            if (code != ERROR_FILE_NOT_FOUND) return Failed(Convert_Failure::place_failed);
             std::error_code error;
             switch (File_Support::Rename_No_Replace(part, target, error)) {
                 case Rename_Result::renamed: Release_Part(); return {};
                 case Rename_Result::target_exists: continue;
-                case Rename_Result::failed: return Failed(Convert_Failure::output_unwritable, error);
+                case Rename_Result::failed: return Failed(Convert_Failure::place_failed, error);
             }
         }
         if (attributes & FILE_ATTRIBUTE_DIRECTORY)
-            return Failed(Convert_Failure::output_unwritable, std::make_error_code(std::errc::is_a_directory));
+            return Failed(Convert_Failure::place_failed, std::make_error_code(std::errc::is_a_directory));
 
         bool linked = true;
         const auto move = Backup_Name::Move_To_Backup(
@@ -221,12 +234,12 @@ Convert_Report Output_File::State::Replace_Into_Place(std::u8string& backup) {
             return failed;
         }
         const auto backup_path = File_Support::Path_Of(move.name);
-        if (MoveFileExW(part.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        if (Replace(part, target)) {
             Release_Part();
             backup = move.name;
             return {};
         }
-        auto failed = Failed(Convert_Failure::output_unwritable);
+        auto failed = Failed(Convert_Failure::place_failed);
         // Undo the backup: the earlier image stays under its name alone.
         if (linked) {
             DeleteFileW(backup_path.c_str());
@@ -235,5 +248,5 @@ Convert_Report Output_File::State::Replace_Into_Place(std::u8string& backup) {
         }
         return failed;
     }
-    return Failed(Convert_Failure::output_unwritable, std::make_error_code(std::errc::file_exists));
+    return Failed(Convert_Failure::place_failed, std::make_error_code(std::errc::file_exists));
 }
