@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # tarvoss-cli of this tree beside the one of a baseline commit, in one run:
 # callgrind instructions on the 64 KiB image and throughput on the 20 MB
-# padded input, images written to a memory-backed folder. The baseline is
+# padded input, images written to a memory-backed folder; then the same
+# throughput with the image on the build folder's disk, sync included. The baseline is
 # built once per commit from `git archive` (no worktree is registered), with
 # the flags of `make bench`. Prints a Markdown section, a figure more than
 # 5 % worse than the baseline's marked MISSED; exits 1 only when the baseline
@@ -102,6 +103,17 @@ rate() { awk -v b="$bytes" -v s="$1" 'BEGIN { printf "%.0f", b / s / 1e6 }'; }
 old_rate=$(rate "$(median "${old_times[@]}")")
 new_rate=$(rate "$(median "${new_times[@]}")")
 
+# The same on the build folder's disk, where the image's sync and the
+# folder's cost real time: reported on its own, not held to the target.
+disk=$work/disk
+mkdir -p "$disk"
+hyperfine --shell=none --warmup 2 --min-runs 10 --style none --export-csv "$out/disk.csv" \
+    --prepare "rm -f $disk/padded.bin" \
+    "$old -q $padded $disk/padded.bin" "$current -q $padded $disk/padded.bin" >/dev/null 2>>"$out/hyperfine.log"
+old_disk=$(rate "$(awk -F, 'NR == 2 { print $(NF-4) }' "$out/disk.csv")")
+new_disk=$(rate "$(awk -F, 'NR == 3 { print $(NF-4) }' "$out/disk.csv")")
+rm -rf "$disk"
+
 count_ratio=$(awk -v n="$new_count" -v o="$old_count" 'BEGIN { printf "%.4f", n / o }')
 rate_ratio=$(awk -v n="$new_rate" -v o="$old_rate" 'BEGIN { printf "%.4f", n / o }')
 verdict() { awk -v r="$1" -v worse="$2" 'BEGIN { bad = worse == "above" ? r > 1.05 : r < 0.95; print bad ? "MISSED" : "met" }'; }
@@ -112,5 +124,6 @@ say "| figure | baseline $short | this tree | this / baseline | target |"
 say "|---|---|---|---|---|"
 say "| instructions, image.hex ($(stat -c %s "$image") bytes) | $old_count | $new_count | $count_ratio | at most 1.05: $count_verdict |"
 say "| MB/s, padded-20000000.hex (median of $rounds alternating rounds) | $old_rate | $new_rate | $rate_ratio | at least 0.95: $rate_verdict |"
+say "| MB/s, padded-20000000.hex, image on the build folder's disk ($(df --output=fstype "$work" | tail -n 1)), sync included | $old_disk | $new_disk | $(awk -v n="$new_disk" -v o="$old_disk" 'BEGIN { printf "%.4f", n / o }') | reported only |"
 say ""
 say "(round medians, s: baseline ${old_times[*]}; this tree ${new_times[*]})"
