@@ -20,8 +20,7 @@ std::u8string_view File_Name_Part(std::u8string_view path) {
 
 }  // namespace
 
-std::optional<std::u8string> Output_Name_For(std::u8string_view hex_name) {
-    const auto name = Text_Support::Trimmed(hex_name);
+std::optional<std::u8string> Output_Name_For(std::u8string_view name) {
     if (Text_Support::Character_Count(File_Name_Part(name)) < kReplaced) return std::nullopt;
     std::u8string output(*Text_Support::Without_Last_Characters(name, kReplaced));
     output += u8".bin";

@@ -5,12 +5,12 @@
 #include <string>
 #include <string_view>
 
-// The image's name for a HEX file's name: trimmed of U+0020, its last four
+// The image's name for a HEX file's name, used as given: its last four
 // characters (code points, whatever they are) replaced by ".bin".
 // "app.hex" gives "app.bin", "app.ihex" "app..bin". Nothing when the file
 // name part, after the last "/" (on Windows also "\" or a drive's ":"), has
 // fewer than four characters: "fw/app" has no image name, rather than one
 // outside its folder.
-std::optional<std::u8string> Output_Name_For(std::u8string_view hex_name);
+std::optional<std::u8string> Output_Name_For(std::u8string_view name);
 
 #endif

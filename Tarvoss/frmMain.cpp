@@ -84,7 +84,8 @@ void frmMain::cmdConvert_Click() {
     }
 
     bool converted = false;
-    const std::optional<std::u8string> output = Output_Name_For(controls_.txtHexFileName.Text());
+    const std::optional<std::u8string> output =
+        Output_Name_For(Text_Support::Trimmed(controls_.txtHexFileName.Text()));
     std::u8string strBinFileName;
     // A typed name of fewer than four characters has no output name: it fails
     // without converting.

@@ -16,6 +16,9 @@ cmp -s "$work/app.bin" <(printf '\xff%.0s' $(seq 16); printf '\x01\x02\x03\x04')
 rm -f "$work/app.bin"
 check "spaces around the input name" 1 bash -c 'cd "$1" && "$2" " app.hex" o.bin' - "$work" "$cli"
 [ -e "$work/app.bin" ] || [ -e "$work/o.bin" ] && fail "a name with a space converted another file"
+cp "$work/app.hex" "$work/ app.hex"
+check "a leading space, default output" 0 "$cli" -q "$work/ app.hex"
+[ -s "$work/ app.bin" ] || fail "the default output of ' app.hex' is ' app.bin'"
 
 check "explicit output, quiet" 0 "$cli" -q "$work/app.hex" "$work/other.img"
 expect_text "quiet prints nothing" "$work/out" ""

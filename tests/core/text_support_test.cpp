@@ -111,7 +111,9 @@ TEST(OutputName, LastFourCharactersBecomeBin) {
     } cases[] = {
         {u8"/fw/app.hex", u8"/fw/app.bin"},
         {u8"/fw/app.ihex", u8"/fw/app..bin"},
-        {u8"  /fw/app.hex  ", u8"/fw/app.bin"},
+        // Spaces are part of the name: the window trims its box text first.
+        {u8" app.hex", u8" app.bin"},
+        {u8"/fw/app.hex  ", u8"/fw/app.h.bin"},
         {u8"abcd", u8".bin"},
         {u8"/fw/abcd", u8"/fw/.bin"},
         {u8"/固件/程序.hex", u8"/固件/程序.bin"},
@@ -121,7 +123,7 @@ TEST(OutputName, LastFourCharactersBecomeBin) {
         // A file name part under four characters: the image's name would
         // reach into the folder's, or outside it.
         {u8"abc", nullptr},
-        {u8"   ", nullptr},
+        {u8"  ", nullptr},
         {u8"/fw/app", nullptr},
         {u8"../fw/abc", nullptr},
         {u8"fw/程序", nullptr},
