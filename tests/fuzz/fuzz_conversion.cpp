@@ -2,7 +2,8 @@
 // image never exceeds 65,790 bytes; a success leaves exactly the largest
 // address + byte count over the data records placed, and the bytes and
 // reason of the reference reading, the rule of one extended address and a
-// leading byte order mark included; the earlier image is always in its backup.
+// leading byte order mark included. The earlier image is in its backup
+// after a success, and untouched, with nothing beside it, after a failure.
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -111,9 +112,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     std::error_code error;
     const auto length = std::filesystem::file_size(std::filesystem::path(files.output), error);
-    if (error) Fault("no image after the output was prepared");
+    if (error) Fault("nothing under the output's name");
     if (length > Reference_Model::kLargestImage) Fault("image longer than 65,790 bytes");
-    if (Read(files.backup) != kEarlier) Fault("the earlier image is not in its backup");
+    // A success moves the earlier image to its backup; a failure leaves it where it was, alone.
+    std::size_t entries = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(files.folder)) {
+        (void)entry;
+        ++entries;
+    }
+    if (converted && Read(files.backup) != kEarlier) Fault("the earlier image is not in its backup");
+    if (!converted && Read(files.output) != kEarlier) Fault("a failure changed the earlier image");
+    if (entries != (converted ? 3u : 2u)) Fault("a temporary file or a backup too many is left");
 
     const auto expected = Reference_Model::Model(text);
     if (converted != (expected.failure == Convert_Failure::none)) Fault("success differs from the reference");
@@ -126,6 +135,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (converted && length != Image_Length(text)) Fault("image length is not the largest record end");
     if (watcher.calls != "EpVpev" && watcher.calls != "EpVev") Fault("indicator not shown, driven and hidden in order");
     if (watcher.pumps != expected.lines_read) Fault("events not let run once for each line read");
-    if (Read(files.output) != expected.image) Fault("image bytes differ from the reference");
+    if (converted && Read(files.output) != expected.image) Fault("image bytes differ from the reference");
     return 0;
 }
