@@ -15,29 +15,13 @@
 
 namespace {
 
-using File_Support::Input_Kind;
-
 Convert_Report Failed(Convert_Failure failure) {
     Convert_Report report;
     report.failure = failure;
     return report;
 }
 
-Convert_Report Failed_With(Convert_Failure failure, std::error_code error) {
-    auto report = Failed(failure);
-    report.error = error;
-    return report;
-}
-
 bool Is_Failure(const Convert_Report& report) { return report.failure != Convert_Failure::none; }
-
-// The stretch an image covers: the one asked for, or where the data lie.
-Image_Span Cropped(Image_Span natural, const Convert_Options& options) {
-    Image_Span span{options.start.value_or(natural.start), options.end.value_or(natural.end)};
-    if (!options.start) span.start = std::min(span.start, span.end);
-    if (!options.end) span.end = std::max(span.end, span.start);
-    return span;
-}
 
 class Conversion {
 public:
@@ -48,7 +32,6 @@ public:
     Convert_Report Run();
 
 private:
-    Convert_Report Open_Input();
     // Where one image goes; the input must not be among them.
     Convert_Report Open_Output(Output_File& output, const std::u8string& name);
     Convert_Report Too_Large(std::uint64_t size, std::vector<Image_Region> regions) const;
@@ -64,19 +47,9 @@ private:
     Progress_Indicator& progress_;
     Event_Pump& events_;
     File_Support::File input_;
-    Input_Kind input_kind_;
+    File_Support::Input_Kind input_kind_;
     std::unique_ptr<Image_Model> image_;
 };
-
-Convert_Report Conversion::Open_Input() {
-    input_ = options_.standard_input ? File_Support::Open_Standard_Input()
-                                     : File_Support::Open(File_Support::Path_Of(hex_name_), "rb");
-    if (!input_) return Failed_With(Convert_Failure::input_unreadable, File_Support::Last_Error());
-    input_kind_ = File_Support::Kind_Of(input_.get());
-    if (input_kind_.kind == Input_Kind::Kind::refused)
-        return Failed_With(Convert_Failure::input_unreadable, std::make_error_code(std::errc::invalid_argument));
-    return {};
-}
 
 Convert_Report Conversion::Open_Output(Output_File& output, const std::u8string& name) {
     const auto path = File_Support::Path_Of(name);
@@ -111,7 +84,8 @@ Convert_Report Conversion::Write_Image(Output_File& output, Image_Span span) con
 }
 
 Convert_Report Conversion::Run() {
-    if (auto opened = Open_Input(); Is_Failure(opened)) return opened;
+    if (auto opened = Open_Input(hex_name_, options_.standard_input, input_, input_kind_); Is_Failure(opened))
+        return opened;
     if (options_.extended || options_.split)
         image_ = std::make_unique<Sparse_Image>();
     else
@@ -129,7 +103,7 @@ Convert_Report Conversion::Convert_To_One() {
     if (Is_Failure(read)) return read;
     input_.reset();
 
-    const Image_Span span = Cropped(image_->Natural(), options_);
+    const Image_Span span = Cropped(image_->Natural(), options_.start, options_.end);
     if (span.Size() > options_.size_limit) return Too_Large(span.Size(), image_->Regions(image_->Natural()));
     if (auto written = Write_Image(output, span); Is_Failure(written)) return written;
     auto placed = output.Place();
@@ -145,7 +119,7 @@ Convert_Report Conversion::Convert_By_Region() {
     if (Is_Failure(read)) return read;
     input_.reset();
 
-    const Image_Span span = Cropped(image_->Natural(), options_);
+    const Image_Span span = Cropped(image_->Natural(), options_.start, options_.end);
     const auto regions = image_->Regions(span);
     for (const auto& region : regions)
         if (region.span.Size() > options_.size_limit) return Too_Large(region.span.Size(), regions);

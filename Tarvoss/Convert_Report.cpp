@@ -53,8 +53,8 @@ constexpr std::size_t kRegionsListed = 10;
 
 std::string Too_Large(const Convert_Report& report) {
     std::string text = (report.split ? "a region's image would be " : "the image would be ") +
-                       Size_Text(report.image_size) + ", more than the limit of " + Size_Text(report.size_limit) +
-                       " (--max-size); the data lie in " + std::to_string(report.regions.size()) +
+                       Size_Text(report.image_size) + ", more than --max-size allows, " +
+                       Size_Text(report.size_limit) + "; the data lie in " + std::to_string(report.regions.size()) +
                        (report.regions.size() == 1 ? " region:" : " regions:");
     for (std::size_t i = 0; i < report.regions.size() && i < kRegionsListed; ++i) {
         const auto& region = report.regions[i];

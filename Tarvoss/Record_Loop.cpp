@@ -117,6 +117,16 @@ Convert_Report Record_Loop::Run(Record_Sink& sink, Event_Pump& events) {
 
 }  // namespace
 
+Convert_Report Open_Input(const std::u8string& name, bool standard_input, File_Support::File& input,
+                          File_Support::Input_Kind& kind) {
+    input = standard_input ? File_Support::Open_Standard_Input() : File_Support::Open(File_Support::Path_Of(name), "rb");
+    if (!input) return Failed(Convert_Failure::input_unreadable, 0, File_Support::Last_Error());
+    kind = File_Support::Kind_Of(input.get());
+    if (kind.kind == Input_Kind::Kind::refused)
+        return Failed(Convert_Failure::input_unreadable, 0, std::make_error_code(std::errc::invalid_argument));
+    return {};
+}
+
 Convert_Report Read_Records(std::FILE* input, const File_Support::Input_Kind& kind, Record_Sink& sink,
                             Progress_Indicator& progress, Event_Pump& events) {
     return Record_Loop(input, kind, progress).Run(sink, events);
