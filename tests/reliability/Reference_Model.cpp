@@ -130,4 +130,68 @@ Expected Model(std::string_view text) {
     return expected;
 }
 
+Expected_Extended Model_Extended(std::string_view text) {
+    Expected_Extended expected;
+    std::uint64_t base = 0;
+    bool any_record = false;
+    const auto lines = Split_Lines(text);
+    expected.lines_read = lines.size();
+    for (std::size_t n = 0; n < lines.size(); ++n) {
+        const auto record = Decode(Without_Spaces_Around(lines[n]));
+        if (!record) continue;
+        any_record = true;
+        const auto& d = record->data;
+        if (record->type == 1) {
+            expected.lines_read = n + 1;
+            break;
+        }
+        if (record->type == 2 && d.size() == 2) base = (d[0] * 256u + d[1]) * 16u;
+        if (record->type == 4 && d.size() == 2) base = (d[0] * 256u + d[1]) * 65536u;
+        if (record->type != 0) continue;
+        const std::uint64_t a = base + record->address;
+        for (std::size_t i = 0; i < d.size(); ++i) {
+            const auto earlier = expected.bytes.find(a + i);
+            if (earlier != expected.bytes.end() && earlier->second != d[i]) {
+                expected.failure = Convert_Failure::conflicting_data;
+                expected.line = n + 1;
+                expected.address = a + i;
+                expected.lines_read = n + 1;
+                return expected;
+            }
+        }
+        for (std::size_t i = 0; i < d.size(); ++i) expected.bytes[a + i] = d[i];
+    }
+    if (text.empty()) expected.failure = Convert_Failure::empty_input;
+    else if (!any_record) expected.failure = Convert_Failure::no_records;
+    return expected;
+}
+
+std::pair<std::uint64_t, std::uint64_t> Expected_Extended::Stretch(std::optional<std::uint64_t> start,
+                                                                   std::optional<std::uint64_t> end) const {
+    const std::uint64_t lowest = bytes.empty() ? 0 : bytes.begin()->first;
+    const std::uint64_t highest = bytes.empty() ? 0 : bytes.rbegin()->first + 1;
+    std::uint64_t from = start.value_or(lowest), to = end.value_or(highest);
+    if (!start) from = std::min(from, to);
+    if (!end) to = std::max(to, from);
+    return {from, to};
+}
+
+std::string Expected_Extended::Image(std::uint8_t fill, std::optional<std::uint64_t> start,
+                                     std::optional<std::uint64_t> end) const {
+    const auto [from, to] = Stretch(start, end);
+    std::string image(to - from, static_cast<char>(fill));
+    for (auto at = bytes.lower_bound(from); at != bytes.end() && at->first < to; ++at)
+        image[at->first - from] = static_cast<char>(at->second);
+    return image;
+}
+
+std::vector<std::pair<std::uint64_t, std::uint64_t>> Expected_Extended::Regions() const {
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> regions;
+    for (const auto& [at, byte] : bytes) {
+        if (regions.empty() || at - regions.back().second >= 0x10000) regions.push_back({at, at});
+        regions.back().second = at + 1;
+    }
+    return regions;
+}
+
 }  // namespace Reference_Model

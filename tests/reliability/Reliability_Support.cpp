@@ -52,11 +52,13 @@ public:
 };
 }  // namespace
 
-Outcome Convert(const std::u8string& hex_name, std::u8string bin_name, Event_Pump* events) {
+Outcome Convert(const std::u8string& hex_name, std::u8string bin_name, Event_Pump* events,
+                const Convert_Options& options) {
     Quiet_Indicator indicator;
     No_Events none;
     Outcome outcome;
-    outcome.result = Tarvoss_Convert(hex_name, bin_name, indicator, events ? *events : none, &outcome.report);
+    outcome.result =
+        Tarvoss_Convert(hex_name, bin_name, indicator, events ? *events : none, &outcome.report, options);
     return outcome;
 }
 

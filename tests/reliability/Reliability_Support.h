@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "Conversion.h"
 #include "Convert_Report.h"
 #include "First_Backup.h"
 #include "Record_Line.h"
@@ -64,7 +65,8 @@ struct Outcome {
 std::string Records(unsigned count, unsigned size);
 
 // Tarvoss_Convert with a quiet indicator.
-Outcome Convert(const std::u8string& hex_name, std::u8string bin_name, Event_Pump* events = nullptr);
+Outcome Convert(const std::u8string& hex_name, std::u8string bin_name, Event_Pump* events = nullptr,
+                const Convert_Options& options = {});
 
 }  // namespace Reliability
 
