@@ -39,6 +39,8 @@ std::uint64_t Sixteen_Bit_Image::Bytes_Outside(Image_Span span) const {
 Convert_Report Sixteen_Bit_Image::Write(Image_Output& output, Image_Span span) const {
     const auto bytes = image_.Bytes();
     if (span.start >= bytes.size()) return {};
-    const auto end = std::min<std::uint64_t>(span.end, bytes.size());
-    return output.Data(span.start, bytes.subspan(span.start, end - span.start));
+    // Within the image's at most 65,790 bytes from here on.
+    const auto start = static_cast<std::size_t>(span.start);
+    const auto end = static_cast<std::size_t>(std::min<std::uint64_t>(span.end, bytes.size()));
+    return output.Data(span.start, bytes.subspan(start, end - start));
 }

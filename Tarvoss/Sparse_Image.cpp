@@ -3,6 +3,11 @@
 #include <algorithm>
 #include <iterator>
 
+namespace {
+// A distance within one run or one record: small, whatever the addresses.
+std::size_t Near(std::uint64_t distance) { return static_cast<std::size_t>(distance); }
+}  // namespace
+
 Sparse_Image::Runs::const_iterator Sparse_Image::First_Ending_Above(std::uint64_t address) const {
     auto run = runs_.upper_bound(address);
     if (run != runs_.begin() && End_Of(std::prev(run)) > address) --run;
@@ -29,7 +34,7 @@ Sparse_Image::Outcome Sparse_Image::Place(std::uint64_t address, std::span<const
         const std::uint64_t from = std::max(address, run->first);
         const std::uint64_t to = std::min(end, End_Of(run));
         for (std::uint64_t at = from; at < to; ++at) {
-            if (run->second[at - run->first] != data[at - address]) {
+            if (run->second[Near(at - run->first)] != data[Near(at - address)]) {
                 conflict_address_ = at;
                 return Outcome::conflict;
             }
@@ -41,7 +46,7 @@ Sparse_Image::Outcome Sparse_Image::Place(std::uint64_t address, std::span<const
     for (auto run = first; at < end;) {
         const std::uint64_t piece_end = run == runs_.end() ? end : std::min(end, run->first);
         if (at < piece_end) {
-            const auto piece = data.subspan(at - address, piece_end - at);
+            const auto piece = data.subspan(Near(at - address), Near(piece_end - at));
             last_ = runs_.emplace_hint(run, at, std::vector<std::uint8_t>(piece.begin(), piece.end()));
             bytes_ += piece.size();
         }
@@ -88,7 +93,7 @@ Convert_Report Sparse_Image::Write(Image_Output& output, Image_Span span) const 
     for (auto run = First_Ending_Above(span.start); run != runs_.end() && run->first < span.end; ++run) {
         const std::uint64_t from = std::max(span.start, run->first);
         const std::uint64_t to = std::min(span.end, End_Of(run));
-        const auto bytes = std::span(run->second).subspan(from - run->first, to - from);
+        const auto bytes = std::span(run->second).subspan(Near(from - run->first), Near(to - from));
         if (auto written = output.Data(from, bytes); written.failure != Convert_Failure::none) return written;
     }
     return {};

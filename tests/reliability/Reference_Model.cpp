@@ -179,9 +179,9 @@ std::pair<std::uint64_t, std::uint64_t> Expected_Extended::Stretch(std::optional
 std::string Expected_Extended::Image(std::uint8_t fill, std::optional<std::uint64_t> start,
                                      std::optional<std::uint64_t> end) const {
     const auto [from, to] = Stretch(start, end);
-    std::string image(to - from, static_cast<char>(fill));
+    std::string image(static_cast<std::size_t>(to - from), static_cast<char>(fill));
     for (auto at = bytes.lower_bound(from); at != bytes.end() && at->first < to; ++at)
-        image[at->first - from] = static_cast<char>(at->second);
+        image[static_cast<std::size_t>(at->first - from)] = static_cast<char>(at->second);
     return image;
 }
 

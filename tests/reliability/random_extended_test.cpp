@@ -87,7 +87,8 @@ private:
         const auto size = static_cast<unsigned>(earlier.data.size());
         const unsigned from = Pick(size);
         const unsigned to = from + 1 + Pick(size - from);
-        Bytes part(earlier.data.begin() + from, earlier.data.begin() + to);
+        Bytes part(earlier.data.begin() + static_cast<std::ptrdiff_t>(from),
+                   earlier.data.begin() + static_cast<std::ptrdiff_t>(to));
         if (conflicting) part[Pick(static_cast<unsigned>(part.size()))] ^= static_cast<std::uint8_t>(1 + Pick(255));
         return base_line + Record(earlier.address + from, 0, part);
     }
