@@ -65,6 +65,10 @@ TEST(Sparse_Image, ConflictNamesTheLowestDisagreeingByte) {
     EXPECT_EQ(image.Regions(image.Natural()), (std::vector<Image_Region>{{{0x10, 0x16}, 4}}));
     EXPECT_EQ(image.Place(0x0F, Bytes{0, 1, 2, 3, 4, 5, 7}), Sparse_Image::Outcome::conflict);
     EXPECT_EQ(image.Conflict_Address(), 0x15u);
+    // Straight on from the last record placed, into a run placed before it.
+    auto reversed = Image_Of({{0x14, {5, 6}}, {0x10, {1, 2}}});
+    EXPECT_EQ(reversed.Place(0x12, Bytes{3, 4, 9}), Sparse_Image::Outcome::conflict);
+    EXPECT_EQ(reversed.Conflict_Address(), 0x14u);
 }
 
 // Straight on past a run's 64 KiB, then records into the gaps between
