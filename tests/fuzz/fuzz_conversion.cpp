@@ -2,7 +2,8 @@
 // image never exceeds 65,790 bytes; a success leaves exactly the largest
 // address + byte count over the data records placed, and the bytes and
 // reason of the reference reading, the rule of one extended address and a
-// leading byte order mark included; the earlier image is always in its backup.
+// leading byte order mark included; the earlier image is in its backup
+// after a success and untouched under its name after a failure.
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -15,6 +16,7 @@
 
 #include "Backup_Name.h"
 #include "Conversion.h"
+#include "Fuzz_Scratch.h"
 #include "Reference_Model.h"
 
 namespace {
@@ -26,26 +28,12 @@ namespace {
 
 const std::string kEarlier = "an earlier image";
 
-struct Scratch {
-    std::filesystem::path folder;
-    std::u8string input;
-    std::u8string output;
+struct Scratch : Fuzz_Scratch {
     std::u8string backup;  // the run's first backup name, which every input gets
 
-    Scratch() {
-        // Memory-backed where there is such a folder: file calls dominate a run.
-        std::string name = std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : "/tmp";
-        name += "/tarvoss-fuzz-XXXXXX";
-        if (!mkdtemp(name.data())) Fault("no scratch folder");
-        folder = name;
-        input = (folder / "input.hex").u8string();
-        output = (folder / "image.bin").u8string();
+    Scratch() : Fuzz_Scratch("tarvoss-fuzz") {
         Backup_Name::Testing::Reset();
         backup = Backup_Name::Make(output, Backup_Name::Next_Fraction());
-    }
-    ~Scratch() {
-        std::error_code ignored;
-        std::filesystem::remove_all(folder, ignored);
     }
 };
 
@@ -113,7 +101,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto length = std::filesystem::file_size(std::filesystem::path(files.output), error);
     if (error) Fault("no image after the output was prepared");
     if (length > Reference_Model::kLargestImage) Fault("image longer than 65,790 bytes");
-    if (Read(files.backup) != kEarlier) Fault("the earlier image is not in its backup");
+    // A success moves the earlier image to its backup; a failure leaves it where it was, and no backup.
+    const bool backed_up = std::filesystem::exists(std::filesystem::path(files.backup));
+    if (converted && (!backed_up || Read(files.backup) != kEarlier)) Fault("the earlier image is not in its backup");
+    if (!converted && (backed_up || Read(files.output) != kEarlier)) Fault("a failure did not leave the earlier image");
 
     const auto expected = Reference_Model::Model(text);
     if (converted != (expected.failure == Convert_Failure::none)) Fault("success differs from the reference");
@@ -126,6 +117,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (converted && length != Image_Length(text)) Fault("image length is not the largest record end");
     if (watcher.calls != "EpVpev" && watcher.calls != "EpVev") Fault("indicator not shown, driven and hidden in order");
     if (watcher.pumps != expected.lines_read) Fault("events not let run once for each line read");
-    if (Read(files.output) != expected.image) Fault("image bytes differ from the reference");
+    if (converted && Read(files.output) != expected.image) Fault("image bytes differ from the reference");
     return 0;
 }

@@ -39,6 +39,23 @@ struct Model_Record {
 // A record from a line already without its spaces around; nothing when invalid.
 std::optional<Model_Record> Decode(const std::string& trimmed);
 
+// The valid records of a text, each with its 1-based line, up to and with
+// the first valid end-of-file record; whether there was any; and how many
+// lines that reading takes.
+struct Numbered_Record {
+    std::size_t line = 0;
+    Model_Record record;
+};
+struct Records_Read {
+    std::vector<Numbered_Record> records;
+    std::size_t lines_read = 0;
+};
+Records_Read Valid_Records(std::string_view text);
+
+// The extended base after a record: a type 02 or 04 record of exactly two
+// data bytes sets it (their value times 16 or times 65,536).
+std::uint64_t Base_After(const Model_Record& record, std::uint64_t base);
+
 struct Expected {
     Convert_Failure failure = Convert_Failure::none;
     std::uint64_t line = 0;

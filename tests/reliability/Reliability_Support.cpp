@@ -45,6 +45,10 @@ std::string Records(unsigned count, unsigned size) {
     return text + Record(0, 1, {}) + "\n";
 }
 
+void Remove_Everything_In(const std::filesystem::path& folder) {
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) std::filesystem::remove_all(entry.path());
+}
+
 namespace {
 class No_Events final : public Event_Pump {
 public:

@@ -27,6 +27,9 @@ void Write_Bytes(const std::u8string& name, std::string_view bytes);
 // Nothing when the file cannot be read.
 std::optional<std::string> Read_Bytes(const std::u8string& name);
 
+// Empties a folder, keeping the folder itself.
+void Remove_Everything_In(const std::filesystem::path& folder);
+
 // Names in the folder ending in ".BAK", sorted.
 std::vector<std::u8string> Backups_In(const std::filesystem::path& folder);
 

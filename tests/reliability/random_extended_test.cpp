@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "Output_Name.h"
+#include "Random_Choices.h"
 #include "Reference_Model.h"
 #include "Reliability_Support.h"
 
@@ -24,17 +25,9 @@ namespace {
 using namespace Reliability;
 using Reference_Model::Bytes;
 
-class Extended_Input_Maker {
+class Extended_Input_Maker : public Random_Choices {
 public:
-    explicit Extended_Input_Maker(std::uint32_t seed) : random_(seed) {}
-
-    unsigned Pick(unsigned n) { return static_cast<unsigned>(random_() % n); }
-    bool Chance(unsigned percent) { return Pick(100) < percent; }
-    Bytes Random_Bytes(unsigned n) {
-        Bytes bytes(n);
-        for (auto& b : bytes) b = static_cast<std::uint8_t>(Pick(256));
-        return bytes;
-    }
+    using Random_Choices::Random_Choices;
 
     std::string Make() {
         placed_.clear();
@@ -123,15 +116,10 @@ private:
         return Chance(50) ? "junk" : "";
     }
 
-    std::mt19937 random_;
     std::vector<Placed> placed_;
     std::uint32_t base_ = 0;
     unsigned end_ = 0;
 };
-
-void Remove_Everything_In(const std::filesystem::path& folder) {
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) std::filesystem::remove_all(entry.path());
-}
 
 constexpr std::uint64_t kSizeLimit = 1 << 20;
 
