@@ -74,17 +74,18 @@ TEST(Sparse_Image, ConflictNamesTheLowestDisagreeingByte) {
 // Straight on past a run's 64 KiB, then records into the gaps between
 // runs and over their edges: every byte where its record put it.
 TEST(Sparse_Image, RunsMeetAndOverlapAcrossTheirLimit) {
+    constexpr std::uint64_t kFlash = 0x08000000;
     Sparse_Image image;
     Bytes expected(0x20000 + 0x40, 0);
     std::vector<bool> written(expected.size(), false);
-    const auto place = [&](std::uint64_t address, Bytes data) {
-        ASSERT_EQ(image.Place(0x08000000 + address, data), Sparse_Image::Outcome::placed) << address;
+    const auto place = [&](std::size_t address, Bytes data) {
+        ASSERT_EQ(image.Place(kFlash + address, data), Sparse_Image::Outcome::placed) << address;
         for (std::size_t i = 0; i < data.size(); ++i) {
             expected[address + i] = data[i];
             written[address + i] = true;
         }
     };
-    for (std::uint64_t at = 0; at < 0x18000; at += 16) {
+    for (std::size_t at = 0; at < 0x18000; at += 16) {
         Bytes data(16);
         for (std::size_t i = 0; i < 16; ++i) data[i] = static_cast<std::uint8_t>(at / 16 + i);
         // Unbroken past 0x10000, where a run is full; with holes after.
@@ -92,24 +93,24 @@ TEST(Sparse_Image, RunsMeetAndOverlapAcrossTheirLimit) {
     }
     // Into the holes left, across the run limit at 0x10000, and over the end:
     // agreeing with what is there, something new elsewhere.
-    const auto agreeing = [&](std::uint64_t address, std::size_t size) {
+    const auto agreeing = [&](std::size_t address, std::size_t size) {
         Bytes data(size);
         for (std::size_t i = 0; i < size; ++i) data[i] = written[address + i] ? expected[address + i] : 0xA5;
         return data;
     };
-    for (std::uint64_t at = 16; at < 0x18000; at += 48) place(at - 8, agreeing(at - 8, 40));
+    for (std::size_t at = 16; at < 0x18000; at += 48) place(at - 8, agreeing(at - 8, 40));
     place(0x17FF8, agreeing(0x17FF8, 0x40));
     std::uint64_t count = 0;
     for (const bool w : written) count += w;
     EXPECT_EQ(image.Regions(image.Natural()),
               (std::vector<Image_Region>{{{0x08000000, 0x08000000 + 0x17FF8 + 0x40}, count}}));
     EXPECT_EQ(image.Bytes_Outside({0, 0x08000000}), count);
-    for (std::uint64_t at = 0; at < expected.size(); ++at) {
+    for (std::size_t at = 0; at < expected.size(); ++at) {
         if (!written[at]) continue;
         // An identical byte places; a different one names this address.
-        ASSERT_EQ(image.Place(0x08000000 + at, Bytes{expected[at]}), Sparse_Image::Outcome::placed) << at;
-        ASSERT_EQ(image.Place(0x08000000 + at, Bytes{static_cast<std::uint8_t>(expected[at] ^ 1)}),
+        ASSERT_EQ(image.Place(kFlash + at, Bytes{expected[at]}), Sparse_Image::Outcome::placed) << at;
+        ASSERT_EQ(image.Place(kFlash + at, Bytes{static_cast<std::uint8_t>(expected[at] ^ 1)}),
                   Sparse_Image::Outcome::conflict);
-        ASSERT_EQ(image.Conflict_Address(), 0x08000000 + at);
+        ASSERT_EQ(image.Conflict_Address(), kFlash + at);
     }
 }
