@@ -44,6 +44,7 @@ bench:
 	@cmake --build build-bench
 	@build-bench/bin/tarvoss-bench --benchmark_out=build-bench/benchmark.json --benchmark_out_format=json
 	@bench/compare.sh build-bench/bin build-bench/compare
+	@bench/extended.sh build-bench/bin build-bench/compare
 
 clean:
 	rm -rf $(BUILD) build-*

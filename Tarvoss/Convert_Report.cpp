@@ -23,9 +23,48 @@ Subject Subject_Of(Convert_Failure failure) {
     }
 }
 
-std::string Hex(const char* format, std::uint32_t value) {
-    char text[16];
-    std::snprintf(text, sizeof text, format, static_cast<unsigned>(value));
+std::string Hex(const char* format, std::uint64_t value) {
+    char text[24];
+    std::snprintf(text, sizeof text, format, static_cast<unsigned long long>(value));
+    return text;
+}
+
+std::string Range(Image_Span span) {
+    return "[" + Hex("0x%08llX", span.start) + ", " + Hex("0x%08llX", span.end) + ")";
+}
+
+// "4294967282 bytes (4.0 GiB)"; the rounded figure only from 1 KiB on.
+std::string Size_Text(std::uint64_t bytes) {
+    std::string text = std::to_string(bytes) + (bytes == 1 ? " byte" : " bytes");
+    const char* units[] = {"KiB", "MiB", "GiB"};
+    double value = static_cast<double>(bytes);
+    int unit = -1;
+    while (unit < 2 && value >= 1024) {
+        value /= 1024;
+        ++unit;
+    }
+    if (unit < 0) return text;
+    char rounded[32];
+    std::snprintf(rounded, sizeof rounded, " (%.1f %s)", value, units[unit]);
+    return text + rounded;
+}
+
+constexpr std::size_t kRegionsListed = 10;
+
+std::string Too_Large(const Convert_Report& report) {
+    std::string text = (report.split ? "a region's image would be " : "the image would be ") +
+                       Size_Text(report.image_size) + ", more than --max-size allows, " +
+                       Size_Text(report.size_limit) + "; the data lie in " + std::to_string(report.regions.size()) +
+                       (report.regions.size() == 1 ? " region:" : " regions:");
+    for (std::size_t i = 0; i < report.regions.size() && i < kRegionsListed; ++i) {
+        const auto& region = report.regions[i];
+        text += "\n  " + Range(region.span) + "  " + Size_Text(region.span.Size());
+    }
+    if (report.regions.size() > kRegionsListed)
+        text += "\n  \u2026 and " + std::to_string(report.regions.size() - kRegionsListed) + " more";
+    text += report.split || report.regions.size() < 2
+                ? "\nchoose a stretch with --start and --end, or raise --max-size"
+                : "\nwrite one image a region with --split, or choose a stretch with --start and --end";
     return text;
 }
 
@@ -58,6 +97,7 @@ std::string Reason(const Convert_Report& report) {
         case Convert_Failure::place_failed: return "cannot put the finished image under this name";
         case Convert_Failure::sync_failed: return "the image is in place, but its folder could not be synced";
         case Convert_Failure::empty_input: return "the input is empty";
+        case Convert_Failure::image_too_large: return Too_Large(report);
         case Convert_Failure::out_of_memory: return "out of memory";
         case Convert_Failure::internal_error: return "internal error";
     }
@@ -71,9 +111,10 @@ std::string Describe(const Convert_Report& report, const Report_Names& names) {
     const Subject subject = Subject_Of(report.failure);
     const bool named = !names.input.empty() || !names.output.empty();
     if (named) {
+        const auto output = report.output.empty() ? names.output : std::u8string_view(report.output);
         const auto name = subject == Subject::input                          ? names.input
                           : subject == Subject::backup && !report.backup.empty() ? std::u8string_view(report.backup)
-                                                                                 : names.output;
+                                                                                 : output;
         text = Text(name);
         if (report.line != 0 && subject == Subject::input) text += ":" + std::to_string(report.line);
         text += ": ";
@@ -88,7 +129,17 @@ std::string Describe(const Convert_Report& report, const Report_Names& names) {
     if (system_reason) text += ": " + report.error.message();
     if (report.failure == Convert_Failure::sync_failed && !report.backup.empty())
         text += "; the earlier image is in " + Text(report.backup);
+    if (!report.placed.empty()) {
+        text += "; already in place:";
+        for (std::size_t i = 0; i < report.placed.size(); ++i) text += (i ? ", " : " ") + Text(report.placed[i]);
+    }
     return text;
+}
+
+std::string Describe_Left_Out(const Convert_Report& report) {
+    if (report.left_out == 0) return {};
+    return std::to_string(report.left_out) + (report.left_out == 1 ? " data byte outside " : " data bytes outside ") +
+           Range(report.cropped_to) + (report.left_out == 1 ? " was left out" : " were left out");
 }
 
 std::string Describe_Invalid_Lines(const Convert_Report& report) {
@@ -120,6 +171,7 @@ const char* Failure_Name(Convert_Failure failure) {
         case Convert_Failure::place_failed: return "place_failed";
         case Convert_Failure::sync_failed: return "sync_failed";
         case Convert_Failure::empty_input: return "empty_input";
+        case Convert_Failure::image_too_large: return "image_too_large";
         case Convert_Failure::out_of_memory: return "out_of_memory";
         case Convert_Failure::internal_error: return "internal_error";
     }

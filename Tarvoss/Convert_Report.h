@@ -9,6 +9,8 @@
 #include <system_error>
 #include <vector>
 
+#include "Image_Span.h"
+
 enum class Convert_Failure {
     none,                 // the image was written
     input_unreadable,     // the input could not be opened, or is neither a file nor a pipe
@@ -26,6 +28,7 @@ enum class Convert_Failure {
     place_failed,         // the finished image could not take the output's name; nothing was changed
     sync_failed,          // the image took its name, but its folder could not be synced
     empty_input,          // the input has no bytes, so no progress can be computed
+    image_too_large,      // an image would be larger than the limit; nothing was written
     out_of_memory,        // memory ran out
     internal_error,       // an unexpected exception; nothing was placed
 };
@@ -35,7 +38,7 @@ struct Convert_Report {
 
     Convert_Failure failure = Convert_Failure::none;
     std::uint64_t line = 0;     // 1-based input line, where one applies
-    std::uint32_t address = 0;  // conflicting data: the image address; a segment mismatch: the record's 32-bit address
+    std::uint64_t address = 0;  // conflicting data: the image address; a segment mismatch: the record's 32-bit address
     // A segment mismatch: the extended address of the record and that of the image.
     std::uint32_t record_base = 0;
     std::uint32_t image_base = 0;
@@ -46,6 +49,21 @@ struct Convert_Report {
     // nor valid records, and the first of them.
     std::uint64_t invalid_lines = 0;
     std::vector<std::uint64_t> first_invalid_lines{};
+
+    // An image too large: its size, the limit, and the data's regions.
+    std::uint64_t image_size = 0;
+    std::uint64_t size_limit = 0;
+    std::vector<Image_Region> regions{};
+    bool split = false;  // the images were one a region already
+    // After a success with a start or an end: the stretch written and the
+    // data bytes outside it that were left out.
+    Image_Span cropped_to{};
+    std::uint64_t left_out = 0;
+    // One image a region: the files in place, all of them after a success,
+    // those placed before the failure otherwise; and the file a failure
+    // concerns, when it is not the output as named.
+    std::vector<std::u8string> placed{};
+    std::u8string output{};
 };
 
 // The names a message speaks of: the input and the output as the user gave them.
@@ -62,6 +80,9 @@ std::string Describe(const Convert_Report& report, const Report_Names& names = {
 
 // "3 lines were not valid records and were left out: 12, 40, 41"; empty when there were none.
 std::string Describe_Invalid_Lines(const Convert_Report& report);
+
+// "12 data bytes outside [0x08000000, 0x08010000) were left out"; empty when none were.
+std::string Describe_Left_Out(const Convert_Report& report);
 
 // The failure's name as the code spells it: "segment_mismatch".
 const char* Failure_Name(Convert_Failure failure);

@@ -2,11 +2,7 @@
 
 #include <algorithm>
 
-namespace {
-constexpr std::uint8_t kFill = 0xFF;
-}
-
-Image_Writer::Image_Writer() : image_(kLargestImage, kFill), written_(kLargestImage, 0) {}
+Image_Writer::Image_Writer(std::uint8_t fill) : image_(kLargestImage, fill), written_(kLargestImage, 0) {}
 
 Image_Writer::Outcome Image_Writer::Place(std::uint32_t address, std::span<const std::uint8_t> data) {
     const std::size_t below = address < end_ ? std::min<std::size_t>(end_ - address, data.size()) : 0;
@@ -22,4 +18,11 @@ Image_Writer::Outcome Image_Writer::Place(std::uint32_t address, std::span<const
     // A record with no bytes still reaches its address: the gap up to it is fill.
     end_ = std::max<std::uint32_t>(end_, address + static_cast<std::uint32_t>(data.size()));
     return Outcome::placed;
+}
+
+std::uint64_t Image_Writer::Written_Between(std::uint64_t start, std::uint64_t end) const {
+    end = std::min<std::uint64_t>(end, end_);
+    if (start >= end) return 0;
+    return static_cast<std::uint64_t>(std::count(written_.begin() + static_cast<std::ptrdiff_t>(start),
+                                                 written_.begin() + static_cast<std::ptrdiff_t>(end), std::uint8_t{1}));
 }

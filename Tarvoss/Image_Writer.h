@@ -1,4 +1,4 @@
-// Places data records into the image: offset equals address, 0xFF in every
+// The window's 16-bit image: offset equals address, the fill byte in every
 // gap. The image (at most 65,790 bytes) is kept whole, with a map of the
 // bytes data records wrote, so a record below the current end is checked
 // against earlier data without reading anything back; it is written out
@@ -21,7 +21,7 @@ public:
         conflict,  // differs from a byte an earlier record wrote; nothing was placed
     };
 
-    Image_Writer();
+    explicit Image_Writer(std::uint8_t fill = 0xFF);
 
     Outcome Place(std::uint32_t address, std::span<const std::uint8_t> data);
 
@@ -31,10 +31,13 @@ public:
     // Set after a conflict: the first address whose byte disagrees.
     std::uint32_t Conflict_Address() const { return conflict_address_; }
 
+    // How many bytes data records wrote in [start, end).
+    std::uint64_t Written_Between(std::uint64_t start, std::uint64_t end) const;
+
 private:
     std::uint32_t end_ = 0;  // bytes of image so far; never moves back
     std::uint32_t conflict_address_ = 0;
-    std::vector<std::uint8_t> image_;    // 0xFF wherever no record wrote
+    std::vector<std::uint8_t> image_;    // the fill byte wherever no record wrote
     std::vector<std::uint8_t> written_;  // 1 where a data record wrote
 };
 

@@ -35,9 +35,12 @@ public:
     Convert_Report Open_Standard_Output();
 
     Convert_Report Write(std::span<const std::uint8_t> bytes);
-    // Syncs and closes; a temporary file then takes the name, the earlier
-    // image going to its backup name. On failure nothing has moved, except
-    // for sync_failed, which reports where both images are.
+    // Syncs and closes, so that several images can be finished before any
+    // takes its name; nothing is placed yet.
+    Convert_Report Complete();
+    // Completes, if that is still to do; a temporary file then takes the
+    // name, the earlier image going to its backup name. On failure nothing
+    // has moved, except for sync_failed, which reports where both images are.
     Convert_Report Place();
 
     // Where the earlier image went; empty when there was none.

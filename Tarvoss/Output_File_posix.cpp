@@ -199,11 +199,18 @@ Convert_Report Output_File::Write(std::span<const std::uint8_t> bytes) {
     return {};
 }
 
-Convert_Report Output_File::Place() {
+Convert_Report Output_File::Complete() {
     State& state = *state_;
+    if (state.descriptor < 0) return {};
     if (state.temporary && fsync(state.descriptor) != 0) return Failed(Convert_Failure::write_failed);
     const int descriptor = std::exchange(state.descriptor, -1);
     if (close(descriptor) != 0 && errno != EINTR) return Failed(Convert_Failure::write_failed);
+    return {};
+}
+
+Convert_Report Output_File::Place() {
+    if (auto completed = Complete(); completed.failure != Convert_Failure::none) return completed;
+    State& state = *state_;
     if (!state.temporary) return {};
 
     // No interrupt between the renames: the handler must never remove a

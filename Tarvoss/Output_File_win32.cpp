@@ -177,15 +177,24 @@ Convert_Report Output_File::Write(std::span<const std::uint8_t> bytes) {
     return {};
 }
 
-Convert_Report Output_File::Place() {
+Convert_Report Output_File::Complete() {
     State& state = *state_;
+    if (state.handle == INVALID_HANDLE_VALUE) return {};
     if (!state.temporary) {
         if (state.own_handle && !CloseHandle(std::exchange(state.handle, INVALID_HANDLE_VALUE)))
             return Failed(Convert_Failure::write_failed);
+        state.handle = INVALID_HANDLE_VALUE;
         return {};
     }
     if (!FlushFileBuffers(state.handle)) return Failed(Convert_Failure::write_failed);
     if (!CloseHandle(std::exchange(state.handle, INVALID_HANDLE_VALUE))) return Failed(Convert_Failure::write_failed);
+    return {};
+}
+
+Convert_Report Output_File::Place() {
+    if (auto completed = Complete(); completed.failure != Convert_Failure::none) return completed;
+    State& state = *state_;
+    if (!state.temporary) return {};
 
     // The console control handler waits until the names are settled.
     Unfinished_Files::Hold hold;

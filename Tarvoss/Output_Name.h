@@ -1,6 +1,7 @@
 #ifndef TARVOSS_OUTPUT_NAME_H
 #define TARVOSS_OUTPUT_NAME_H
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -12,5 +13,11 @@
 // fewer than four characters: "fw/app" has no image name, rather than one
 // outside its folder.
 std::optional<std::u8string> Output_Name_For(std::u8string_view name);
+
+// The name of one region's image: the output's name with "@" and the
+// region's start address in eight hexadecimal digits before its extension.
+// "fw/app.bin" at 0x08000000 gives "fw/app@08000000.bin", "fw/app"
+// "fw/app@08000000".
+std::u8string Region_Name_For(std::u8string_view output, std::uint64_t start);
 
 #endif

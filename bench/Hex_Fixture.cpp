@@ -70,4 +70,27 @@ std::string Input(Kind kind, std::size_t size) {
     return text;
 }
 
+std::vector<std::uint8_t> Linear_Image(std::size_t size) {
+    const auto image = Image_Bytes();
+    std::vector<std::uint8_t> bytes(size);
+    for (std::size_t at = 0; at < size; ++at) bytes[at] = image[at % image.size()];
+    return bytes;
+}
+
+std::string Linear_Input(std::uint32_t base, std::size_t size) {
+    const auto image = Linear_Image(size);
+    std::string text;
+    for (std::size_t at = 0; at < size; at += 16) {
+        const std::uint64_t address = base + at;
+        if (at == 0 || address % 0x10000 == 0) {
+            const auto high = static_cast<std::uint16_t>(address >> 16);
+            const std::uint8_t value[] = {static_cast<std::uint8_t>(high >> 8), static_cast<std::uint8_t>(high)};
+            text += Record(4, 0, value);
+        }
+        const auto data = std::span(image).subspan(at, std::min<std::size_t>(16, size - at));
+        text += Record(0, static_cast<std::uint16_t>(address & 0xFFFF), data);
+    }
+    return text + std::string(kEndOfFile);
+}
+
 }  // namespace Hex_Fixture

@@ -37,6 +37,12 @@ enum class Kind {
 // The input of that kind, at most size bytes (the image alone for Kind::image).
 std::string Input(Kind kind, std::size_t size);
 
+// A 32-bit firmware file as an STM32 toolchain writes one: size bytes (the
+// 64 KiB image over and over) from base on, in 16-byte records, with a
+// type 04 record before each 64 KiB; and the image any tool must make of it.
+std::string Linear_Input(std::uint32_t base, std::size_t size);
+std::vector<std::uint8_t> Linear_Image(std::size_t size);
+
 }  // namespace Hex_Fixture
 
 #endif

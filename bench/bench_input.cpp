@@ -1,5 +1,7 @@
 // Writes one benchmark input, or with "binary" the image every tool must
-// make of it: tarvoss-bench-input image|padded|repeated|binary SIZE OUTPUT
+// make of it: tarvoss-bench-input KIND SIZE OUTPUT. The 32-bit kinds:
+// "linear" SIZE bytes at 0x08000000 (and "linear-binary" its image), "one"
+// a single record there, "far" two bytes at 0 and two at 0xFFFFFFF0.
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -18,6 +20,19 @@ std::optional<std::string> Content(std::string_view kind, std::size_t size) {
     if (kind == "image") return Hex_Fixture::Input(Hex_Fixture::Kind::image, size);
     if (kind == "padded") return Hex_Fixture::Input(Hex_Fixture::Kind::padded, size);
     if (kind == "repeated") return Hex_Fixture::Input(Hex_Fixture::Kind::repeated, size);
+    constexpr std::uint32_t kFlash = 0x08000000;
+    if (kind == "linear") return Hex_Fixture::Linear_Input(kFlash, size);
+    if (kind == "linear-binary") {
+        const auto image = Hex_Fixture::Linear_Image(size);
+        return std::string(image.begin(), image.end());
+    }
+    if (kind == "one") return Hex_Fixture::Linear_Input(kFlash, 16);
+    if (kind == "far") {
+        const std::uint8_t bytes[] = {0x00, 0xAA};
+        const std::uint8_t top[] = {0xFF, 0xFF};
+        return Hex_Fixture::Record(0, 0, bytes) + Hex_Fixture::Record(4, 0, top) +
+               Hex_Fixture::Record(0, 0xFFF0, bytes) + std::string(Hex_Fixture::kEndOfFile);
+    }
     return std::nullopt;
 }
 
@@ -25,7 +40,7 @@ std::optional<std::string> Content(std::string_view kind, std::size_t size) {
 
 int main(int argc, char** argv) {
     if (argc != 4) {
-        std::fprintf(stderr, "usage: tarvoss-bench-input image|padded|repeated|binary SIZE OUTPUT\n");
+        std::fprintf(stderr, "usage: tarvoss-bench-input image|padded|repeated|binary|linear|linear-binary|one|far SIZE OUTPUT\n");
         return 2;
     }
     const auto text = Content(argv[1], std::strtoull(argv[2], nullptr, 10));

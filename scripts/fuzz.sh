@@ -13,15 +13,17 @@ build=$root/build-fuzz
 real=$root/../shared/corpus/real
 
 cmake -S tests/fuzz -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" --target fuzz_record_decode fuzz_conversion
+cmake --build "$build" --target fuzz_record_decode fuzz_conversion fuzz_extended
 
-declare -A max_len=([record_decode]=1100 [conversion]=8192)
+declare -A max_len=([record_decode]=1100 [conversion]=8192 [extended]=8192)
 status=0
-for target in record_decode conversion; do
+for target in record_decode conversion extended; do
     corpus=$build/corpus/$target
     mkdir -p "$corpus" "$build/artifacts"
     seeds=("$root/tests/fuzz/seeds/$target")
-    [ "$target" = conversion ] && seeds+=("$root/samples")
+    # The extended target starts from the conversion's seeds.
+    [ "$target" = extended ] && seeds=("$root/tests/fuzz/seeds/conversion")
+    [ "$target" != record_decode ] && seeds+=("$root/samples")
     [ -d "$real" ] && seeds+=("$real")
     log=$build/$target.log
     echo "fuzz_$target: ${seconds}s"

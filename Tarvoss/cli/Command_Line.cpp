@@ -2,23 +2,79 @@
 
 #include <getopt.h>
 
+#include "Option_Values.h"
 #include "Output_Name.h"
 #include "Text_Support.h"
 
-const char kUsage[] = "usage: tarvoss-cli [-q|--quiet] INPUT [OUTPUT]";
+const char kUsage[] =
+    "usage: tarvoss-cli [-q] [-x] [--start ADDR] [--end ADDR] [--fill BYTE] [--max-size SIZE] [--split] INPUT [OUTPUT]\n"
+    "       tarvoss-cli --info [--json] [--start ADDR] [--end ADDR] INPUT";
 
 namespace {
 
 constexpr char kStandardStream[] = "-";
+// Above the byte range: long options without a short form.
+constexpr std::uint64_t kHighestEnd = std::uint64_t{1} << 32;
+
+enum Long_Only : int { kStart = 256, kEnd, kFill, kMaxSize, kSplit, kInfo, kJson };
 
 constexpr option kOptions[] = {
     {"help", no_argument, nullptr, 'h'},
     {"quiet", no_argument, nullptr, 'q'},
     {"version", no_argument, nullptr, 'V'},
+    {"extended", no_argument, nullptr, 'x'},
+    {"start", required_argument, nullptr, kStart},
+    {"end", required_argument, nullptr, kEnd},
+    {"fill", required_argument, nullptr, kFill},
+    {"max-size", required_argument, nullptr, kMaxSize},
+    {"split", no_argument, nullptr, kSplit},
+    {"info", no_argument, nullptr, kInfo},
+    {"json", no_argument, nullptr, kJson},
     {nullptr, 0, nullptr, 0},
 };
 
 std::u8string Utf8(const std::string& text) { return std::u8string(Text_Support::As_Utf8(text)); }
+
+// Reads one option's value; false, with the reason, when it is malformed.
+bool Read_Value(int option, const char* text, Convert_Options& options, std::string& error) {
+    const std::string value = text;
+    switch (option) {
+        case kStart:
+            options.start = Option_Values::Number(value, kHighestEnd - 1);
+            if (!options.start) error = "--start: not an address from 0 to 0xFFFFFFFF (0x for hexadecimal): " + value;
+            return options.start.has_value();
+        case kEnd:
+            options.end = Option_Values::Number(value, kHighestEnd);
+            if (!options.end) error = "--end: not an address from 0 to 0x100000000 (0x for hexadecimal): " + value;
+            return options.end.has_value();
+        case kFill:
+            if (const auto fill = Option_Values::Number(value, 0xFF)) {
+                options.fill = static_cast<std::uint8_t>(*fill);
+                return true;
+            }
+            error = "--fill: not a byte from 0 to 255 (0x for hexadecimal): " + value;
+            return false;
+        case kMaxSize:
+            if (const auto size = Option_Values::Size(value)) {
+                options.size_limit = *size;
+                return true;
+            }
+            error = "--max-size: not a size in bytes (K for 1024, M for 1048576): " + value;
+            return false;
+        default: return false;
+    }
+}
+
+// What the options ask for that cannot be done together; empty when all is well.
+std::string Conflicts(const Command_Line& command, bool info) {
+    const auto& options = command.options;
+    if (options.start && options.end && *options.end <= *options.start)
+        return "--end must lie above --start";
+    if (command.json && !info) return "--json goes with --info";
+    if (info && options.split) return "--info writes nothing: no OUTPUT, no --split";
+    if (options.split && options.standard_output) return "--split writes several files: not standard output";
+    return {};
+}
 
 }  // namespace
 
@@ -34,11 +90,25 @@ Command_Line Parse_Command_Line(const std::vector<std::string>& arguments) {
     optind = 0;
     opterr = 0;
 
-    for (int option; (option = getopt_long(argc, argv.data(), "hqV", kOptions, nullptr)) != -1;) {
+    bool info = false;
+    for (int option; (option = getopt_long(argc, argv.data(), ":hqVx", kOptions, nullptr)) != -1;) {
         switch (option) {
             case 'h': command.action = Command_Line::Action::help; return command;
             case 'V': command.action = Command_Line::Action::version; return command;
             case 'q': command.quiet = true; break;
+            case 'x': command.options.extended = true; break;
+            case kSplit: command.options.split = true; break;
+            case kInfo: info = true; break;
+            case kJson: command.json = true; break;
+            case kStart:
+            case kEnd:
+            case kFill:
+            case kMaxSize:
+                if (!Read_Value(option, optarg, command.options, command.error)) return command;
+                break;
+            case ':':
+                command.error = std::string(argv[static_cast<std::size_t>(optind - 1)]) + " needs a value";
+                return command;
             default:
                 command.error = "unknown option " + std::string(argv[static_cast<std::size_t>(optind - 1)]);
                 return command;
@@ -51,9 +121,17 @@ Command_Line Parse_Command_Line(const std::vector<std::string>& arguments) {
     }
     command.input = Utf8(names[0]);
     command.input_is_standard = names[0] == kStandardStream;
+    command.options.standard_input = command.input_is_standard;
+    if (info && names.size() == 2) {
+        command.error = "--info writes nothing: no OUTPUT, no --split";
+        return command;
+    }
     if (names.size() == 2) {
         command.output = Utf8(names[1]);
         command.output_is_standard = names[1] == kStandardStream;
+        command.options.standard_output = command.output_is_standard;
+    } else if (info) {
+        // Nothing is written, so nothing needs a name.
     } else if (command.input_is_standard) {
         command.error = "standard input needs an OUTPUT";
         return command;
@@ -63,6 +141,8 @@ Command_Line Parse_Command_Line(const std::vector<std::string>& arguments) {
         command.error = "the file name is shorter than four characters; name the output";
         return command;
     }
-    command.action = Command_Line::Action::convert;
+    command.error = Conflicts(command, info);
+    if (!command.error.empty()) return command;
+    command.action = info ? Command_Line::Action::info : Command_Line::Action::convert;
     return command;
 }

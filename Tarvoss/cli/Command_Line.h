@@ -5,15 +5,19 @@
 #include <string>
 #include <vector>
 
+#include "Conversion.h"
+
 struct Command_Line {
-    enum class Action { convert, help, version, usage_error };
+    enum class Action { convert, info, help, version, usage_error };
     Action action = Action::usage_error;
     bool quiet = false;
+    bool json = false;     // --info as one JSON object
     std::u8string input;   // exactly as given; "-" is standard input
     std::u8string output;  // derived from the input when not given; "-" is standard output
     bool input_is_standard = false;
     bool output_is_standard = false;
-    std::string error;  // for a usage error
+    Convert_Options options;  // the streams, the mode, the stretch, the fill, the limit, the split
+    std::string error;        // for a usage error: one line
 };
 
 // The arguments after the program's name, in UTF-8.

@@ -9,6 +9,9 @@
 #include "Command_Line.h"
 #include "Console.h"
 #include "Conversion.h"
+#include "Hex_Inventory.h"
+#include "Info_Json.h"
+#include "Info_Text.h"
 #include "Interrupts.h"
 #include "Outcome_Messages.h"
 #include "Terminal_Progress.h"
@@ -28,18 +31,87 @@ constexpr int kUsageError = 2;
 
 void Print_Help() {
     std::printf(
-        "%s\n"
+        "%s\n\n"
         "Converts an Intel HEX file into a flat binary image: offset equals address,\n"
-        "0xFF in every gap. Without OUTPUT the image is named after INPUT with its last\n"
-        "four characters replaced by \".bin\". An existing OUTPUT is kept under a backup\n"
-        "name (OUTPUT, a fraction, \".BAK\"); the new image takes its name only once it\n"
-        "is complete, so a failure or an interruption leaves the folder as it was.\n"
-        "INPUT - reads standard input; OUTPUT - writes standard output (./- for a file).\n\n"
-        "  -q, --quiet   print nothing on success\n"
-        "  -h, --help    show this help\n"
-        "      --version show the version\n\n"
-        "Exit status: 0 converted, 1 conversion failed, 2 usage error.\n",
+        "the fill byte in every gap. Without OUTPUT the image is named after INPUT with\n"
+        "its last four characters replaced by \".bin\". An existing OUTPUT is kept under a\n"
+        "backup name (OUTPUT, a fraction, \".BAK\"); the new image takes its name only once\n"
+        "it is complete, so a failure or an interruption leaves the folder as it was.\n"
+        "INPUT - reads standard input; OUTPUT - writes standard output (./- for a file).\n"
+        "By default the image is the window's: records' 16-bit addresses, from offset 0,\n"
+        "all data under one extended address.\n\n"
+        "  -x, --extended     32-bit addresses (types 02 and 04); the image starts at the\n"
+        "                     lowest data byte and ends after the highest\n"
+        "                       tarvoss-cli -x stm32.hex app.bin\n"
+        "      --start ADDR   the image starts at ADDR (0x for hexadecimal); data below\n"
+        "                     are left out, and counted\n"
+        "                       tarvoss-cli -x --start 0x08004000 app.hex app.bin\n"
+        "      --end ADDR     the image ends before ADDR (at most 0x100000000), filled up\n"
+        "                     to it; with --start, a fixed-size image\n"
+        "                       tarvoss-cli -x --start 0x08000000 --end 0x08010000 app.hex\n"
+        "      --fill BYTE    the byte in the gaps, 0 to 255 (default 0xFF)\n"
+        "                       tarvoss-cli --fill 0x00 app.hex\n"
+        "      --max-size SIZE  no image larger than SIZE bytes is written, K = 1024,\n"
+        "                     M = 1048576 (default 64M); a larger one fails and names\n"
+        "                     the regions\n"
+        "                       tarvoss-cli -x --max-size 512K app.hex\n"
+        "      --split        one image a region (regions lie 64 KiB or more apart),\n"
+        "                     OUTPUT with the region's start before its extension;\n"
+        "                     implies -x\n"
+        "                       tarvoss-cli --split app.hex fw.bin  (fw@08000000.bin ...)\n"
+        "      --info         tells what INPUT holds and writes nothing: records by\n"
+        "                     type, regions, start addresses, invalid lines, a\n"
+        "                     conflict, the image size in each mode\n"
+        "                       tarvoss-cli --info app.hex\n"
+        "      --json         --info as one JSON object\n"
+        "                       tarvoss-cli --info --json - < app.hex\n"
+        "  -q, --quiet        print nothing on success\n"
+        "                       tarvoss-cli -q app.hex\n"
+        "  -h, --help         show this help\n"
+        "      --version      show the version\n\n"
+        "Exit status: 0 converted (or read, with --info), 1 failed, 2 usage error.\n",
         kUsage);
+}
+
+void Print_Failure(const Convert_Report& report, const Report_Names& names) {
+    std::fprintf(stderr, "%s\n%s\n", reinterpret_cast<const char*>(kFailureText), Describe(report, names).c_str());
+}
+
+void Print_Name(std::FILE* stream, std::u8string_view name) {
+    const auto text = Text_Support::As_Chars(name);
+    std::fprintf(stream, "%.*s\n", static_cast<int>(text.size()), text.data());
+}
+
+// After a success: what was passed over and what was left out.
+void Print_Notes(const Convert_Report& report) {
+    if (report.invalid_lines > 0) std::fprintf(stderr, "%s\n", Describe_Invalid_Lines(report).c_str());
+    if (report.left_out > 0) std::fprintf(stderr, "%s\n", Describe_Left_Out(report).c_str());
+}
+
+int Finish_Standard_Output() {
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        std::fprintf(stderr, "tarvoss-cli: image written, but standard output failed: %s\n", std::strerror(errno));
+        return kFailed;
+    }
+    return kConverted;
+}
+
+int Inspect(const Command_Line& command, Terminal_Progress& progress) {
+    Hex_Inventory inventory;
+    const auto report = Inspect_Hex(command.input, command.input_is_standard, command.options.start,
+                                    command.options.end, inventory, progress, progress);
+    if (report.failure != Convert_Failure::none) {
+        const Report_Names names{command.input_is_standard ? u8"standard input" : std::u8string_view(command.input), {}};
+        std::fprintf(stderr, "tarvoss-cli: %s\n", Describe(report, names).c_str());
+        return kFailed;
+    }
+    const std::string text = command.json ? Info_Json(inventory) : Info_Text(inventory);
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        std::fprintf(stderr, "tarvoss-cli: standard output failed: %s\n", std::strerror(errno));
+        return kFailed;
+    }
+    return kConverted;
 }
 
 int Run(const std::vector<std::string>& arguments) {
@@ -50,36 +122,35 @@ int Run(const std::vector<std::string>& arguments) {
         case Command_Line::Action::usage_error:
             std::fprintf(stderr, "tarvoss-cli: %s\n%s\n", command.error.c_str(), kUsage);
             return kUsageError;
-        case Command_Line::Action::convert: break;
+        case Command_Line::Action::convert:
+        case Command_Line::Action::info: break;
     }
 
-    Install_Interrupt_Handlers();
     Terminal_Progress progress(stderr, !command.quiet);
+    if (command.action == Command_Line::Action::info) return Inspect(command, progress);
+
+    Install_Interrupt_Handlers();
     Convert_Report report;
-    Convert_Options options;
-    options.standard_input = command.input_is_standard;
-    options.standard_output = command.output_is_standard;
-    const bool converted = Tarvoss_Convert(command.input, command.output, progress, progress, &report, options);
+    const bool converted =
+        Tarvoss_Convert(command.input, command.output, progress, progress, &report, command.options);
     const Report_Names names{command.input_is_standard ? u8"standard input" : std::u8string_view(command.input),
                              command.output_is_standard ? u8"standard output" : std::u8string_view(command.output)};
     if (!converted) {
-        std::fprintf(stderr, "%s\n%s\n", reinterpret_cast<const char*>(kFailureText), Describe(report, names).c_str());
+        Print_Failure(report, names);
         return kFailed;
     }
 
     if (!command.quiet) {
         // The image itself may be on standard output: the words go beside it.
         std::FILE* words = command.output_is_standard ? stderr : stdout;
-        const auto output = Text_Support::As_Chars(command.output);
-        std::fprintf(words, "%s\n%.*s\n", reinterpret_cast<const char*>(kSuccessText), static_cast<int>(output.size()),
-                     output.data());
-        if (report.invalid_lines > 0) std::fprintf(stderr, "%s\n", Describe_Invalid_Lines(report).c_str());
+        std::fprintf(words, "%s\n", reinterpret_cast<const char*>(kSuccessText));
+        if (!command.options.split) Print_Name(words, command.output);
+        for (const auto& name : report.placed) Print_Name(words, name);
+        if (command.options.split && report.placed.empty())
+            std::fprintf(stderr, "no data to write, so no image was written\n");
+        Print_Notes(report);
     }
-    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-        std::fprintf(stderr, "tarvoss-cli: image written, but standard output failed: %s\n", std::strerror(errno));
-        return kFailed;
-    }
-    return kConverted;
+    return Finish_Standard_Output();
 }
 
 }  // namespace

@@ -93,8 +93,8 @@ check "name too short for the default output" 2 "$cli" abc
 mkdir -p "$work/fw"
 cp "$work/app.hex" "$work/fw/abc"
 check "file name part too short for the default output" 2 "$cli" "$work/fw/abc"
-expect_text "short file name part reason" "$work/err" "tarvoss-cli: the file name is shorter than four characters; name the output
-usage: tarvoss-cli [-q|--quiet] INPUT [OUTPUT]"
+expect_text "short file name part reason" <(head -n 1 "$work/err") "tarvoss-cli: the file name is shorter than four characters; name the output"
+grep -q "^usage: tarvoss-cli" "$work/err" || fail "short file name part: no usage line"
 [ -e "$work/fw.bin" ] && { echo "FAIL an image outside the input's folder"; failures=$((failures + 1)); }
 check "a short file name with OUTPUT" 0 "$cli" -q "$work/fw/abc" "$work/fw/abc.bin"
 check "version" 0 "$cli" --version

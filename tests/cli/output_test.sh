@@ -89,8 +89,9 @@ cmp -s from-fifo "$work/ref/3.bin" || fail "FIFO: not the image"
 [ -p out.fifo ] || fail "FIFO: replaced"
 compgen -G "*.BAK" >/dev/null && fail "FIFO: backed up"
 # A reader that goes away: an ordinary write error, not death by SIGPIPE.
-"$cli" -q "$work/in1.hex" - 2>"$work/err" | sh -c 'exec 0<&-; sleep 0.5'
-status=${PIPESTATUS[0]}
+# The input comes late, so the reader is surely gone before the image is written.
+{ sleep 0.3; cat "$work/in1.hex"; } | "$cli" -q - - 2>"$work/err" | sh -c 'exec 0<&-; sleep 0.8'
+status=${PIPESTATUS[1]}
 [ "$status" -eq 1 ] || fail "closed pipe: exit $status, expected 1"
 grep -q "Broken pipe" "$work/err" || { fail "closed pipe: reason"; cat "$work/err"; }
 cd "$work" || exit 1

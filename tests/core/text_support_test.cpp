@@ -156,3 +156,26 @@ TEST(OutputName, LastFourCharactersBecomeBin) {
         }
     }
 }
+
+TEST(Output_Name, RegionImagesCarryTheirStartBeforeTheExtension) {
+    const struct {
+        const char8_t* output;
+        std::uint64_t start;
+        const char8_t* name;
+    } cases[] = {
+        {u8"app.bin", 0x08000000, u8"app@08000000.bin"},
+        {u8"fw/app.bin", 0, u8"fw/app@00000000.bin"},
+        {u8"fw/app", 0xFFFFFFF0, u8"fw/app@FFFFFFF0"},
+        {u8"fw.d/app", 0x1D000180, u8"fw.d/app@1D000180"},  // a folder's dot is no extension
+        {u8"fw/.bin", 0x10, u8"fw/.bin@00000010"},           // nor is a leading one
+        {u8"app.tar.bin", 0x10, u8"app.tar@00000010.bin"},
+        {u8"app..bin", 0x10, u8"app.@00000010.bin"},
+#if defined(_WIN32)
+        {u8"D:\\fw.d\\app", 0x10, u8"D:\\fw.d\\app@00000010"},
+#endif
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(std::u8string(c.output)));
+        EXPECT_EQ(Region_Name_For(c.output, c.start), c.name);
+    }
+}

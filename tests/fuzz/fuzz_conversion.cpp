@@ -16,6 +16,7 @@
 
 #include "Backup_Name.h"
 #include "Conversion.h"
+#include "Fuzz_Scratch.h"
 #include "Reference_Model.h"
 
 namespace {
@@ -27,26 +28,12 @@ namespace {
 
 const std::string kEarlier = "an earlier image";
 
-struct Scratch {
-    std::filesystem::path folder;
-    std::u8string input;
-    std::u8string output;
+struct Scratch : Fuzz_Scratch {
     std::u8string backup;  // the run's first backup name, which every input gets
 
-    Scratch() {
-        // Memory-backed where there is such a folder: file calls dominate a run.
-        std::string name = std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : "/tmp";
-        name += "/tarvoss-fuzz-XXXXXX";
-        if (!mkdtemp(name.data())) Fault("no scratch folder");
-        folder = name;
-        input = (folder / "input.hex").u8string();
-        output = (folder / "image.bin").u8string();
+    Scratch() : Fuzz_Scratch("tarvoss-fuzz") {
         Backup_Name::Testing::Reset();
         backup = Backup_Name::Make(output, Backup_Name::Next_Fraction());
-    }
-    ~Scratch() {
-        std::error_code ignored;
-        std::filesystem::remove_all(folder, ignored);
     }
 };
 

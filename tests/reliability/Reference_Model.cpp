@@ -70,6 +70,30 @@ std::optional<Model_Record> Decode(const std::string& trimmed) {
 }
 
 
+Records_Read Valid_Records(std::string_view text) {
+    Records_Read read;
+    const auto lines = Split_Lines(text);
+    read.lines_read = lines.size();
+    for (std::size_t n = 0; n < lines.size(); ++n) {
+        auto record = Decode(Without_Spaces_Around(lines[n]));
+        if (!record) continue;
+        read.records.push_back({n + 1, std::move(*record)});
+        if (read.records.back().record.type == 1) {
+            read.lines_read = n + 1;
+            break;
+        }
+    }
+    return read;
+}
+
+std::uint64_t Base_After(const Model_Record& record, std::uint64_t base) {
+    const auto& d = record.data;
+    if (d.size() != 2) return base;
+    if (record.type == 2) return (d[0] * 256u + d[1]) * 16u;
+    if (record.type == 4) return (d[0] * 256u + d[1]) * 65536u;
+    return base;
+}
+
 Expected Model(std::string_view text) {
     Expected expected;
     std::vector<std::uint8_t> image(kLargestImage, 0xFF);
@@ -77,32 +101,24 @@ Expected Model(std::string_view text) {
     std::size_t end = 0;
     std::uint64_t base = 0;
     std::optional<std::uint64_t> image_base;
-    bool any_record = false;
-    const auto lines = Split_Lines(text);
-    expected.lines_read = lines.size();
-    for (std::size_t n = 0; n < lines.size(); ++n) {
-        const auto record = Decode(Without_Spaces_Around(lines[n]));
-        if (!record) continue;
-        any_record = true;
-        if (record->type == 1) {
-            expected.lines_read = n + 1;
-            break;
-        }
+    const auto read = Valid_Records(text);
+    expected.lines_read = read.lines_read;
+    for (const auto& [line, record_read] : read.records) {
+        const auto* record = &record_read;
+        if (record->type == 1) break;
         if (record->type != 0) {
-            const auto& d = record->data;
-            if (d.size() == 2 && record->type == 2) base = (d[0] * 256u + d[1]) * 16u;
-            if (d.size() == 2 && record->type == 4) base = (d[0] * 256u + d[1]) * 65536u;
+            base = Base_After(*record, base);
             continue;
         }
         if (!record->data.empty()) {
             if (!image_base) image_base = base;
             if (*image_base != base) {
                 expected.failure = Convert_Failure::segment_mismatch;
-                expected.line = n + 1;
+                expected.line = line;
                 expected.address = static_cast<std::uint32_t>(base + record->address);
                 expected.record_base = static_cast<std::uint32_t>(base);
                 expected.image_base = static_cast<std::uint32_t>(*image_base);
-                expected.lines_read = n + 1;
+                expected.lines_read = line;
                 break;
             }
         }
@@ -113,9 +129,9 @@ Expected Model(std::string_view text) {
             if (a + i < end && written[a + i] && image[a + i] != record->data[i]) conflict = a + i;
         if (conflict) {
             expected.failure = Convert_Failure::conflicting_data;
-            expected.line = n + 1;
+            expected.line = line;
             expected.address = static_cast<std::uint32_t>(*conflict);
-            expected.lines_read = n + 1;
+            expected.lines_read = line;
             break;
         }
         for (std::size_t i = 0; i < record->data.size(); ++i) {
@@ -125,9 +141,66 @@ Expected Model(std::string_view text) {
         end = std::max(end, a + record->data.size());
     }
     if (expected.failure == Convert_Failure::none && text.empty()) expected.failure = Convert_Failure::empty_input;
-    if (expected.failure == Convert_Failure::none && !any_record) expected.failure = Convert_Failure::no_records;
+    if (expected.failure == Convert_Failure::none && read.records.empty())
+        expected.failure = Convert_Failure::no_records;
     expected.image.assign(image.begin(), image.begin() + static_cast<std::ptrdiff_t>(end));
     return expected;
+}
+
+Expected_Extended Model_Extended(std::string_view text) {
+    Expected_Extended expected;
+    std::uint64_t base = 0;
+    const auto read = Valid_Records(text);
+    expected.lines_read = read.lines_read;
+    for (const auto& [line, record] : read.records) {
+        if (record.type == 1) break;
+        base = Base_After(record, base);
+        if (record.type != 0) continue;
+        const auto& d = record.data;
+        const std::uint64_t a = base + record.address;
+        for (std::size_t i = 0; i < d.size(); ++i) {
+            const auto earlier = expected.bytes.find(a + i);
+            if (earlier != expected.bytes.end() && earlier->second != d[i]) {
+                expected.failure = Convert_Failure::conflicting_data;
+                expected.line = line;
+                expected.address = a + i;
+                expected.lines_read = line;
+                return expected;
+            }
+        }
+        for (std::size_t i = 0; i < d.size(); ++i) expected.bytes[a + i] = d[i];
+    }
+    if (text.empty()) expected.failure = Convert_Failure::empty_input;
+    else if (read.records.empty()) expected.failure = Convert_Failure::no_records;
+    return expected;
+}
+
+std::pair<std::uint64_t, std::uint64_t> Expected_Extended::Stretch(std::optional<std::uint64_t> start,
+                                                                   std::optional<std::uint64_t> end) const {
+    const std::uint64_t lowest = bytes.empty() ? 0 : bytes.begin()->first;
+    const std::uint64_t highest = bytes.empty() ? 0 : bytes.rbegin()->first + 1;
+    std::uint64_t from = start.value_or(lowest), to = end.value_or(highest);
+    if (!start) from = std::min(from, to);
+    if (!end) to = std::max(to, from);
+    return {from, to};
+}
+
+std::string Expected_Extended::Image(std::uint8_t fill, std::optional<std::uint64_t> start,
+                                     std::optional<std::uint64_t> end) const {
+    const auto [from, to] = Stretch(start, end);
+    std::string image(static_cast<std::size_t>(to - from), static_cast<char>(fill));
+    for (auto at = bytes.lower_bound(from); at != bytes.end() && at->first < to; ++at)
+        image[static_cast<std::size_t>(at->first - from)] = static_cast<char>(at->second);
+    return image;
+}
+
+std::vector<std::pair<std::uint64_t, std::uint64_t>> Expected_Extended::Regions() const {
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> regions;
+    for (const auto& [at, byte] : bytes) {
+        if (regions.empty() || at - regions.back().second >= 0x10000) regions.push_back({at, at});
+        regions.back().second = at + 1;
+    }
+    return regions;
 }
 
 }  // namespace Reference_Model

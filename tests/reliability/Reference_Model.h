@@ -5,6 +5,7 @@
 #define TARVOSS_TESTS_REFERENCE_MODEL_H
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -38,6 +39,23 @@ struct Model_Record {
 // A record from a line already without its spaces around; nothing when invalid.
 std::optional<Model_Record> Decode(const std::string& trimmed);
 
+// The valid records of a text, each with its 1-based line, up to and with
+// the first valid end-of-file record; whether there was any; and how many
+// lines that reading takes.
+struct Numbered_Record {
+    std::size_t line = 0;
+    Model_Record record;
+};
+struct Records_Read {
+    std::vector<Numbered_Record> records;
+    std::size_t lines_read = 0;
+};
+Records_Read Valid_Records(std::string_view text);
+
+// The extended base after a record: a type 02 or 04 record of exactly two
+// data bytes sets it (their value times 16 or times 65,536).
+std::uint64_t Base_After(const Model_Record& record, std::uint64_t base);
+
 struct Expected {
     Convert_Failure failure = Convert_Failure::none;
     std::uint64_t line = 0;
@@ -55,6 +73,28 @@ struct Expected {
 // data record with bytes fixes the image's base, and data under another
 // base fails. An input with bytes but no valid record fails.
 Expected Model(std::string_view text);
+
+// The command line's extended reading: every data record at its base plus
+// its own address, under any number of bases; a record with no bytes
+// places nothing. Byte by byte, for clarity rather than speed.
+struct Expected_Extended {
+    Convert_Failure failure = Convert_Failure::none;
+    std::uint64_t line = 0;
+    std::uint64_t address = 0;
+    std::map<std::uint64_t, std::uint8_t> bytes;  // every address a record wrote
+    std::size_t lines_read = 0;
+
+    // The image over [start, end), fill where no record wrote; by default
+    // from the lowest byte written to after the highest.
+    std::string Image(std::uint8_t fill = 0xFF, std::optional<std::uint64_t> start = std::nullopt,
+                      std::optional<std::uint64_t> end = std::nullopt) const;
+    // [start, end) as Image has it, without making it.
+    std::pair<std::uint64_t, std::uint64_t> Stretch(std::optional<std::uint64_t> start,
+                                                    std::optional<std::uint64_t> end) const;
+    // Written addresses apart by 64 KiB or more begin a new region: [start, end).
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> Regions() const;
+};
+Expected_Extended Model_Extended(std::string_view text);
 
 }  // namespace Reference_Model
 

@@ -45,6 +45,10 @@ std::string Records(unsigned count, unsigned size) {
     return text + Record(0, 1, {}) + "\n";
 }
 
+void Remove_Everything_In(const std::filesystem::path& folder) {
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) std::filesystem::remove_all(entry.path());
+}
+
 namespace {
 class No_Events final : public Event_Pump {
 public:
@@ -52,11 +56,13 @@ public:
 };
 }  // namespace
 
-Outcome Convert(const std::u8string& hex_name, std::u8string bin_name, Event_Pump* events) {
+Outcome Convert(const std::u8string& hex_name, std::u8string bin_name, Event_Pump* events,
+                const Convert_Options& options) {
     Quiet_Indicator indicator;
     No_Events none;
     Outcome outcome;
-    outcome.result = Tarvoss_Convert(hex_name, bin_name, indicator, events ? *events : none, &outcome.report);
+    outcome.result =
+        Tarvoss_Convert(hex_name, bin_name, indicator, events ? *events : none, &outcome.report, options);
     return outcome;
 }
 

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "Conversion.h"
 #include "Convert_Report.h"
 #include "First_Backup.h"
 #include "Record_Line.h"
@@ -25,6 +26,9 @@ namespace Reliability {
 void Write_Bytes(const std::u8string& name, std::string_view bytes);
 // Nothing when the file cannot be read.
 std::optional<std::string> Read_Bytes(const std::u8string& name);
+
+// Empties a folder, keeping the folder itself.
+void Remove_Everything_In(const std::filesystem::path& folder);
 
 // Names in the folder ending in ".BAK", sorted.
 std::vector<std::u8string> Backups_In(const std::filesystem::path& folder);
@@ -64,7 +68,8 @@ struct Outcome {
 std::string Records(unsigned count, unsigned size);
 
 // Tarvoss_Convert with a quiet indicator.
-Outcome Convert(const std::u8string& hex_name, std::u8string bin_name, Event_Pump* events = nullptr);
+Outcome Convert(const std::u8string& hex_name, std::u8string bin_name, Event_Pump* events = nullptr,
+                const Convert_Options& options = {});
 
 }  // namespace Reliability
 

@@ -99,3 +99,29 @@ TEST(Corpus, EveryFileAgreesWithTheReference) {
     EXPECT_GT(seen["none"], 10);
     EXPECT_GT(seen["segment_mismatch"], 2);
 }
+
+// Every file again through the command line's extended reading: the image
+// from the lowest data byte, or the first conflict, as the reference has it.
+TEST(Corpus, EveryFileExtendedAgreesWithTheReference) {
+    if (!std::filesystem::is_directory(kCorpus)) GTEST_SKIP() << "no corpus at " << kCorpus;
+    Convert_Options options;
+    options.extended = true;
+    int converted = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(kCorpus)) {
+        const std::string name = entry.path().filename().string();
+        if (name == "MANIFEST.tsv" || !entry.is_regular_file()) continue;
+        SCOPED_TRACE(name);
+        const auto expected = Reference_Model::Model_Extended(*Corpus_File(name));
+        Temp_Folder folder;
+        const auto output = folder.Name(u8"image.bin");
+        const auto outcome = Convert((kCorpus / name).u8string(), output, nullptr, options);
+        EXPECT_EQ(Failure_Name(outcome.report.failure), std::string(Failure_Name(expected.failure)))
+            << Describe(outcome.report);
+        EXPECT_EQ(outcome.report.line, expected.line);
+        EXPECT_EQ(outcome.report.address, expected.address);
+        if (expected.failure != Convert_Failure::none) continue;
+        EXPECT_TRUE(Read_Bytes(output) == expected.Image());
+        ++converted;
+    }
+    EXPECT_GT(converted, 25);
+}

@@ -30,6 +30,8 @@ int g_refusal = 0;
 std::vector<std::string> g_backup_attempts;
 // A file system without RENAME_EXCHANGE, as some network ones are.
 bool g_no_exchange = false;
+// A target name ending so is refused with EACCES, as a file system may refuse one name.
+std::string g_refused_ending;
 // Which fsync fails with EIO: none, a file's or a folder's.
 enum class Failing_Sync { none, file, folder };
 Failing_Sync g_failing_sync = Failing_Sync::none;
@@ -52,6 +54,10 @@ extern "C" int __wrap_renameat2(int from_folder, const char* from, int to_folder
         return -1;
     }
     const std::string target = to;
+    if (!g_refused_ending.empty() && target.ends_with(g_refused_ending)) {
+        errno = EACCES;
+        return -1;
+    }
     if (g_backup_names == Backup_Names::as_they_are || !target.ends_with(".BAK"))
         return __real_renameat2(from_folder, from, to_folder, to, flags);
     g_backup_attempts.push_back(target);
@@ -79,6 +85,7 @@ protected:
         g_backup_names = Backup_Names::as_they_are;
         g_no_exchange = false;
         g_failing_sync = Failing_Sync::none;
+        g_refused_ending.clear();
     }
     void Expect_No_Temporary_File() {
         for (const auto& [name, bytes] : Snapshot(folder.Path()))
@@ -338,6 +345,42 @@ TEST_F(Linux_Fault, SyncFails) {
     EXPECT_EQ(outcome.report.backup, First_Backup_Name(output));
     EXPECT_EQ(Read_Bytes(output)->size(), 64u);
     EXPECT_EQ(Read_Bytes(outcome.report.backup), kOld);
+    Expect_No_Temporary_File();
+}
+
+// One image a region: a failure before all are complete leaves nothing; a
+// failure while they take their names says which are in place already.
+TEST_F(Linux_Fault, SplitImagesPlacedOnlyWhenAllAreComplete) {
+    const auto input = folder.Name(u8"app.hex");
+    Write_Bytes(input, Record(0, 0, {0x00, 0xAA}) + "\n" + Record(0, 4, {0xFF, 0xFF}) + "\n" +
+                           Record(0xFFF0, 0, {0x00, 0xBB}) + "\n" + Record(0, 1, {}) + "\n");
+    const auto output = folder.Name(u8"app.bin");
+    const auto first = folder.Name(u8"app@00000000.bin");
+    const auto second = folder.Name(u8"app@FFFFFFF0.bin");
+    Write_Bytes(first, kOld);
+    Convert_Options options;
+    options.split = true;
+
+    g_failing_sync = Failing_Sync::file;
+    const auto before = Snapshot(folder.Path());
+    auto outcome = Convert(input, output, nullptr, options);
+    EXPECT_EQ(outcome.report.failure, Convert_Failure::write_failed);
+    EXPECT_EQ(outcome.report.output, first);
+    EXPECT_TRUE(outcome.report.placed.empty());
+    EXPECT_EQ(Snapshot(folder.Path()), before);
+
+    g_failing_sync = Failing_Sync::none;
+    g_refused_ending = "@FFFFFFF0.bin";
+    outcome = Convert(input, output, nullptr, options);
+    EXPECT_FALSE(outcome.result);
+    EXPECT_EQ(outcome.report.output, second);
+    EXPECT_EQ(outcome.report.placed, std::vector<std::u8string>{first});
+    EXPECT_NE(Describe(outcome.report, {u8"app.hex", output}).find("already in place: " + std::string(first.begin(), first.end())),
+              std::string::npos)
+        << Describe(outcome.report, {u8"app.hex", output});
+    EXPECT_EQ(Read_Bytes(first), std::string("\x00\xAA", 2));
+    EXPECT_EQ(Read_Bytes(First_Backup_Name(first)), kOld);
+    EXPECT_FALSE(Exists(second));
     Expect_No_Temporary_File();
 }
 

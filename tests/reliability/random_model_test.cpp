@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "Backup_Name.h"
+#include "Random_Choices.h"
 #include "Reference_Model.h"
 #include "Reliability_Support.h"
 
@@ -30,17 +31,9 @@ using Reference_Model::Model_Record;
 
 // ---- Random inputs ------------------------------------------------------
 
-class Input_Maker {
+class Input_Maker : public Random_Choices {
 public:
-    explicit Input_Maker(std::uint32_t seed) : random_(seed) {}
-
-    unsigned Pick(unsigned n) { return static_cast<unsigned>(random_() % n); }
-    bool Chance(unsigned percent) { return Pick(100) < percent; }
-    Bytes Random_Bytes(unsigned n) {
-        Bytes bytes(n);
-        for (auto& b : bytes) b = static_cast<std::uint8_t>(Pick(256));
-        return bytes;
-    }
+    using Random_Choices::Random_Choices;
 
     std::string Make() {
         placed_.clear();
@@ -141,14 +134,9 @@ private:
         return line;
     }
 
-    std::mt19937 random_;
     std::vector<Model_Record> placed_;
     unsigned end_ = 0;
 };
-
-void Remove_Everything_In(const std::filesystem::path& folder) {
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) std::filesystem::remove_all(entry.path());
-}
 
 TEST(Random_Model, ThousandInputsAgreeWithTheReference) {
     Temp_Folder folder;

@@ -1,0 +1,91 @@
+#include "Hex_Inventory.h"
+
+#include <new>
+
+#include "File_Support.h"
+#include "Record_Loop.h"
+#include "Sixteen_Bit_Image.h"
+#include "Sparse_Image.h"
+
+namespace {
+
+constexpr std::int16_t kStartSegmentAddress = 3;
+constexpr std::int16_t kStartLinearAddress = 5;
+
+// Both image models at once: the 16-bit one until it fails, the extended
+// one through its first conflict and on.
+class Inventory_Sink final : public Record_Sink {
+public:
+    explicit Inventory_Sink(Hex_Inventory& inventory) : inventory_(inventory) {}
+
+    bool Data(std::uint64_t line, std::uint32_t base, std::uint16_t address, std::span<const std::uint8_t> data,
+              Convert_Report&) override {
+        ++inventory_.records_by_type[0];
+        if (inventory_.bit16_failure.failure == Convert_Failure::none) {
+            Convert_Report failure;
+            if (!bit16_.Data(line, base, address, data, failure)) inventory_.bit16_failure = failure;
+        }
+        if (extended_.Place(std::uint64_t{base} + address, data) == Sparse_Image::Outcome::conflict &&
+            !inventory_.conflict)
+            inventory_.conflict = Hex_Inventory::Conflict{line, extended_.Conflict_Address()};
+        return true;
+    }
+
+    void Other(std::uint64_t line, std::int16_t type, std::span<const std::uint8_t> data) override {
+        ++inventory_.records_by_type[static_cast<std::size_t>(type)];
+        if (type != kStartSegmentAddress && type != kStartLinearAddress) return;
+        Hex_Inventory::Start_Address start{type, line, std::nullopt};
+        if (data.size() == 4)
+            start.value = std::uint32_t{data[0]} << 24 | std::uint32_t{data[1]} << 16 | std::uint32_t{data[2]} << 8 | data[3];
+        inventory_.start_addresses.push_back(start);
+    }
+
+    const Sixteen_Bit_Image& Bit16() const { return bit16_; }
+    const Sparse_Image& Extended() const { return extended_; }
+
+private:
+    Hex_Inventory& inventory_;
+    Sixteen_Bit_Image bit16_;
+    Sparse_Image extended_;
+};
+
+Convert_Report Inspect(const std::u8string& name, bool standard_input, std::optional<std::uint64_t> start,
+                       std::optional<std::uint64_t> end, Hex_Inventory& inventory, Progress_Indicator& progress,
+                       Event_Pump& events) {
+    File_Support::File input;
+    File_Support::Input_Kind kind;
+    if (auto opened = Open_Input(name, standard_input, input, kind); opened.failure != Convert_Failure::none)
+        return opened;
+    Inventory_Sink sink(inventory);
+    auto read = Read_Records(input.get(), kind, sink, progress, events);
+    if (read.failure != Convert_Failure::none) return read;
+
+    inventory.regions = sink.Extended().Regions(sink.Extended().Natural());
+    inventory.invalid_lines = read.invalid_lines;
+    inventory.first_invalid_lines = read.first_invalid_lines;
+    if (inventory.bit16_failure.failure == Convert_Failure::none)
+        inventory.bit16_size = Cropped(sink.Bit16().Natural(), start, end).Size();
+    if (!inventory.conflict) inventory.extended_size = Cropped(sink.Extended().Natural(), start, end).Size();
+    return {};
+}
+
+}  // namespace
+
+Convert_Report Inspect_Hex(const std::u8string& name, bool standard_input, std::optional<std::uint64_t> start,
+                           std::optional<std::uint64_t> end, Hex_Inventory& inventory, Progress_Indicator& progress,
+                           Event_Pump& events) {
+    Convert_Report outcome;
+    try {
+        progress.Set_Enabled(true);
+        progress.Set_Value(0.0f);
+        progress.Set_Visible(true);
+        outcome = Inspect(name, standard_input, start, end, inventory, progress, events);
+    } catch (const std::bad_alloc&) {
+        outcome.failure = Convert_Failure::out_of_memory;
+    } catch (...) {
+        outcome.failure = Convert_Failure::internal_error;
+    }
+    progress.Set_Enabled(false);
+    progress.Set_Visible(false);
+    return outcome;
+}

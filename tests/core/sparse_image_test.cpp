@@ -1,0 +1,116 @@
+// The command line's sparse 32-bit image on its own: where regions begin
+// and end, which byte a conflict names, and runs that meet, overlap and
+// pass the 64 KiB a run holds.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "Sparse_Image.h"
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+struct Piece {
+    std::uint64_t address;
+    Bytes data;
+};
+
+Sparse_Image Image_Of(const std::vector<Piece>& pieces) {
+    Sparse_Image image;
+    for (const auto& piece : pieces) EXPECT_EQ(image.Place(piece.address, piece.data), Sparse_Image::Outcome::placed);
+    return image;
+}
+
+}  // namespace
+
+TEST(Sparse_Image, RegionsAreApartByAtLeast64KiB) {
+    const struct {
+        const char* what;
+        std::vector<Piece> pieces;
+        std::vector<Image_Region> regions;
+    } cases[] = {
+        {"nothing", {}, {}},
+        {"a record with no bytes places nothing", {{0x100, {}}}, {}},
+        {"0xFFFF free addresses between: one region", {{0, {1}}, {0x10000, {2}}}, {{{0, 0x10001}, 2}}},
+        {"0x10000 free addresses between: two", {{0, {1}}, {0x10001, {2}}}, {{{0, 1}, 1}, {{0x10001, 0x10002}, 1}}},
+        {"out of order", {{0x08000000, {1, 2}}, {0, {3}}}, {{{0, 1}, 1}, {{0x08000000, 0x08000002}, 2}}},
+        {"past 4 GiB, never wrapped", {{0xFFFFFFFF, {1, 2}}}, {{{0xFFFFFFFF, 0x100000001}, 2}}},
+        {"an identical overlap counts its bytes once", {{0x10, {1, 2, 3}}, {0x11, {2, 3, 4}}}, {{{0x10, 0x14}, 4}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto image = Image_Of(c.pieces);
+        EXPECT_EQ(image.Regions(image.Natural()), c.regions);
+    }
+}
+
+TEST(Sparse_Image, RegionsAndBytesOutsideAStretch) {
+    const auto image = Image_Of({{0x100, {1, 2, 3, 4}}, {0x20000, {5, 6}}});
+    EXPECT_EQ(image.Natural(), (Image_Span{0x100, 0x20002}));
+    EXPECT_EQ(image.Regions({0x102, 0x20001}),
+              (std::vector<Image_Region>{{{0x102, 0x104}, 2}, {{0x20000, 0x20001}, 1}}));
+    EXPECT_EQ(image.Bytes_Outside({0x102, 0x20001}), 3u);
+    EXPECT_EQ(image.Bytes_Outside({0, 0x100000000}), 0u);
+    EXPECT_EQ(image.Bytes_Outside({0x105, 0x105}), 6u);
+}
+
+// A conflict names the lowest address that disagrees, whichever run holds
+// it, and places nothing of the record.
+TEST(Sparse_Image, ConflictNamesTheLowestDisagreeingByte) {
+    auto image = Image_Of({{0x10, {1, 2}}, {0x14, {5, 6}}});
+    EXPECT_EQ(image.Place(0x11, Bytes{2, 9, 9, 5, 7}), Sparse_Image::Outcome::conflict);
+    EXPECT_EQ(image.Conflict_Address(), 0x17u - 2);  // 0x12 and 0x13 were free
+    EXPECT_EQ(image.Regions(image.Natural()), (std::vector<Image_Region>{{{0x10, 0x16}, 4}}));
+    EXPECT_EQ(image.Place(0x0F, Bytes{0, 1, 2, 3, 4, 5, 7}), Sparse_Image::Outcome::conflict);
+    EXPECT_EQ(image.Conflict_Address(), 0x15u);
+    // Straight on from the last record placed, into a run placed before it.
+    auto reversed = Image_Of({{0x14, {5, 6}}, {0x10, {1, 2}}});
+    EXPECT_EQ(reversed.Place(0x12, Bytes{3, 4, 9}), Sparse_Image::Outcome::conflict);
+    EXPECT_EQ(reversed.Conflict_Address(), 0x14u);
+}
+
+// Straight on past a run's 64 KiB, then records into the gaps between
+// runs and over their edges: every byte where its record put it.
+TEST(Sparse_Image, RunsMeetAndOverlapAcrossTheirLimit) {
+    constexpr std::uint64_t kFlash = 0x08000000;
+    Sparse_Image image;
+    Bytes expected(0x20000 + 0x40, 0);
+    std::vector<bool> written(expected.size(), false);
+    const auto place = [&](std::size_t address, Bytes data) {
+        ASSERT_EQ(image.Place(kFlash + address, data), Sparse_Image::Outcome::placed) << address;
+        for (std::size_t i = 0; i < data.size(); ++i) {
+            expected[address + i] = data[i];
+            written[address + i] = true;
+        }
+    };
+    for (std::size_t at = 0; at < 0x18000; at += 16) {
+        Bytes data(16);
+        for (std::size_t i = 0; i < 16; ++i) data[i] = static_cast<std::uint8_t>(at / 16 + i);
+        // Unbroken past 0x10000, where a run is full; with holes after.
+        if (at < 0x10800 || (at / 16) % 3 != 1) place(at, data);
+    }
+    // Into the holes left, across the run limit at 0x10000, and over the end:
+    // agreeing with what is there, something new elsewhere.
+    const auto agreeing = [&](std::size_t address, std::size_t size) {
+        Bytes data(size);
+        for (std::size_t i = 0; i < size; ++i) data[i] = written[address + i] ? expected[address + i] : 0xA5;
+        return data;
+    };
+    for (std::size_t at = 16; at < 0x18000; at += 48) place(at - 8, agreeing(at - 8, 40));
+    place(0x17FF8, agreeing(0x17FF8, 0x40));
+    std::uint64_t count = 0;
+    for (const bool w : written) count += w;
+    EXPECT_EQ(image.Regions(image.Natural()),
+              (std::vector<Image_Region>{{{0x08000000, 0x08000000 + 0x17FF8 + 0x40}, count}}));
+    EXPECT_EQ(image.Bytes_Outside({0, 0x08000000}), count);
+    for (std::size_t at = 0; at < expected.size(); ++at) {
+        if (!written[at]) continue;
+        // An identical byte places; a different one names this address.
+        ASSERT_EQ(image.Place(kFlash + at, Bytes{expected[at]}), Sparse_Image::Outcome::placed) << at;
+        ASSERT_EQ(image.Place(kFlash + at, Bytes{static_cast<std::uint8_t>(expected[at] ^ 1)}),
+                  Sparse_Image::Outcome::conflict);
+        ASSERT_EQ(image.Conflict_Address(), kFlash + at);
+    }
+}

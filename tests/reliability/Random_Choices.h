@@ -1,0 +1,26 @@
+// Seeded choices for the random-input suites, the same on every run.
+#ifndef TARVOSS_TESTS_RANDOM_CHOICES_H
+#define TARVOSS_TESTS_RANDOM_CHOICES_H
+
+#include <cstdint>
+#include <random>
+#include <vector>
+
+class Random_Choices {
+public:
+    explicit Random_Choices(std::uint32_t seed) : random_(seed) {}
+
+    // 0 to n - 1.
+    unsigned Pick(unsigned n) { return static_cast<unsigned>(random_() % n); }
+    bool Chance(unsigned percent) { return Pick(100) < percent; }
+    std::vector<std::uint8_t> Random_Bytes(unsigned n) {
+        std::vector<std::uint8_t> bytes(n);
+        for (auto& b : bytes) b = static_cast<std::uint8_t>(Pick(256));
+        return bytes;
+    }
+
+private:
+    std::mt19937 random_;
+};
+
+#endif

@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# tarvoss-cli.exe under Wine beyond 64 KiB: -x, --split and --info on a
+# generated file with two regions, and the size limit.
+# usage: cli_extended_test.sh WINE TARVOSS_CLI_EXE WORK_FOLDER
+set -uo pipefail
+wine=$1 cli=$2 work=$3
+failures=0
+fail() { echo "FAIL $*"; failures=$((failures + 1)); }
+rm -rf "$work" && mkdir -p "$work" && cd "$work" || exit 1
+
+run() {  # expected exit code, arguments...: output in out and err, without CR
+    local want=$1; shift
+    "$wine" "$cli" "$@" >out.raw 2>err.raw
+    local got=$?
+    tr -d '\r' <out.raw >out; tr -d '\r' <err.raw >err
+    [ "$got" = "$want" ] || { fail "$*: exit $got, expected $want"; cat out err; }
+}
+
+# 4 bytes at 0x08000000 and 2 at 0x08020000, 128 KiB apart: two regions.
+printf ':020000040800F2\r\n:0400000001020304F2\r\n:020000040802F0\r\n:02000000AABB99\r\n:00000001FF\r\n' >app.hex
+expected_whole() { printf '\x01\x02\x03\x04'; head -c $((0x20000 - 4)) /dev/zero | tr '\0' '\377'; printf '\xaa\xbb'; }
+
+run 0 -q -x app.hex whole.bin
+cmp -s whole.bin <(expected_whole) || fail "-x: not the image from 0x08000000"
+run 0 -q -x --start 0x08000002 --end 0x08000008 --fill 0 app.hex crop.bin
+cmp -s crop.bin <(printf '\x03\x04\x00\x00\x00\x00') || fail "--start/--end/--fill"
+
+run 0 --split app.hex fw.bin
+[ "$(cat out)" = "$(printf '格式转化成功！\nfw@08000000.bin\nfw@08020000.bin')" ] || { fail "--split names"; cat out; }
+cmp -s fw@08000000.bin <(printf '\x01\x02\x03\x04') || fail "--split: first region"
+cmp -s fw@08020000.bin <(printf '\xaa\xbb') || fail "--split: second region"
+run 0 -q --split app.hex fw.bin
+[ "$(ls fw@08000000.bin*.BAK 2>/dev/null | wc -l)" = 1 ] || fail "--split again: no backup"
+
+ls >before.txt
+run 0 --info app.hex
+grep -q '^  \[0x08000000, 0x08000004)  4 bytes of data in 4$' out || { fail "--info: first region"; cat out; }
+grep -q '^  \[0x08020000, 0x08020002)  2 bytes of data in 2$' out || fail "--info: second region"
+grep -q '^image size: 16-bit none' out || fail "--info: the 16-bit image"
+run 0 --info --json app.hex
+grep -q '"extended": 131074' out || { fail "--info --json: extended size"; cat out; }
+[ "$(ls)" = "$(cat before.txt)" ] || fail "--info wrote a file"
+
+run 1 -x --max-size 64K app.hex big.bin
+grep -q 'more than --max-size allows, 65536 bytes' err || { fail "--max-size: reason"; cat err; }
+[ -e big.bin ] && fail "--max-size: an image was written"
+run 2 --fill 256 app.hex
+[ "$failures" -eq 0 ] && echo "win32 cli extended: all checks passed"
+exit "$failures"
