@@ -78,6 +78,7 @@ private:
     const Dpi_Scale* scale_ = nullptr;
     Toolkit::Twips_Rect geometry_;
     float value_ = 0.0f;
+    int shown_ = 0;  // the control's own position, without a message per line
 };
 
 #endif

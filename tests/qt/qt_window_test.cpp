@@ -155,7 +155,7 @@ void Qt_Window_Test::geometryAfterLoad() {
     QVERIFY(widget);
     QCOMPARE(widget->geometry(), pixels);
     QCOMPARE(window_->size(), QSize(378, 101));
-    auto* bar = Child<Qt_Progress_Bar>("ProgressBar1");
+    auto* bar = Child<Progress_Control>("ProgressBar1");
     QCOMPARE(bar->Geometry(), (Toolkit::Twips_Rect{230, 290, 3975, 315}));
     QVERIFY(!bar->isVisible());
 }
@@ -209,7 +209,7 @@ void Qt_Window_Test::barValues_data() {
 void Qt_Window_Test::barValues() {
     QFETCH(float, value);
     QFETCH(int, shown);
-    auto* bar = Child<Qt_Progress_Bar>("ProgressBar1");
+    auto* bar = Child<Progress_Control>("ProgressBar1");
     bar->Set_Value(50.0f);
     bar->Set_Value(value);
     QCOMPARE(bar->value(), shown);
