@@ -5,14 +5,14 @@
 # usage: scripts/wine-session.sh COMMAND...
 set -euo pipefail
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/tarvoss-wine.XXXXXX")
-xvfb_pid=
-export WINEPREFIX=$work/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" TARVOSS_WINE_WORK=$work
+session_work=$(mktemp -d "${TMPDIR:-/tmp}/tarvoss-wine.XXXXXX")
+session_xvfb_pid=
+export WINEPREFIX=$session_work/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" TARVOSS_WINE_WORK=$session_work
 
 cleanup() {
     if [ -d "$WINEPREFIX" ]; then wineserver -k 2>/dev/null || true; fi
-    if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; wait "$xvfb_pid" 2>/dev/null || true; fi
-    rm -rf "$work"
+    if [ -n "$session_xvfb_pid" ]; then kill "$session_xvfb_pid" 2>/dev/null || true; wait "$session_xvfb_pid" 2>/dev/null || true; fi
+    rm -rf "$session_work"
 }
 trap cleanup EXIT
 
@@ -27,23 +27,23 @@ wait_for() {
     done
 }
 
-Xvfb -displayfd 7 -screen 0 1024x768x24 -nolisten tcp 7>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-if ! wait_for 20 test -s "$work/display"; then
-    echo "wine-session: Xvfb did not start" >&2; cat "$work/xvfb.log" >&2; exit 1
+Xvfb -displayfd 7 -screen 0 1024x768x24 -nolisten tcp 7>"$session_work/display" 2>"$session_work/xvfb.log" &
+session_xvfb_pid=$!
+if ! wait_for 20 test -s "$session_work/display"; then
+    echo "wine-session: Xvfb did not start" >&2; cat "$session_work/xvfb.log" >&2; exit 1
 fi
-export DISPLAY=":$(head -n1 "$work/display")"
+export DISPLAY=":$(head -n1 "$session_work/display")"
 
 # A persistent server first, so no wine call starts a background server that
 # keeps the pipes of this script open.
 mkdir -p "$WINEPREFIX"
 wineserver -p
-wineboot -i >"$work/wineboot.log" 2>&1
+wineboot -i >"$session_work/wineboot.log" 2>&1
 
 # No window manager under Xvfb: unmanaged windows; a crash prints instead of
 # asking; Wine's own fonts, and a Chinese font linked behind Tahoma for the
 # messages and their bold titles.
-setting() { wine reg add "$@" /f >>"$work/settings.log" 2>&1; }
+setting() { wine reg add "$@" /f >>"$session_work/settings.log" 2>&1; }
 setting 'HKCU\Software\Wine\X11 Driver' /v Managed /d N
 setting 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0
 setting 'HKCU\Software\Wine\Fonts' /v Path /d 'Z:\usr\share\wine\fonts'

@@ -93,7 +93,14 @@ void Progress_Control::Set_Value(float value) {
     // percent, a hundred times a conversion at most.
     const int shown = Shown_Percent(value);
     if (shown == shown_) return;
+    // The control paints itself at once on a new position, some
+    // milliseconds under Wine (a hundred of them took five times as long as
+    // the conversion of 20 MB): a new whole percent is shown at most every
+    // two ticks, which still moves the bar smoothly.
+    const ULONGLONG now = GetTickCount64();
+    if (now - last_shown_ < kIntervalMs && shown != 0) return;
     shown_ = shown;
+    last_shown_ = now;
     SendMessageW(bar_, PBM_SETPOS, static_cast<WPARAM>(shown), 0);
 }
 

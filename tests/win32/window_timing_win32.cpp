@@ -2,9 +2,10 @@
 // same file, runs interleaved, under the same Wine. Not a test:
 // scripts/window-timing.sh runs it.
 // usage: tarvoss_window_timing HEX_FILE RUNS
-// Prints one line a run: "cli SECONDS" for a whole run of tarvoss-cli.exe,
-// process start to exit, and "window SECONDS" for Tarvoss.exe from the
-// click on Convert to its message box.
+// Prints for each run "cli SECONDS", a whole run of tarvoss-cli.exe from
+// process start to exit, and "window SECONDS CONVERTED" for Tarvoss.exe,
+// from the click on Convert to its message box and to its bar hidden (the
+// conversion's end).
 #include <windows.h>
 
 #include <chrono>
@@ -34,7 +35,12 @@ double Cli_Run(const std::wstring& hex, const std::wstring& bin) {
     return seconds;
 }
 
-double Window_Run(const std::wstring& hex, const std::wstring& bin) {
+struct Window_Times {
+    double message;
+    double converted;
+};
+
+Window_Times Window_Run(const std::wstring& hex, const std::wstring& bin) {
     DeleteFileW(bin.c_str());
     // Named on the command line, so no dialog comes between.
     Session session(Own_Folder() + L"\\Tarvoss.exe", Folder_Of(hex), L"\"" + hex + L"\"");
@@ -43,13 +49,21 @@ double Window_Run(const std::wstring& hex, const std::wstring& bin) {
     const auto start = Clock::now();
     PostMessageW(session.button, BM_CLICK, 0, 0);
     HWND message = nullptr;
-    // One cheap look a millisecond, so the watching costs the program little.
-    Wait_For([&] { return (message = FindWindowW(L"#32770", kSuccessTitle.c_str())) != nullptr; },
-             L"the success message", 120s, 1ms);
+    bool shown = false;
+    double hidden = -1;
+    // Two cheap looks a millisecond, so the watching costs the program little.
+    Wait_For(
+        [&] {
+            const bool visible = IsWindowVisible(session.bar) != FALSE;
+            shown = shown || visible;
+            if (shown && !visible && hidden < 0) hidden = Seconds_Since(start);
+            return (message = FindWindowW(L"#32770", kSuccessTitle.c_str())) != nullptr;
+        },
+        L"the success message", 120s, 1ms);
     const double seconds = Seconds_Since(start);
     session.Press_Ok(message);
     session.Close();
-    return seconds;
+    return {seconds, hidden < 0 ? seconds : hidden};
 }
 
 }  // namespace
@@ -65,7 +79,8 @@ int wmain(int argc, wchar_t** argv) {
     try {
         for (int run = 0; run < runs; ++run) {
             std::printf("cli %.4f\n", Cli_Run(hex, folder + L"\\cli.bin"));
-            std::printf("window %.4f\n", Window_Run(hex, hex.substr(0, hex.size() - 4) + L".bin"));
+            const Window_Times window = Window_Run(hex, hex.substr(0, hex.size() - 4) + L".bin");
+            std::printf("window %.4f %.4f\n", window.message, window.converted);
             std::fflush(stdout);
         }
     } catch (const std::exception&) {
