@@ -7,6 +7,7 @@
 #include <string>
 
 #include "E2E_Options.h"
+#include "Started_Threads.h"
 #include "Tarvoss_Session.h"
 
 namespace E2E {
@@ -55,5 +56,7 @@ int wmain(int argc, wchar_t** argv) {
         GetTempPathW(MAX_PATH, temp);
         E2E::options.work = Driver::Windows_Path(std::wstring(temp) + L"tarvoss-e2e");
     }
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+    Wait_For_Started_Threads();
+    return result;
 }
