@@ -55,6 +55,6 @@ echo "passed $passes of $runs; seconds: first (fresh clone, building) ${times[0]
 fastest $(head -n 1 <<<"$sorted"), median $(awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }' <<<"$sorted"), \
 slowest $(tail -n 1 <<<"$sorted")"
 if [ "$beside" -eq 1 ]; then
-    echo "beside: $(grep -c pass "$work/b-results" 2>/dev/null || echo 0) passed, $(grep -c fail "$work/b-results" 2>/dev/null || echo 0) failed"
+    echo "beside: $(grep -c pass "$work/b-results" 2>/dev/null || true) passed, $(grep -c fail "$work/b-results" 2>/dev/null || true) failed"
 fi
 [ "$passes" -eq "$runs" ]
