@@ -52,4 +52,10 @@ for face in Tahoma 'Tahoma Bold'; do
         /v "$face" /t REG_MULTI_SZ /d 'wqy-microhei.ttc,WenQuanYi Micro Hei'
 done
 
+# Wine closes the desktop a moment after the last program with a window
+# ends, and opening it again holds the next program's first window for up to
+# ten seconds: one windowless program keeps it open for the whole session.
+keeper=$(dirname "$0")/../build-win32/bin/tarvoss_desktop_keeper.exe
+if [ -f "$keeper" ]; then wine "$keeper" >/dev/null 2>&1 & fi
+
 "$@"

@@ -22,12 +22,13 @@ void Check_Equal(const std::wstring& actual, const std::wstring& expected, const
 void Check_Equal(long long actual, long long expected, const std::wstring& what);
 
 // Polls every 50 ms (or as often as asked) until the condition holds;
-// fails at the deadline.
+// fails at the deadline, which is generous: a busy machine is slow, and a
+// condition that holds ends the wait at once.
 void Wait_For(const std::function<bool()>& condition, const std::wstring& what,
-              std::chrono::milliseconds deadline = 15s, std::chrono::milliseconds interval = 50ms);
+              std::chrono::milliseconds deadline = 30s, std::chrono::milliseconds interval = 50ms);
 template <typename Value>
 Value Wait_For_Value(const std::function<Value()>& lookup, const std::wstring& what,
-                     std::chrono::milliseconds deadline = 15s) {
+                     std::chrono::milliseconds deadline = 30s) {
     Value value{};
     Wait_For([&] { return static_cast<bool>(value = lookup()); }, what, deadline);
     return value;

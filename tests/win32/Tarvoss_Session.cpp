@@ -101,7 +101,7 @@ Session::Session(const std::wstring& exe, const std::wstring& folder, const std:
             }
             return nullptr;
         },
-        L"the window \"Tarvoss Conversion\"");
+        L"the window \"Tarvoss Conversion\"", 60s);
     box = GetDlgItem(window, IDC_TXTHEXFILENAME);
     button = GetDlgItem(window, IDC_CMDCONVERT);
     bar = GetDlgItem(window, IDC_PROGRESSBAR1);
