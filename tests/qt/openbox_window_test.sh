@@ -47,8 +47,10 @@ openbox_pid=$!
 wait_for sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' || { echo "openbox did not start"; exit 1; }
 
 # Under AddressSanitizer: libxkbcommon-x11 strndup()s keymap names that are
-# not NUL-terminated, which the strict string checks take for an overflow.
+# not NUL-terminated, which the strict string checks take for an overflow;
+# and what system libraries leak at exit is theirs.
 [ -n "${ASAN_OPTIONS:-}" ] && export ASAN_OPTIONS="$ASAN_OPTIONS:strict_string_checks=0"
+export LSAN_OPTIONS="suppressions=$(dirname "$(realpath "$0")")/x11_leaks.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 
 # A file named like one of Qt's own options, to be named on the command line.
 data=$work/data
