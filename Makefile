@@ -5,7 +5,7 @@
 BUILD := build
 CMAKE_BUILD := cmake --build $(BUILD)
 
-.PHONY: all deps build run test test-native test-sanitize test-win32 fuzz bench clean
+.PHONY: all deps build run test test-native test-sanitize test-win32 fuzz bench window-timing clean
 
 all: build
 
@@ -45,6 +45,10 @@ bench:
 	@build-bench/bin/tarvoss-bench --benchmark_out=build-bench/benchmark.json --benchmark_out_format=json
 	@bench/compare.sh build-bench/bin build-bench/compare
 	@bench/extended.sh build-bench/bin build-bench/compare
+
+# Each window against the command line on the 20 MB benchmark input, Wine and Linux side by side.
+window-timing:
+	@scripts/window-timing.sh
 
 clean:
 	rm -rf $(BUILD) build-*

@@ -1,6 +1,7 @@
-// The platform's shared-library loader: load by bare file name through the
-// standard search, look a function up by its exact export name. Nothing is
-// ever unloaded.
+// The platform's shared-library loader: load by bare file name, look a
+// function up by its exact export name. Nothing is ever unloaded. The
+// current folder is never searched: on Windows only the program's folder and
+// the system folder are, on POSIX systems the dynamic linker's search.
 #ifndef TARVOSS_LIBRARY_LOADER_H
 #define TARVOSS_LIBRARY_LOADER_H
 

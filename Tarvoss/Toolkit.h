@@ -32,6 +32,7 @@ struct Rgb {
 class Text_Box {
 public:
     virtual std::u8string Text() const = 0;
+    // A text too long for the box shows its end, where a path's file name is.
     virtual void Set_Text(const std::u8string& text) = 0;
     virtual Twips_Rect Geometry() const = 0;
     virtual void Set_Geometry(const Twips_Rect& rect) = 0;
@@ -102,6 +103,8 @@ public:
     // Ordinary files matching the name, where only * and ? in its last part
     // are wildcards. Folders, hidden and system files do not count.
     virtual std::size_t Count_Ordinary_Files(const std::u8string& name) = 0;
+    // An existing folder at exactly this path.
+    virtual bool Is_Folder(const std::u8string& path) = 0;
 
 protected:
     ~File_Lookup() = default;
@@ -125,6 +128,11 @@ public:
     virtual void cmdConvert_Click() = 0;
     // False defers the close: the logic closes the window itself later.
     virtual bool Close_Requested() = 0;
+    // Whether a file dropped now would be taken, for the toolkit's drag
+    // feedback: not while Convert is disabled or a handler runs.
+    virtual bool Drop_Allowed() = 0;
+    // The first local path of a drop (the toolkit passes over other URLs).
+    virtual void File_Dropped(const std::u8string& path) = 0;
 
 protected:
     ~Window_Events() = default;

@@ -49,6 +49,8 @@ void frmMain::Form_Load() {
     controls_.ProgressBar1.Set_Visible(false);
 }
 
+void frmMain::File_Named(const std::u8string& text) { controls_.txtHexFileName.Set_Text(text); }
+
 void frmMain::txtHexFileName_Click() {
     if (closed_) return;
     Busy busy(*this);
@@ -117,6 +119,13 @@ bool frmMain::Close_Requested() {
     }
     closed_ = true;
     return true;
+}
+
+bool frmMain::Drop_Allowed() { return !closed_ && busy_depth_ == 0 && controls_.cmdConvert.Enabled(); }
+
+void frmMain::File_Dropped(const std::u8string& path) {
+    if (!Drop_Allowed() || path.empty() || controls_.files.Is_Folder(path)) return;
+    controls_.txtHexFileName.Set_Text(path);
 }
 
 void frmMain::Finish_Deferred_Close() {

@@ -13,6 +13,9 @@ public:
 
     // Lays ProgressBar1 into txtHexFileName and hides it.
     void Form_Load() override;
+    // The program's first argument, after Load: the box's text exactly as
+    // given, so that "Open with" and a file dropped on the program work.
+    void File_Named(const std::u8string& text);
     // Lets the user choose the HEX file; a cancel or any failure leaves the box as it was.
     void txtHexFileName_Click() override;
     // One conversion, from the file check to the closing message.
@@ -20,6 +23,10 @@ public:
     // Refused while a handler runs: the close is carried out when it returns,
     // with no message and without touching a control afterwards.
     bool Close_Requested() override;
+    bool Drop_Allowed() override;
+    // The box takes the path, as the dialog's would be taken; a folder, or a
+    // drop that is not allowed now, leaves it as it was.
+    void File_Dropped(const std::u8string& path) override;
 
 private:
     class Busy;

@@ -6,7 +6,7 @@ set -euo pipefail
 packages_for() {
     case "$1" in
         build)    echo "cmake ninja-build g++ make googletest libgtest-dev libgmock-dev nlohmann-json3-dev" ;;
-        window)   echo "qt6-base-dev libgl-dev libxcb1-dev fonts-wqy-microhei xvfb xauth x11-utils imagemagick" ;;
+        window)   echo "qt6-base-dev libgl-dev libxcb1-dev fonts-wqy-microhei xvfb xauth x11-utils imagemagick openbox xdotool desktop-file-utils shared-mime-info" ;;
         win32)    echo "g++-mingw-w64-i686 binutils-mingw-w64-i686 googletest wine wine32:i386 xvfb fonts-wine fonts-wqy-microhei imagemagick" ;;
         sanitize) echo "clang libclang-rt-14-dev llvm" ;;
         bench)    echo "libbenchmark-dev hyperfine valgrind srecord binutils time" ;;

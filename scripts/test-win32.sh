@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Cross-builds the 32-bit Windows binaries and runs every Windows test under
 # Wine, headless: a private X server and a fresh Wine prefix per run, both
-# taken down again however the run ends.
+# taken down again however the run ends (scripts/wine-session.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -9,54 +9,13 @@ scripts/install-deps.sh build win32
 cmake --preset win32-mingw >/dev/null
 cmake --build --preset win32-mingw
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/tarvoss-win32.XXXXXX")
-xvfb_pid=
-export WINEPREFIX=$work/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+# The end-to-end cases start from empty folders; the screenshots are this run's.
+rm -rf build-win32/tests/win32/e2e build-win32/screenshots
+scripts/wine-session.sh ctest --preset win32-mingw "$@"
 
-cleanup() {
-    if [ -d "$WINEPREFIX" ]; then wineserver -k 2>/dev/null || true; fi
-    if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; wait "$xvfb_pid" 2>/dev/null || true; fi
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-# Polls a condition every 50 ms until a deadline in seconds.
-wait_for() {
-    local seconds=$1; shift
-    local tries=$((seconds * 20))
-    until "$@"; do
-        tries=$((tries - 1))
-        if [ "$tries" -le 0 ]; then return 1; fi
-        sleep 0.05
-    done
-}
-
-Xvfb -displayfd 7 -screen 0 1024x768x24 -nolisten tcp 7>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-if ! wait_for 20 test -s "$work/display"; then
-    echo "test-win32: Xvfb did not start" >&2; cat "$work/xvfb.log" >&2; exit 1
-fi
-export DISPLAY=":$(head -n1 "$work/display")"
-
-# A persistent server first, so no wine call starts a background server that
-# keeps the pipes of this script open.
-mkdir -p "$WINEPREFIX"
-wineserver -p
-wineboot -i >"$work/wineboot.log" 2>&1
-
-# No window manager under Xvfb: unmanaged windows; a crash prints instead of
-# asking; Wine's own fonts, and a Chinese font linked behind Tahoma for the
-# messages and their bold titles.
-setting() { wine reg add "$@" /f >>"$work/settings.log" 2>&1; }
-setting 'HKCU\Software\Wine\X11 Driver' /v Managed /d N
-setting 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0
-setting 'HKCU\Software\Wine\Fonts' /v Path /d 'Z:\usr\share\wine\fonts'
-for face in Tahoma 'Tahoma Bold'; do
-    setting 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink' \
-        /v "$face" /t REG_MULTI_SZ /d 'wqy-microhei.ttc,WenQuanYi Micro Hei'
+# The cases keep BMP files, which Windows writes without help; PNG for people.
+shopt -s nullglob
+for bmp in build-win32/screenshots/*.bmp; do
+    convert "$bmp" "${bmp%.bmp}.png" && rm -f "$bmp"
 done
-
-# The end-to-end cases start from empty folders; the screenshot is this run's.
-rm -rf build-win32/tests/win32/e2e build-win32/message-box.png
-ctest --preset win32-mingw
-echo "test-win32: screenshot of the success message in build-win32/message-box.png"
+echo "test-win32: screenshots in build-win32/screenshots/"

@@ -1,31 +1,50 @@
 #include "Main_Window.h"
 
 #include <QCloseEvent>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QScreen>
 #include <QStyle>
+#include <QUrl>
 
-#include "Pixels.h"
-#include "Qt_Text.h"
-#include "Skip_Taskbar.h"
+#include "Dpi_Scale.h"
+#include "Native_Text.h"
+#include "Window_Manager_Hints.h"
 #include "frmMain_Design.h"
+
+namespace {
+
+// The first URL of a drag, when it is a local file; a folder is left to the
+// window logic, which knows what a drop may be.
+std::optional<QString> First_Local_Path(const QMimeData* data) {
+    if (!data || !data->hasUrls() || data->urls().isEmpty()) return std::nullopt;
+    const QUrl& first = data->urls().constFirst();
+    if (!first.isLocalFile() || first.toLocalFile().isEmpty()) return std::nullopt;
+    return first.toLocalFile();
+}
+
+}  // namespace
 
 Main_Window::Main_Window()
     : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                            Qt::WindowCloseButtonHint),
-      txtHexFileName_(new Qt_Text_Box(this)),
-      cmdConvert_(new Qt_Button(To_QString(frmMain_Design::kConvertCaption), this)),
-      ProgressBar1_(new Qt_Progress_Bar(this)),
+      txtHexFileName_(new Edit_Box(this)),
+      cmdConvert_(new Push_Button(Native_Text::From_Utf8(frmMain_Design::kConvertCaption), this)),
+      ProgressBar1_(new Progress_Control(this)),
       logic_(Controls()) {
     setObjectName(QStringLiteral("frmMain"));
     Set_Caption(frmMain_Design::kCaption);
-    setFixedSize(Pixels::From_Twips(frmMain_Design::kClientWidth, frmMain_Design::kClientHeight));
+    setFixedSize(Dpi_Scale::To_Pixels(frmMain_Design::kClientWidth, frmMain_Design::kClientHeight));
+    setAcceptDrops(true);
 
     txtHexFileName_->setObjectName(QStringLiteral("txtHexFileName"));
     txtHexFileName_->Set_Geometry(frmMain_Design::kTxtHexFileName);
     txtHexFileName_->Set_Colours(frmMain_Design::kBoxBackground, frmMain_Design::kBoxText);
+    // The window takes the drop: the box's own would paste the URL's text.
+    txtHexFileName_->setAcceptDrops(false);
 
     cmdConvert_->setObjectName(QStringLiteral("cmdConvert"));
-    cmdConvert_->setGeometry(Pixels::From_Twips(frmMain_Design::kCmdConvert));
+    cmdConvert_->setGeometry(Dpi_Scale::To_Pixels(frmMain_Design::kCmdConvert));
 
     ProgressBar1_->setObjectName(QStringLiteral("ProgressBar1"));
     ProgressBar1_->Set_Geometry(frmMain_Design::kProgressBar1);
@@ -34,7 +53,7 @@ Main_Window::Main_Window()
     setTabOrder(cmdConvert_, ProgressBar1_);
     txtHexFileName_->setFocus();
 
-    connect(txtHexFileName_, &Qt_Text_Box::clicked, this, [this] { logic_.txtHexFileName_Click(); });
+    connect(txtHexFileName_, &Edit_Box::clicked, this, [this] { logic_.txtHexFileName_Click(); });
     connect(cmdConvert_, &QPushButton::clicked, this, [this] { logic_.cmdConvert_Click(); });
 }
 
@@ -42,15 +61,20 @@ Toolkit::Controls Main_Window::Controls() {
     return {*this, *txtHexFileName_, *cmdConvert_, *ProgressBar1_, CommonDlg_, messages_, events_, files_};
 }
 
-void Main_Window::Start() {
+void Main_Window::Start(const std::optional<std::u8string>& first_argument) {
     logic_.Form_Load();
+    if (first_argument) logic_.File_Named(*first_argument);
     Keep_Off_Taskbar(*this);
+    Keep_Normal_State(*this);
     if (const QScreen* screen = this->screen())
         move(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(), screen->availableGeometry()).topLeft());
     show();
+    // A window placed by the program is not focused by every window manager
+    // (openbox leaves it inactive): asked for, as the user just started it.
+    activateWindow();
 }
 
-void Main_Window::Set_Caption(const std::u8string& caption) { setWindowTitle(To_QString(caption)); }
+void Main_Window::Set_Caption(const std::u8string& caption) { setWindowTitle(Native_Text::From_Utf8(caption)); }
 
 void Main_Window::Close() {
     closing_ = true;
@@ -64,4 +88,26 @@ void Main_Window::closeEvent(QCloseEvent* event) {
     } else {
         event->ignore();
     }
+}
+
+void Main_Window::dragEnterEvent(QDragEnterEvent* event) {
+    if (First_Local_Path(event->mimeData()) && logic_.Drop_Allowed()) event->acceptProposedAction();
+}
+
+void Main_Window::dragMoveEvent(QDragMoveEvent* event) {
+    if (First_Local_Path(event->mimeData()) && logic_.Drop_Allowed()) {
+        event->acceptProposedAction();
+    } else {
+        event->ignore();
+    }
+}
+
+void Main_Window::dropEvent(QDropEvent* event) {
+    const std::optional<QString> path = First_Local_Path(event->mimeData());
+    if (!path || !logic_.Drop_Allowed()) {
+        event->ignore();
+        return;
+    }
+    event->acceptProposedAction();
+    logic_.File_Dropped(Native_Text::To_Utf8(*path));
 }

@@ -4,11 +4,13 @@
 #define TARVOSS_QT_MAIN_WINDOW_H
 
 #include <QWidget>
+#include <optional>
+#include <string>
 
-#include "Posix_File_Lookup.h"
-#include "Qt_Controls.h"
-#include "Qt_Dialogs.h"
-#include "Qt_Event_Pump.h"
+#include "Controls.h"
+#include "Dialogs.h"
+#include "File_Lookup.h"
+#include "Message_Pump.h"
 #include "Toolkit.h"
 #include "frmMain.h"
 
@@ -17,27 +19,31 @@ class Main_Window final : public QWidget, public Toolkit::Window {
 public:
     Main_Window();
 
-    // Runs the Load handler, keeps the window off the taskbar and shows it
-    // centred on its screen.
-    void Start();
+    // Runs the Load handler, puts the program's first argument (when there
+    // is one) into the box, keeps the window off the taskbar and shows it
+    // centred on its screen, active.
+    void Start(const std::optional<std::u8string>& first_argument = std::nullopt);
 
     void Set_Caption(const std::u8string& caption) override;
     void Close() override;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     Toolkit::Controls Controls();
 
     // Created bottom to top of the stacking order; owned by the window.
-    Qt_Text_Box* txtHexFileName_;
-    Qt_Button* cmdConvert_;
-    Qt_Progress_Bar* ProgressBar1_;
-    Qt_Open_File_Dialog CommonDlg_{this};
-    Qt_Message_Box messages_{this};
-    Qt_Event_Pump events_;
-    Posix_File_Lookup files_;
+    Edit_Box* txtHexFileName_;
+    Push_Button* cmdConvert_;
+    Progress_Control* ProgressBar1_;
+    Open_File_Dialog CommonDlg_{this};
+    Message_Box_Dialog messages_{this};
+    Message_Pump events_;
+    File_Support::File_Lookup files_;
     frmMain logic_;
     bool closing_ = false;
 };

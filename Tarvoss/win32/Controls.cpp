@@ -2,10 +2,10 @@
 
 #include <commctrl.h>
 
-#include <cmath>
 #include <string>
 
-#include "Wide_Text.h"
+#include "Native_Text.h"
+#include "Shown_Percent.h"
 
 namespace {
 
@@ -36,10 +36,17 @@ HBRUSH Edit_Box::Paint_Colours(HDC dc) const {
 std::u8string Edit_Box::Text() const {
     std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(edit_)) + 1, L'\0');
     text.resize(static_cast<std::size_t>(GetWindowTextW(edit_, text.data(), static_cast<int>(text.size()))));
-    return Wide_Text::To_Utf8(text);
+    return Native_Text::To_Utf8(text);
 }
 
-void Edit_Box::Set_Text(const std::u8string& text) { SetWindowTextW(edit_, Wide_Text::From_Utf8(text).c_str()); }
+void Edit_Box::Set_Text(const std::u8string& text) {
+    SetWindowTextW(edit_, Native_Text::From_Utf8(text).c_str());
+    // An edit shows a new text from its start: the caret at the end, with
+    // nothing selected, brings a long path's file name into view.
+    const auto end = static_cast<WPARAM>(GetWindowTextLengthW(edit_));
+    SendMessageW(edit_, EM_SETSEL, end, static_cast<LPARAM>(end));
+    SendMessageW(edit_, EM_SCROLLCARET, 0, 0);
+}
 
 void Edit_Box::Set_Geometry(const Toolkit::Twips_Rect& rect) {
     geometry_ = rect;
@@ -82,9 +89,19 @@ void Progress_Control::Set_Enabled(bool enabled) { EnableWindow(bar_, enabled ? 
 
 void Progress_Control::Set_Value(float value) {
     value_ = value;
-    // Past the end of the range the bar simply shows full.
-    const float shown = value < 0.0f ? 0.0f : (value > 100.0f ? 100.0f : value);
-    SendMessageW(bar_, PBM_SETPOS, static_cast<WPARAM>(std::lround(shown)), 0);
+    // Called once per input line; the control hears only of a new whole
+    // percent, a hundred times a conversion at most.
+    const int shown = Shown_Percent(value);
+    if (shown == shown_) return;
+    // The control paints itself at once on a new position, some
+    // milliseconds under Wine (a hundred of them took five times as long as
+    // the conversion of 20 MB): a new whole percent is shown at most every
+    // two ticks, which still moves the bar smoothly.
+    const ULONGLONG now = GetTickCount64();
+    if (now - last_shown_ < kIntervalMs && shown != 0) return;
+    shown_ = shown;
+    last_shown_ = now;
+    SendMessageW(bar_, PBM_SETPOS, static_cast<WPARAM>(shown), 0);
 }
 
 void Progress_Control::Set_Visible(bool visible) { ShowWindow(bar_, visible ? SW_SHOWNA : SW_HIDE); }

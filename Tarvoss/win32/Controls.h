@@ -60,6 +60,9 @@ private:
 // A msctls_progress32 bar, range 0 to 100.
 class Progress_Control final : public Toolkit::Progress_Bar {
 public:
+    // The least time between two positions shown.
+    static constexpr ULONGLONG kIntervalMs = 30;
+
     void Attach(HWND bar, const Dpi_Scale& scale);
     HWND Handle() const { return bar_; }
 
@@ -78,6 +81,8 @@ private:
     const Dpi_Scale* scale_ = nullptr;
     Toolkit::Twips_Rect geometry_;
     float value_ = 0.0f;
+    int shown_ = 0;  // the control's own position, without a message per line
+    ULONGLONG last_shown_ = 0;
 };
 
 #endif

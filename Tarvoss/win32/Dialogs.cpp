@@ -4,12 +4,12 @@
 
 #include <vector>
 
-#include "Wide_Text.h"
+#include "Native_Text.h"
 
-void Open_File_Dialog::Set_Title(const std::u8string& title) { title_ = Wide_Text::From_Utf8(title); }
+void Open_File_Dialog::Set_Title(const std::u8string& title) { title_ = Native_Text::From_Utf8(title); }
 
 void Open_File_Dialog::Set_Filter(const std::u8string& filter) {
-    filter_ = Wide_Text::From_Utf8(filter);
+    filter_ = Native_Text::From_Utf8(filter);
     for (wchar_t& character : filter_) {
         if (character == L'|') character = L'\0';
     }
@@ -29,7 +29,7 @@ Toolkit::Open_File_Dialog::Outcome Open_File_Dialog::Show_Open() {
     settings.lpstrTitle = title_.empty() ? nullptr : title_.c_str();
     settings.Flags = flags_;
     if (GetOpenFileNameW(&settings)) {
-        file_name_ = Wide_Text::To_Utf8(path.data());
+        file_name_ = Native_Text::To_Utf8(path.data());
         return Outcome::chosen;
     }
     // No extended error: the user cancelled.
@@ -39,6 +39,6 @@ Toolkit::Open_File_Dialog::Outcome Open_File_Dialog::Show_Open() {
 }
 
 void Message_Box_Dialog::Show(const std::u8string& text, int style, const std::u8string& title) {
-    MessageBoxW(owner_, Wide_Text::From_Utf8(text).c_str(), Wide_Text::From_Utf8(title).c_str(),
+    MessageBoxW(owner_, Native_Text::From_Utf8(text).c_str(), Native_Text::From_Utf8(title).c_str(),
                 MB_OK | static_cast<UINT>(style));
 }

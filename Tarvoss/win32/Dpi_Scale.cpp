@@ -1,5 +1,7 @@
 #include "Dpi_Scale.h"
 
+#include "Twips.h"
+
 namespace {
 
 // Per-monitor functions of newer systems, looked up so the program still
@@ -56,17 +58,13 @@ void Dpi_Scale::Measure(HWND window) {
     }
 }
 
-// 1440 twips an inch: 15 twips a pixel at 96 DPI.
-int Dpi_Scale::Twips_To_Pixels(int twips, int dpi) { return MulDiv(twips, dpi, 1440); }
-
 RECT Dpi_Scale::To_Pixels(const Toolkit::Twips_Rect& rect) const {
-    const int left = Twips_To_Pixels(rect.left, dpi_);
-    const int top = Twips_To_Pixels(rect.top, dpi_);
-    return RECT{left, top, left + Twips_To_Pixels(rect.width, dpi_), top + Twips_To_Pixels(rect.height, dpi_)};
+    const Twips::Pixel_Rect pixels = Twips::To_Pixels(rect, dpi_);
+    return RECT{pixels.left, pixels.top, pixels.left + pixels.width, pixels.top + pixels.height};
 }
 
 SIZE Dpi_Scale::To_Pixels(int width_twips, int height_twips) const {
-    return SIZE{Twips_To_Pixels(width_twips, dpi_), Twips_To_Pixels(height_twips, dpi_)};
+    return SIZE{Twips::To_Pixels(width_twips, dpi_), Twips::To_Pixels(height_twips, dpi_)};
 }
 
 SIZE Dpi_Scale::Frame_Size(SIZE client, DWORD style, DWORD ex_style) const {

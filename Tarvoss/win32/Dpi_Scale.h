@@ -1,6 +1,6 @@
-// Twips and the message font to device pixels at the window's DPI: the one
-// place where the window's sizes become pixels, at creation and again when
-// the window moves to a screen of another DPI.
+// The window's DPI, and the twips and the message font at it: where the
+// window's sizes become pixels, at creation and again when the window moves
+// to a screen of another DPI.
 #ifndef TARVOSS_WIN32_DPI_SCALE_H
 #define TARVOSS_WIN32_DPI_SCALE_H
 
@@ -24,8 +24,6 @@ public:
     HFONT Create_Message_Font() const;
 
 private:
-    static int Twips_To_Pixels(int twips, int dpi);
-
     int dpi_ = 96;
 };
 

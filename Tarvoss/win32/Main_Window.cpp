@@ -1,9 +1,10 @@
 #include "Main_Window.h"
 
 #include <commctrl.h>
+#include <shellapi.h>
 #include <windowsx.h>
 
-#include "Wide_Text.h"
+#include "Native_Text.h"
 #include "frmMain_Design.h"
 #include "resource.h"
 
@@ -33,7 +34,7 @@ Main_Window::~Main_Window() {
     if (font_) DeleteObject(font_);
 }
 
-bool Main_Window::Create() {
+bool Main_Window::Create(const std::u8string* first_argument) {
     WNDCLASSEXW window_class{};
     window_class.cbSize = sizeof window_class;
     window_class.lpfnWndProc = DefWindowProcW;
@@ -47,20 +48,22 @@ bool Main_Window::Create() {
     RegisterClassExW(&window_class);
 
     owner_ = CreateWindowExW(0, kOwnerClass, L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, instance_, nullptr);
-    const std::wstring caption = Wide_Text::From_Utf8(frmMain_Design::kCaption);
+    const std::wstring caption = Native_Text::From_Utf8(frmMain_Design::kCaption);
     if (!CreateWindowExW(kExStyle, kWindowClass, caption.c_str(), kStyle, CW_USEDEFAULT, CW_USEDEFAULT,
                          CW_USEDEFAULT, CW_USEDEFAULT, owner_, nullptr, instance_, this)) {
         return false;
     }
     Size_And_Centre();
     logic_.Form_Load();
+    if (first_argument) logic_.File_Named(*first_argument);
+    DragAcceptFiles(window_, TRUE);
     ShowWindow(window_, SW_SHOWNORMAL);
     UpdateWindow(window_);
     return true;
 }
 
 void Main_Window::Set_Caption(const std::u8string& caption) {
-    SetWindowTextW(window_, Wide_Text::From_Utf8(caption).c_str());
+    SetWindowTextW(window_, Native_Text::From_Utf8(caption).c_str());
 }
 
 void Main_Window::Close() {
@@ -84,6 +87,7 @@ LRESULT Main_Window::Handle_Message(HWND hwnd, UINT message, WPARAM wParam, LPAR
         HANDLE_MSG(hwnd, WM_CREATE, On_Create);
         HANDLE_MSG(hwnd, WM_ACTIVATE, On_Activate);
         HANDLE_MSG(hwnd, WM_COMMAND, On_Command);
+        HANDLE_MSG(hwnd, WM_DROPFILES, On_Drop_Files);
         HANDLE_MSG(hwnd, WM_CTLCOLOREDIT, On_Ctl_Color_Edit);
         HANDLE_MSG(hwnd, WM_DPICHANGED, On_Dpi_Changed);
         HANDLE_MSG(hwnd, WM_CLOSE, On_Close);
@@ -106,7 +110,7 @@ BOOL Main_Window::On_Create(HWND hwnd, LPCREATESTRUCTW /*create*/) {
     font_ = scale_.Create_Message_Font();
 
     // Created in tab order: box, button, bar.
-    const std::wstring convert = Wide_Text::From_Utf8(frmMain_Design::kConvertCaption);
+    const std::wstring convert = Native_Text::From_Utf8(frmMain_Design::kConvertCaption);
     txtHexFileName_.Attach(Create_Child(WC_EDITW, L"", WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE,
                                         IDC_TXTHEXFILENAME),
                            scale_);
@@ -190,6 +194,17 @@ void Main_Window::On_Activate(HWND hwnd, UINT state, HWND /*other*/, BOOL minimi
 
 void Main_Window::On_Command(HWND /*hwnd*/, int id, HWND /*control*/, UINT code) {
     if (id == IDC_CMDCONVERT && code == BN_CLICKED) logic_.cmdConvert_Click();
+}
+
+// Files dropped from Explorer: the first one's path goes to the logic.
+void Main_Window::On_Drop_Files(HWND /*hwnd*/, HDROP drop) {
+    std::wstring path;
+    if (DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0) > 0) {
+        path.resize(DragQueryFileW(drop, 0, nullptr, 0) + 1);
+        path.resize(DragQueryFileW(drop, 0, path.data(), static_cast<UINT>(path.size())));
+    }
+    DragFinish(drop);
+    if (!path.empty()) logic_.File_Dropped(Native_Text::To_Utf8(path));
 }
 
 HBRUSH Main_Window::On_Ctl_Color_Edit(HWND hwnd, HDC dc, HWND control, int /*type*/) {

@@ -5,6 +5,10 @@
 
 #include <windows.h>
 
+#include <shellapi.h>
+
+#include <string>
+
 #include "Controls.h"
 #include "Dialogs.h"
 #include "Dpi_Scale.h"
@@ -20,9 +24,10 @@ public:
     Main_Window& operator=(const Main_Window&) = delete;
     ~Main_Window();
 
-    // Creates the window and its controls, runs the Load handler and shows
+    // Creates the window and its controls, runs the Load handler, puts the
+    // program's first argument (when there is one) into the box and shows
     // the window centred; false when the window cannot be created.
-    bool Create();
+    bool Create(const std::u8string* first_argument);
     // The message loop, until the window has closed.
     int Run() { return pump_.Run(); }
 
@@ -38,6 +43,7 @@ private:
     BOOL On_Create(HWND hwnd, LPCREATESTRUCTW create);
     void On_Activate(HWND hwnd, UINT state, HWND other, BOOL minimized);
     void On_Command(HWND hwnd, int id, HWND control, UINT code);
+    void On_Drop_Files(HWND hwnd, HDROP drop);
     HBRUSH On_Ctl_Color_Edit(HWND hwnd, HDC dc, HWND control, int type);
     // Moved to a screen of another DPI: `suggested` is the system's new frame.
     void On_Dpi_Changed(HWND hwnd, UINT dpi, const RECT* suggested);
@@ -63,7 +69,7 @@ private:
     Open_File_Dialog CommonDlg_;
     Message_Box_Dialog messages_;
     Message_Pump pump_;
-    Find_File_Lookup files_;
+    File_Support::File_Lookup files_;
     frmMain logic_;
 };
 

@@ -13,8 +13,10 @@ int Message_Pump::Run() {
 }
 
 void Message_Pump::Let_Pending_Events_Run() {
-    // Called once per input line: a single queue check when nothing waits.
-    if (HIWORD(GetQueueStatus(QS_ALLINPUT)) == 0) return;
+    if (calls_++ % kCallsPerClockRead != 0) return;
+    const ULONGLONG now = GetTickCount64();
+    if (now - last_run_ < kIntervalMs) return;
+    last_run_ = now;
     MSG message{};
     while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
         if (message.message == WM_QUIT) {

@@ -1,17 +1,36 @@
 #include <windows.h>
 
 #include <commctrl.h>
+#include <shellapi.h>
+
+#include <optional>
+#include <string>
 
 #include "Main_Window.h"
+#include "Native_Text.h"
+
+namespace {
+
+// The first argument exactly as given ("Open with", a file dropped on the
+// program); any others are passed over.
+std::optional<std::u8string> First_Argument() {
+    int count = 0;
+    LPWSTR* arguments = CommandLineToArgvW(GetCommandLineW(), &count);
+    if (!arguments) return std::nullopt;
+    std::optional<std::u8string> first;
+    if (count > 1) first = Native_Text::To_Utf8(arguments[1]);
+    LocalFree(arguments);
+    return first;
+}
+
+}  // namespace
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE /*previous*/, PWSTR /*command_line*/, int /*show*/) {
-    // Keep the current folder, which the open-file dialog moves, out of the
-    // library search before anything is loaded.
-    SetDllDirectoryW(L"");
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES | ICC_PROGRESS_CLASS};
     InitCommonControlsEx(&controls);
 
+    const std::optional<std::u8string> first = First_Argument();
     Main_Window window(instance);
-    if (!window.Create()) return 1;
+    if (!window.Create(first ? &*first : nullptr)) return 1;
     return window.Run();
 }

@@ -3,6 +3,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileSystemModel>
@@ -96,6 +98,13 @@ private slots:
     void endToEnd_data();
     void endToEnd();
     void closeDuringConversion();
+    void firstArgument();
+    void drops_data();
+    void drops();
+    void dropsRefusedWhileBusy();
+    void longPathShowsItsEnd();
+    void noSelectionAfterConversion();
+    void minimizeAndMaximizeRefused();
 
 private:
     template <typename Widget>
@@ -105,6 +114,11 @@ private:
     QString In_Dir(const QString& name) const { return dir_->filePath(name); }
     // The dialog answers by choosing this path.
     void Choose_In_Dialog(const QString& path);
+    // Drags these URLs over the window and drops them; whether the drag was
+    // accepted when it entered.
+    bool Drop(const QList<QUrl>& urls);
+    // Whether the box shows the last character of its text.
+    bool Shows_End();
 
     std::unique_ptr<QTemporaryDir> dir_;
     std::unique_ptr<Main_Window> window_;
@@ -155,7 +169,7 @@ void Qt_Window_Test::geometryAfterLoad() {
     QVERIFY(widget);
     QCOMPARE(widget->geometry(), pixels);
     QCOMPARE(window_->size(), QSize(378, 101));
-    auto* bar = Child<Qt_Progress_Bar>("ProgressBar1");
+    auto* bar = Child<Progress_Control>("ProgressBar1");
     QCOMPARE(bar->Geometry(), (Toolkit::Twips_Rect{230, 290, 3975, 315}));
     QVERIFY(!bar->isVisible());
 }
@@ -209,7 +223,7 @@ void Qt_Window_Test::barValues_data() {
 void Qt_Window_Test::barValues() {
     QFETCH(float, value);
     QFETCH(int, shown);
-    auto* bar = Child<Qt_Progress_Bar>("ProgressBar1");
+    auto* bar = Child<Progress_Control>("ProgressBar1");
     bar->Set_Value(50.0f);
     bar->Set_Value(value);
     QCOMPARE(bar->value(), shown);
@@ -421,6 +435,147 @@ void Qt_Window_Test::closeDuringConversion() {
     QCOMPARE(catcher_->shown, 0);
     QVERIFY(!window_->isVisible());
     QVERIFY(Read(In_Dir(QStringLiteral("app.bin"))) == fixture.image);
+}
+
+bool Qt_Window_Test::Drop(const QList<QUrl>& urls) {
+    QMimeData data;
+    data.setUrls(urls);
+    const QPointF at(window_->width() / 2.0, window_->height() / 2.0);
+    QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(window_.get(), &enter);
+    QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(window_.get(), &drop);
+    return enter.isAccepted();
+}
+
+bool Qt_Window_Test::Shows_End() {
+    auto* box = Child<QLineEdit>("txtHexFileName");
+    // The scrolling is worked out when the box paints.
+    box->repaint();
+    const QRect cursor = box->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+    return box->cursorPosition() == box->text().size() && !box->hasSelectedText() && cursor.left() >= 0 &&
+           cursor.right() <= box->width();
+}
+
+void Qt_Window_Test::firstArgument() {
+    // A window of its own: the argument goes in before the window shows.
+    Main_Window window;
+    window.Start(u8"-qwindowtitle");
+    auto* box = window.findChild<QLineEdit*>(QStringLiteral("txtHexFileName"));
+    QCOMPARE(box->text(), QStringLiteral("-qwindowtitle"));
+    QCOMPARE(window.windowTitle(), QStringLiteral("Tarvoss Conversion"));
+    QCOMPARE(catcher_->shown, 0);
+}
+
+void Qt_Window_Test::drops_data() {
+    QTest::addColumn<QStringList>("urls");  // "{dir}" stands for the folder
+    QTest::addColumn<bool>("accepted");
+    QTest::addColumn<QString>("box");       // empty: unchanged
+    QTest::newRow("a file") << QStringList{"{dir}/a.hex"} << true << "{dir}/a.hex";
+    QTest::newRow("the first of two") << QStringList{"{dir}/b.hex", "{dir}/a.hex"} << true << "{dir}/b.hex";
+    QTest::newRow("a file that does not exist") << QStringList{"{dir}/none.hex"} << true << "{dir}/none.hex";
+    QTest::newRow("a folder") << QStringList{"{dir}"} << true << "";
+    QTest::newRow("a web address") << QStringList{"https://example.com/a.hex"} << false << "";
+    QTest::newRow("a web address first") << QStringList{"https://example.com/a.hex", "{dir}/a.hex"} << false << "";
+}
+
+void Qt_Window_Test::drops() {
+    QFETCH(QStringList, urls);
+    QFETCH(bool, accepted);
+    QFETCH(QString, box);
+    for (const char* name : {"a.hex", "b.hex"}) QVERIFY(Write(In_Dir(QString::fromLatin1(name)), ":00000001FF\n"));
+    QList<QUrl> dropped;
+    for (QString url : urls) {
+        url.replace(QStringLiteral("{dir}"), dir_->path());
+        dropped << (url.startsWith(QLatin1Char('/')) ? QUrl::fromLocalFile(url) : QUrl(url));
+    }
+    auto* text_box = Child<QLineEdit>("txtHexFileName");
+    text_box->setText(QStringLiteral("typed"));
+    QCOMPARE(Drop(dropped), accepted);
+    box.replace(QStringLiteral("{dir}"), dir_->path());
+    QCOMPARE(text_box->text(), box.isEmpty() ? QStringLiteral("typed") : box);
+    QCOMPARE(catcher_->shown, 0);
+}
+
+// Refused, drag and drop alike, while the box's dialog is open, during a
+// conversion and while its message is up.
+void Qt_Window_Test::dropsRefusedWhileBusy() {
+    const QString hex = In_Dir(QStringLiteral("app.hex"));
+    const QString other = In_Dir(QStringLiteral("other.hex"));
+    QVERIFY(Write(hex, Long_Fixture(4'000'000).hex));
+    QVERIFY(Write(other, ":00000001FF\n"));
+    auto* box = Child<QLineEdit>("txtHexFileName");
+    box->setText(hex);
+    const QList<QUrl> drop{QUrl::fromLocalFile(other)};
+    QList<bool> accepted;
+    catcher_->On_Next("QFileDialog", [&](QDialog* dialog) {
+        accepted << Drop(drop);
+        dialog->reject();
+    });
+    QTest::mouseClick(box, Qt::LeftButton);
+
+    QTimer during;
+    during.setSingleShot(true);
+    connect(&during, &QTimer::timeout, this, [&] {
+        if (Child<QProgressBar>("ProgressBar1")->isVisible()) accepted << Drop(drop);
+    });
+    during.start(0);
+    catcher_->On_Next("QMessageBox", [&](QDialog* dialog) {
+        accepted << Drop(drop);
+        static_cast<QMessageBox*>(dialog)->button(QMessageBox::Ok)->click();
+    });
+    QTest::mouseClick(Child<QPushButton>("cmdConvert"), Qt::LeftButton);
+    QCOMPARE(accepted, (QList<bool>{false, false, false}));
+    QCOMPARE(box->text(), hex);
+    QVERIFY(Drop(drop));
+    QCOMPARE(box->text(), other);
+}
+
+void Qt_Window_Test::longPathShowsItsEnd() {
+    const QString folder = In_Dir(QStringLiteral("a folder with a rather long name for a box this narrow"));
+    QVERIFY(QDir().mkpath(folder));
+    const QString hex = folder + QStringLiteral("/app.hex");
+    QVERIFY(Write(hex, ":00000001FF\n"));
+    auto* box = Child<QLineEdit>("txtHexFileName");
+    QVERIFY(box->fontMetrics().horizontalAdvance(hex) > box->width());
+    Choose_In_Dialog(hex);
+    QTest::mouseClick(box, Qt::LeftButton);
+    QCOMPARE(box->text(), hex);
+    QVERIFY(Shows_End());
+    box->setText(QString());
+    QVERIFY(Drop({QUrl::fromLocalFile(hex)}));
+    QVERIFY(Shows_End());
+}
+
+// Convert pressed from the keyboard or by a click: the button has the focus
+// when it is disabled; afterwards it has it again, and the box's text is
+// not selected.
+void Qt_Window_Test::noSelectionAfterConversion() {
+    const QString hex = In_Dir(QStringLiteral("app.hex"));
+    QVERIFY(Write(hex, Long_Fixture(0).hex));
+    auto* box = Child<QLineEdit>("txtHexFileName");
+    auto* button = Child<QPushButton>("cmdConvert");
+    box->setText(hex);
+    window_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+    button->setFocus(Qt::TabFocusReason);
+    QVERIFY(button->hasFocus());
+    catcher_->On_Next("QMessageBox", [](QDialog* dialog) {
+        static_cast<QMessageBox*>(dialog)->button(QMessageBox::Ok)->click();
+    });
+    QTest::keyClick(button, Qt::Key_Space);
+    QCOMPARE(catcher_->shown, 1);
+    QTRY_VERIFY(QApplication::activeWindow() == window_.get());
+    QVERIFY2(!box->hasSelectedText(), qPrintable(box->selectedText()));
+    QTRY_VERIFY(button->hasFocus());
+}
+
+void Qt_Window_Test::minimizeAndMaximizeRefused() {
+    for (const Qt::WindowState state : {Qt::WindowMinimized, Qt::WindowMaximized, Qt::WindowFullScreen}) {
+        window_->setWindowState(state);
+        QTRY_COMPARE(window_->windowState(), Qt::WindowNoState);
+    }
+    QVERIFY(window_->isVisible());
 }
 
 QTEST_MAIN(Qt_Window_Test)

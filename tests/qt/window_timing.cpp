@@ -1,6 +1,6 @@
 // Times one conversion inside the real window: from the click on Convert
 // to the bar's hiding (the conversion's end) and to the message box.
-// Not a test; window_timing.sh runs it.
+// Not a test; scripts/window-timing.sh runs it.
 // usage: window_timing HEX_FILE
 // Prints seconds: to the bar hidden, to the message, the processor time of
 // the window's thread up to the bar hidden; then the message's first line.

@@ -1,21 +1,27 @@
 #include "Driver_Support.h"
 
+#include <winternl.h>
+
 #include <cstdio>
 #include <stdexcept>
 #include <thread>
 
 namespace Driver {
 
-void Fail(const std::wstring& what) {
-    // As UTF-8 bytes: the C runtime's wide output stops at the first Chinese character.
-    const std::wstring line = L"FAIL: " + what + L"\n";
-    std::string utf8(line.size() * 3, '\0');
-    utf8.resize(static_cast<std::size_t>(WideCharToMultiByte(CP_UTF8, 0, line.data(), static_cast<int>(line.size()),
+std::string Utf8(const std::wstring& text) {
+    std::string utf8(text.size() * 3, '\0');
+    utf8.resize(static_cast<std::size_t>(WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
                                                              utf8.data(), static_cast<int>(utf8.size()), nullptr,
                                                              nullptr)));
-    std::fwrite(utf8.data(), 1, utf8.size(), stdout);
+    return utf8;
+}
+
+void Fail(const std::wstring& what) {
+    // As UTF-8 bytes: the C runtime's wide output stops at the first Chinese character.
+    const std::string line = Utf8(L"FAIL: " + what + L"\n");
+    std::fwrite(line.data(), 1, line.size(), stdout);
     std::fflush(stdout);
-    throw std::runtime_error("check failed");
+    throw std::runtime_error(Utf8(what));
 }
 
 void Check(bool condition, const std::wstring& what) {
@@ -47,11 +53,12 @@ void Check_Equal(long long actual, long long expected, const std::wstring& what)
     }
 }
 
-void Wait_For(const std::function<bool()>& condition, const std::wstring& what, std::chrono::milliseconds deadline) {
+void Wait_For(const std::function<bool()>& condition, const std::wstring& what, std::chrono::milliseconds deadline,
+              std::chrono::milliseconds interval) {
     const auto end = std::chrono::steady_clock::now() + deadline;
     while (!condition()) {
         if (std::chrono::steady_clock::now() >= end) Fail(L"timed out waiting for " + what);
-        std::this_thread::sleep_for(50ms);
+        std::this_thread::sleep_for(interval);
     }
 }
 
@@ -160,7 +167,68 @@ LPARAM Program::Copy_In(const void* bytes, std::size_t size) const {
     return reinterpret_cast<LPARAM>(copy);
 }
 
+bool Program::Wait_For_Exit(std::chrono::milliseconds deadline) const {
+    return WaitForSingleObject(info_.hProcess, static_cast<DWORD>(deadline.count())) == WAIT_OBJECT_0;
+}
+
+std::wstring Program::Current_Folder() const {
+    // PEB.ProcessParameters, and there CurrentDirectory.DosPath, at their
+    // offsets in a 32-bit process.
+    constexpr std::size_t kProcessParameters = 0x10;
+    constexpr std::size_t kCurrentDirectory = 0x24;
+    PROCESS_BASIC_INFORMATION basic{};
+    ULONG length = 0;
+    Check(NtQueryInformationProcess(info_.hProcess, ProcessBasicInformation, &basic, sizeof basic, &length) == 0,
+          L"the program's process information");
+    const auto read = [&](const void* address, void* into, std::size_t size) {
+        SIZE_T copied = 0;
+        Check(ReadProcessMemory(info_.hProcess, address, into, size, &copied) && copied == size,
+              L"the program's memory");
+    };
+    const char* parameters = nullptr;
+    read(reinterpret_cast<const char*>(basic.PebBaseAddress) + kProcessParameters, &parameters, sizeof parameters);
+    UNICODE_STRING folder{};
+    read(parameters + kCurrentDirectory, &folder, sizeof folder);
+    std::wstring text(folder.Length / sizeof(wchar_t), L'\0');
+    if (!text.empty()) read(folder.Buffer, text.data(), folder.Length);
+    while (text.size() > 3 && text.back() == L'\\') text.pop_back();
+    return text;
+}
+
 std::wstring Folder_Of(const std::wstring& path) { return path.substr(0, path.find_last_of(L"\\/")); }
+
+std::wstring Own_Folder() {
+    wchar_t path[MAX_PATH] = {};
+    GetModuleFileNameW(nullptr, path, MAX_PATH);
+    return Folder_Of(path);
+}
+
+void Save_Screen(const std::wstring& path) {
+    const int width = GetSystemMetrics(SM_CXSCREEN);
+    const int height = GetSystemMetrics(SM_CYSCREEN);
+    const int stride = (width * 3 + 3) / 4 * 4;
+    HDC screen = GetDC(nullptr);
+    HDC memory = CreateCompatibleDC(screen);
+    BITMAPINFO info{};
+    info.bmiHeader = {sizeof(BITMAPINFOHEADER), width, height, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
+    void* bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ previous = SelectObject(memory, bitmap);
+    BitBlt(memory, 0, 0, width, height, screen, 0, 0, SRCCOPY);
+    GdiFlush();
+    BITMAPFILEHEADER header{};
+    header.bfType = 0x4D42;  // "BM"
+    header.bfOffBits = sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER);
+    header.bfSize = header.bfOffBits + static_cast<DWORD>(stride * height);
+    std::string bytes(reinterpret_cast<const char*>(&header), sizeof header);
+    bytes.append(reinterpret_cast<const char*>(&info.bmiHeader), sizeof info.bmiHeader);
+    bytes.append(static_cast<const char*>(bits), static_cast<std::size_t>(stride * height));
+    SelectObject(memory, previous);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    ReleaseDC(nullptr, screen);
+    Write_File(path, bytes);
+}
 
 std::vector<unsigned char> Read_File(const std::wstring& path) {
     std::vector<unsigned char> bytes;

@@ -14,18 +14,21 @@ namespace Driver {
 
 using namespace std::chrono_literals;
 
-// Fails the run: prints and throws, so the case ends and the program is closed.
+// Fails the case: prints and throws (GoogleTest reports what() as the
+// failure), so the case ends and the program is closed.
 [[noreturn]] void Fail(const std::wstring& what);
 void Check(bool condition, const std::wstring& what);
 void Check_Equal(const std::wstring& actual, const std::wstring& expected, const std::wstring& what);
 void Check_Equal(long long actual, long long expected, const std::wstring& what);
 
-// Polls every 50 ms until the condition holds; fails at the deadline.
+// Polls every 50 ms (or as often as asked) until the condition holds;
+// fails at the deadline, which is generous: a busy machine is slow, and a
+// condition that holds ends the wait at once.
 void Wait_For(const std::function<bool()>& condition, const std::wstring& what,
-              std::chrono::milliseconds deadline = 15s);
+              std::chrono::milliseconds deadline = 30s, std::chrono::milliseconds interval = 50ms);
 template <typename Value>
 Value Wait_For_Value(const std::function<Value()>& lookup, const std::wstring& what,
-                     std::chrono::milliseconds deadline = 15s) {
+                     std::chrono::milliseconds deadline = 30s) {
     Value value{};
     Wait_For([&] { return static_cast<bool>(value = lookup()); }, what, deadline);
     return value;
@@ -56,12 +59,22 @@ public:
     // A copy of these bytes in the program's own memory, for a message whose
     // lParam points at a structure the system would not carry across.
     LPARAM Copy_In(const void* bytes, std::size_t size) const;
+    // The program's current folder now, read from its process parameters.
+    std::wstring Current_Folder() const;
+    // Waits for the end; false at the deadline.
+    bool Wait_For_Exit(std::chrono::milliseconds deadline) const;
 
 private:
     PROCESS_INFORMATION info_{};
 };
 
 std::wstring Folder_Of(const std::wstring& path);
+// The folder of this program, where the programs under test are built too.
+std::wstring Own_Folder();
+// The whole screen as a 24-bit BMP file.
+void Save_Screen(const std::wstring& path);
+// UTF-8 for messages and the C runtime.
+std::string Utf8(const std::wstring& text);
 std::vector<unsigned char> Read_File(const std::wstring& path);
 void Write_File(const std::wstring& path, const std::string& bytes);
 bool Exists(const std::wstring& path);

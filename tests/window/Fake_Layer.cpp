@@ -82,6 +82,11 @@ std::size_t Fake_Files::Count_Ordinary_Files(const std::u8string& name) {
     return ordinary.count(name);
 }
 
+bool Fake_Files::Is_Folder(const std::u8string& path) {
+    Touch();
+    return folders.count(path) != 0;
+}
+
 Fake_Layer::Fake_Layer() {
     box.rect = frmMain_Design::kTxtHexFileName;
     bar.rect = frmMain_Design::kProgressBar1;

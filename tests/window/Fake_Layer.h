@@ -126,7 +126,9 @@ struct Fake_Pump final : Event_Pump, Fake_Part {
 struct Fake_Files final : Toolkit::File_Lookup, Fake_Part {
     using Fake_Part::Fake_Part;
     std::size_t Count_Ordinary_Files(const std::u8string& name) override;
+    bool Is_Folder(const std::u8string& path) override;
     std::set<std::u8string> ordinary;
+    std::set<std::u8string> folders;
     std::vector<std::u8string> asked;
 };
 

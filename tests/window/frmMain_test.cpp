@@ -99,6 +99,75 @@ TEST_F(Window_Test, BoxClickSetsTheDialogUpAndTakesOnlyAChosenPath) {
     }
 }
 
+TEST_F(Window_Test, TheFirstArgumentBecomesTheBoxTextExactly) {
+    for (const std::u8string text : {u8"-qwindowtitle", u8"  /fw/app.hex ", u8"\u56FA\u4EF6.hex", u8""}) {
+        Fake_Layer layer;
+        frmMain logic(layer.Controls());
+        logic.Form_Load();
+        logic.File_Named(text);
+        EXPECT_EQ(layer.box.text, text);
+        EXPECT_TRUE(layer.dialog.openings.empty());
+        EXPECT_TRUE(layer.files.asked.empty());
+        EXPECT_TRUE(layer.messages.shown.empty());
+        EXPECT_TRUE(layer.button.enabled);
+    }
+}
+
+// A drop puts its path in the box, as the dialog would; refused while
+// Convert is disabled or any handler runs (a dialog, a conversion, a
+// message), and a folder is never taken.
+TEST_F(Window_Test, ADropTakesAFileOnlyWhileIdle) {
+    logic_.Form_Load();
+    const std::u8string hex = In_Dir(u8"{dir}app.hex");
+    const std::u8string dropped = In_Dir(u8"{dir}dropped.hex");
+    Write_Hex(u8"{dir}app.hex");
+    layer_.files.ordinary.insert(hex);
+    layer_.files.folders.insert(In_Dir(u8"{dir}folder"));
+    layer_.box.text = hex;
+
+    const auto drop = [&](const std::u8string& path) {
+        const bool allowed = logic_.Drop_Allowed();
+        logic_.File_Dropped(path);
+        return allowed;
+    };
+    EXPECT_TRUE(drop(In_Dir(u8"{dir}folder")));
+    EXPECT_EQ(layer_.box.text, hex) << "a folder";
+    EXPECT_TRUE(drop(u8""));
+    EXPECT_EQ(layer_.box.text, hex) << "no path";
+    layer_.button.enabled = false;
+    EXPECT_FALSE(drop(dropped));
+    EXPECT_EQ(layer_.box.text, hex) << "Convert disabled";
+    layer_.button.enabled = true;
+
+    // While the box's dialog is open Convert is still enabled: refused all the same.
+    std::vector<bool> allowed_inside;
+    layer_.dialog.answers.push_back({Outcome::cancelled, {}, false, [&] { allowed_inside.push_back(drop(dropped)); }});
+    logic_.txtHexFileName_Click();
+    EXPECT_EQ(layer_.box.text, hex) << "during the box's dialog";
+
+    // During a conversion and while its message is open.
+    layer_.pump.on_call = [&](std::size_t call) {
+        if (call == 1) allowed_inside.push_back(drop(dropped));
+    };
+    layer_.messages.while_open = [&] { allowed_inside.push_back(drop(dropped)); };
+    logic_.cmdConvert_Click();
+    EXPECT_EQ(allowed_inside, (std::vector<bool>{false, false, false}));
+    EXPECT_EQ(layer_.box.text, hex) << "during the conversion or its message";
+    ASSERT_EQ(layer_.messages.shown.size(), 1u);
+    EXPECT_EQ(layer_.messages.shown[0].text, Success_Text(In_Dir(u8"{dir}app.bin")));
+
+    // Idle again: a file is taken, whether it exists or not; the Convert check comes later.
+    EXPECT_TRUE(drop(dropped));
+    EXPECT_EQ(layer_.box.text, dropped);
+    EXPECT_TRUE(layer_.files.asked.size() == 1u) << "a drop asks the lookup nothing but whether it is a folder";
+
+    // Closed: nothing.
+    EXPECT_TRUE(logic_.Close_Requested());
+    layer_.closed = true;
+    EXPECT_FALSE(drop(hex));
+    EXPECT_EQ(layer_.touched_after_close, 0);
+}
+
 // One Convert click: which dialogs open, what the lookup is asked, what
 // gets converted under which name, and the one message.
 struct Convert_Row {

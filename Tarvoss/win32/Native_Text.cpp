@@ -1,8 +1,8 @@
-#include "Wide_Text.h"
+#include "Native_Text.h"
 
 #include <windows.h>
 
-namespace Wide_Text {
+namespace Native_Text {
 
 std::wstring From_Utf8(std::u8string_view text) {
     if (text.empty()) return {};
@@ -24,4 +24,4 @@ std::u8string To_Utf8(std::wstring_view text) {
     return utf8;
 }
 
-}  // namespace Wide_Text
+}  // namespace Native_Text

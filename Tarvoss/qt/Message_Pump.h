@@ -2,14 +2,14 @@
 // events costs far more than a short line takes to convert, so they run only
 // when some milliseconds have passed since they last did, and even the clock
 // is read only every few calls; repaints and the bar keep pace all the same.
-#ifndef TARVOSS_QT_EVENT_PUMP_H
-#define TARVOSS_QT_EVENT_PUMP_H
+#ifndef TARVOSS_QT_MESSAGE_PUMP_H
+#define TARVOSS_QT_MESSAGE_PUMP_H
 
 #include <chrono>
 
 #include "Event_Pump.h"
 
-class Qt_Event_Pump final : public Event_Pump {
+class Message_Pump final : public Event_Pump {
 public:
     static constexpr std::chrono::milliseconds kInterval{10};
     // A line converts in well under a microsecond: the clock is read this

@@ -1,8 +1,8 @@
-#include "Qt_Event_Pump.h"
+#include "Message_Pump.h"
 
 #include <QCoreApplication>
 
-void Qt_Event_Pump::Let_Pending_Events_Run() {
+void Message_Pump::Let_Pending_Events_Run() {
     // The first call always reads the clock, so the bar shows at once.
     if (calls_++ % kCallsPerClockRead != 0) return;
     const auto now = std::chrono::steady_clock::now();

@@ -11,12 +11,12 @@
 
 class QWidget;
 
-class Qt_Open_File_Dialog final : public Toolkit::Open_File_Dialog {
+class Open_File_Dialog final : public Toolkit::Open_File_Dialog {
 public:
     // The Windows option bit this dialog honours; OFN_READONLY has no counterpart.
     static constexpr std::uint32_t kCreatePrompt = 0x2000;
 
-    explicit Qt_Open_File_Dialog(QWidget* owner) : owner_(owner) {}
+    explicit Open_File_Dialog(QWidget* owner) : owner_(owner) {}
 
     void Set_Title(const std::u8string& title) override;
     void Set_Options(std::uint32_t flags) override { options_ = flags; }
@@ -34,9 +34,9 @@ private:
     QString file_name_;
 };
 
-class Qt_Message_Box final : public Toolkit::Message_Box {
+class Message_Box_Dialog final : public Toolkit::Message_Box {
 public:
-    explicit Qt_Message_Box(QWidget* owner) : owner_(owner) {}
+    explicit Message_Box_Dialog(QWidget* owner) : owner_(owner) {}
     void Show(const std::u8string& text, int style, const std::u8string& title) override;
 
 private:

@@ -10,10 +10,11 @@
 
 #include "Toolkit.h"
 
-class Qt_Text_Box final : public QLineEdit, public Toolkit::Text_Box {
+// A QLineEdit.
+class Edit_Box final : public QLineEdit, public Toolkit::Text_Box {
     Q_OBJECT
 public:
-    explicit Qt_Text_Box(QWidget* parent);
+    explicit Edit_Box(QWidget* parent);
 
     std::u8string Text() const override;
     void Set_Text(const std::u8string& text) override;
@@ -32,19 +33,27 @@ private:
     Toolkit::Twips_Rect twips_;
 };
 
-class Qt_Button final : public QPushButton, public Toolkit::Button {
+// A QPushButton.
+class Push_Button final : public QPushButton, public Toolkit::Button {
     Q_OBJECT
 public:
-    Qt_Button(const QString& caption, QWidget* parent) : QPushButton(caption, parent) {}
+    Push_Button(const QString& caption, QWidget* parent) : QPushButton(caption, parent) {}
 
     bool Enabled() const override { return isEnabled(); }
-    void Set_Enabled(bool enabled) override { setEnabled(enabled); }
+    // Disabled while it has the focus, it gives the focus to the window and
+    // takes it back when enabled again: Qt would pass it on as a Tab does,
+    // and a box that gets the focus by Tab selects all its text.
+    void Set_Enabled(bool enabled) override;
+
+private:
+    bool focus_parked_ = false;
 };
 
-class Qt_Progress_Bar final : public QProgressBar, public Toolkit::Progress_Bar {
+// A QProgressBar, range 0 to 100.
+class Progress_Control final : public QProgressBar, public Toolkit::Progress_Bar {
     Q_OBJECT
 public:
-    explicit Qt_Progress_Bar(QWidget* parent);
+    explicit Progress_Control(QWidget* parent);
 
     void Set_Enabled(bool enabled) override { setEnabled(enabled); }
     // Called once per input line: the widget hears only of a new whole percent.

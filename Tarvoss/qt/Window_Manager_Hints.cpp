@@ -1,6 +1,8 @@
-#include "Skip_Taskbar.h"
+#include "Window_Manager_Hints.h"
 
+#include <QEvent>
 #include <QGuiApplication>
+#include <QTimer>
 #include <QWidget>
 #include <cstdint>
 #include <cstdlib>
@@ -18,6 +20,26 @@ xcb_atom_t Atom(xcb_connection_t* connection, const char* name) {
     return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
 }
 
+class Normal_State_Keeper final : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::WindowStateChange) return false;
+        auto* window = static_cast<QWidget*>(watched);
+        constexpr Qt::WindowStates kRefused = Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen;
+        if (window->windowState() & kRefused) {
+            // Once the window manager has finished with its own change.
+            QTimer::singleShot(0, window, [window] {
+                window->setWindowState(Qt::WindowNoState);
+                window->activateWindow();
+            });
+        }
+        return false;
+    }
+};
+
 }  // namespace
 
 bool Keep_Off_Taskbar(QWidget& window) {
@@ -32,3 +54,5 @@ bool Keep_Off_Taskbar(QWidget& window) {
     xcb_flush(connection);
     return true;
 }
+
+void Keep_Normal_State(QWidget& window) { window.installEventFilter(new Normal_State_Keeper(&window)); }

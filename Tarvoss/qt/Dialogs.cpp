@@ -1,12 +1,23 @@
-#include "Qt_Dialogs.h"
+#include "Dialogs.h"
 
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
 
-#include "Qt_Text.h"
+#include "Native_Text.h"
+#include "Window_Manager_Hints.h"
 
 namespace {
+
+// Shown modal to the owner; afterwards the owner is made the active window
+// again, as the window manager need not do it for a window kept off the
+// taskbar.
+int Run_Modal(QDialog& dialog, QWidget* owner) {
+    Keep_Normal_State(dialog);
+    const int result = dialog.exec();
+    if (owner) owner->activateWindow();
+    return result;
+}
 
 // Asks before a typed name that does not exist is taken; nothing is created.
 class Create_Prompt_Dialog final : public QFileDialog {
@@ -19,11 +30,12 @@ public:
         if (create_prompt_ && !chosen.isEmpty()) {
             const QFileInfo file(chosen.first());
             if (!file.exists() && !file.fileName().isEmpty()) {
-                const auto answer = QMessageBox::question(
-                    this, windowTitle(),
+                QMessageBox question(
+                    QMessageBox::Question, windowTitle(),
                     QStringLiteral("%1\nThis file does not exist.\nDo you want to create it?").arg(file.fileName()),
-                    QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
-                if (answer != QMessageBox::Yes) return;
+                    QMessageBox::Yes | QMessageBox::No, this);
+                question.setDefaultButton(QMessageBox::Yes);
+                if (Run_Modal(question, this) != QMessageBox::Yes) return;
             }
         }
         QFileDialog::accept();
@@ -48,11 +60,11 @@ QStringList Qt_Name_Filters(const QString& windows_filter) {
     return filters;
 }
 
-void Qt_Open_File_Dialog::Set_Title(const std::u8string& title) { title_ = To_QString(title); }
+void Open_File_Dialog::Set_Title(const std::u8string& title) { title_ = Native_Text::From_Utf8(title); }
 
-void Qt_Open_File_Dialog::Set_Filter(const std::u8string& filter) { name_filters_ = Qt_Name_Filters(To_QString(filter)); }
+void Open_File_Dialog::Set_Filter(const std::u8string& filter) { name_filters_ = Qt_Name_Filters(Native_Text::From_Utf8(filter)); }
 
-Toolkit::Open_File_Dialog::Outcome Qt_Open_File_Dialog::Show_Open() {
+Toolkit::Open_File_Dialog::Outcome Open_File_Dialog::Show_Open() {
     Create_Prompt_Dialog dialog(owner_, title_, (options_ & kCreatePrompt) != 0);
     dialog.setObjectName(QStringLiteral("CommonDlg"));
     // Not the desktop portal: the same dialog, and the same behaviour, everywhere.
@@ -62,7 +74,7 @@ Toolkit::Open_File_Dialog::Outcome Qt_Open_File_Dialog::Show_Open() {
     dialog.setFileMode(QFileDialog::AnyFile);
     if (!name_filters_.isEmpty()) dialog.setNameFilters(name_filters_);
     if (!file_name_.isEmpty()) dialog.selectFile(file_name_);
-    if (dialog.exec() != QDialog::Accepted) {
+    if (Run_Modal(dialog, owner_) != QDialog::Accepted) {
         // Without the cancel error, a cancel keeps the previous name.
         return cancel_is_error_ ? Outcome::cancelled : Outcome::chosen;
     }
@@ -72,16 +84,16 @@ Toolkit::Open_File_Dialog::Outcome Qt_Open_File_Dialog::Show_Open() {
     return Outcome::chosen;
 }
 
-std::u8string Qt_Open_File_Dialog::File_Name() const { return To_Utf8(file_name_); }
+std::u8string Open_File_Dialog::File_Name() const { return Native_Text::To_Utf8(file_name_); }
 
-void Qt_Message_Box::Show(const std::u8string& text, int style, const std::u8string& title) {
+void Message_Box_Dialog::Show(const std::u8string& text, int style, const std::u8string& title) {
     const QMessageBox::Icon icon = style == kCritical      ? QMessageBox::Critical
                                    : style == kInformation ? QMessageBox::Information
                                                            : QMessageBox::NoIcon;
-    QString shown = To_QString(text);
+    QString shown = Native_Text::From_Utf8(text);
     shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    QMessageBox box(icon, To_QString(title), shown, QMessageBox::Ok, owner_);
+    QMessageBox box(icon, Native_Text::From_Utf8(title), shown, QMessageBox::Ok, owner_);
     // A file name is never markup.
     box.setTextFormat(Qt::PlainText);
-    box.exec();
+    Run_Modal(box, owner_);
 }

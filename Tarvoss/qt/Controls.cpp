@@ -1,0 +1,75 @@
+#include "Controls.h"
+
+#include <QMouseEvent>
+#include <QPalette>
+
+#include "Dpi_Scale.h"
+#include "Native_Text.h"
+#include "Shown_Percent.h"
+
+namespace {
+
+QColor To_QColor(Toolkit::Rgb colour) { return QColor(colour.red, colour.green, colour.blue); }
+
+}  // namespace
+
+Edit_Box::Edit_Box(QWidget* parent) : QLineEdit(parent) {}
+
+std::u8string Edit_Box::Text() const { return Native_Text::To_Utf8(text()); }
+
+// QLineEdit puts the cursor at the end of a new text, with nothing
+// selected, and scrolls it into view: a long path shows its file name.
+void Edit_Box::Set_Text(const std::u8string& text) { setText(Native_Text::From_Utf8(text)); }
+
+void Edit_Box::Set_Geometry(const Toolkit::Twips_Rect& rect) {
+    twips_ = rect;
+    setGeometry(Dpi_Scale::To_Pixels(rect));
+}
+
+void Edit_Box::Set_Colours(Toolkit::Rgb background, Toolkit::Rgb text) {
+    QPalette colours = palette();
+    for (const auto group : {QPalette::Active, QPalette::Inactive}) {
+        colours.setColor(group, QPalette::Base, To_QColor(background));
+        colours.setColor(group, QPalette::Text, To_QColor(text));
+    }
+    setPalette(colours);
+}
+
+void Edit_Box::mouseReleaseEvent(QMouseEvent* event) {
+    QLineEdit::mouseReleaseEvent(event);
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) emit clicked();
+}
+
+void Push_Button::Set_Enabled(bool enabled) {
+    if (!enabled && hasFocus()) {
+        focus_parked_ = true;
+        window()->setFocus(Qt::OtherFocusReason);
+    }
+    setEnabled(enabled);
+    if (enabled && focus_parked_) {
+        focus_parked_ = false;
+        if (window()->focusWidget() == window() || !window()->focusWidget()) setFocus(Qt::OtherFocusReason);
+    }
+}
+
+Progress_Control::Progress_Control(QWidget* parent) : QProgressBar(parent) {
+    setRange(0, 100);
+    setValue(0);
+    setTextVisible(false);
+}
+
+void Progress_Control::Set_Value(float value) {
+    value_ = value;
+    const int shown = Shown_Percent(value);
+    if (shown == shown_) return;
+    shown_ = shown;
+    // QProgressBar repaints at once; a repaint at the next pump is soon enough.
+    setUpdatesEnabled(false);
+    setValue(shown);
+    setUpdatesEnabled(true);
+}
+
+void Progress_Control::Set_Geometry(const Toolkit::Twips_Rect& rect) {
+    twips_ = rect;
+    setGeometry(Dpi_Scale::To_Pixels(rect));
+}
