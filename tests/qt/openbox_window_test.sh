@@ -168,8 +168,9 @@ label="exit status 0"; check test "$status" = 0
 # Nothing kept between runs: openbox's own log is all the home holds.
 written=$(find "$HOME" "$XDG_RUNTIME_DIR" -type f ! -path "$XDG_CACHE_HOME/openbox/*")
 label="no file written in the home or the runtime folder${written:+: $written}"; check test -z "$written"
-label="nothing but the images written beside the HEX files"
-check test "$(cd "$data" && ls -A | sort | tr '\n' ' ')" = "-qwindowt.bin -qwindowtitle empty.bin empty.hex "
+# The failed conversion of empty.hex leaves nothing beside it.
+label="nothing but the image written beside the HEX files"
+check test "$(cd "$data" && ls -A | sort | tr '\n' ' ')" = "-qwindowt.bin -qwindowtitle empty.hex "
 
 # --- Through the real widgets, under the window manager ---------------------
 QT_QPA_PLATFORM=xcb "$window_test" noSelectionAfterConversion minimizeAndMaximizeRefused longPathShowsItsEnd \
