@@ -27,8 +27,8 @@ failed=0
 ok() { echo "ok: $1"; }
 bad() { echo "FAILED: $1"; failed=1; }
 check() { if "$@"; then ok "$label"; else bad "$label"; fi; }
-wait_for() {  # up to five seconds
-    for _ in $(seq 100); do "$@" && return 0; sleep 0.05; done
+wait_for() {  # up to fifteen seconds: a condition that holds ends the wait at once
+    for _ in $(seq 300); do "$@" && return 0; sleep 0.05; done
     return 1
 }
 
@@ -146,6 +146,8 @@ if [ -n "$dialog" ]; then
 fi
 
 # --- Convert the empty file: the failure message ---------------------------
+# The keys go to the window once it has taken the focus back (slow under a sanitizer).
+settled
 xdotool key Tab space
 label="the failure message"; check wait_for sh -c "xdotool search --onlyvisible --name '^错误\$' >/dev/null"
 message=$(window_id "错误")
