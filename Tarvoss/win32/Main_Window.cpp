@@ -43,6 +43,12 @@ bool Main_Window::Create(const std::u8string* first_argument) {
     RegisterClassExW(&window_class);
     window_class.lpfnWndProc = Window_Procedure;
     window_class.lpszClassName = kWindowClass;
+    // Alt+Tab's large icon and the small one, each drawn at its own size.
+    window_class.hIcon = static_cast<HICON>(LoadImageW(instance_, MAKEINTRESOURCEW(IDI_TARVOSS), IMAGE_ICON,
+                                                       GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON), 0));
+    window_class.hIconSm = static_cast<HICON>(LoadImageW(instance_, MAKEINTRESOURCEW(IDI_TARVOSS), IMAGE_ICON,
+                                                         GetSystemMetrics(SM_CXSMICON),
+                                                         GetSystemMetrics(SM_CYSMICON), 0));
     window_class.hCursor = LoadCursorW(nullptr, IDC_ARROW);
     window_class.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
     RegisterClassExW(&window_class);

@@ -74,6 +74,9 @@ TEST(E2E, Window) {
     HWND owner = GetWindow(window, GW_OWNER);
     Check(owner && !IsWindowVisible(owner), L"an invisible owner keeps it off the taskbar");
     Check(GetMenu(window) == nullptr, L"no menu");
+    // Its own icon, large for Alt+Tab and small for the title bar, from the program's resources.
+    Check(GetClassLongPtrW(window, GCLP_HICON) != 0, L"a large icon");
+    Check(GetClassLongPtrW(window, GCLP_HICONSM) != 0, L"a small icon");
 
     const int dpi = Screen_Dpi();
     RECT client{};
