@@ -59,6 +59,9 @@ bool Main_Window::Create(const std::u8string* first_argument) {
                          CW_USEDEFAULT, CW_USEDEFAULT, owner_, nullptr, instance_, this)) {
         return false;
     }
+    // Set on the window too, where WM_GETICON (and so Alt+Tab) looks first.
+    SendMessageW(window_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(window_class.hIcon));
+    SendMessageW(window_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(window_class.hIconSm));
     Size_And_Centre();
     logic_.Form_Load();
     if (first_argument) logic_.File_Named(*first_argument);
