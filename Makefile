@@ -5,7 +5,7 @@
 BUILD := build
 CMAKE_BUILD := cmake --build $(BUILD)
 
-.PHONY: all deps build run test test-native test-sanitize test-win32 fuzz bench window-timing clean
+.PHONY: all deps build run test test-native test-sanitize test-win32 test-package package fuzz bench window-timing clean
 
 all: build
 
@@ -19,7 +19,7 @@ build: deps
 run: build
 	@scripts/run.sh
 
-test: test-native test-sanitize test-win32
+test: test-native test-sanitize test-win32 test-package
 
 test-native: build
 	@ctest --preset linux
@@ -31,6 +31,14 @@ test-sanitize: build
 test-win32:
 	@scripts/test-win32.sh
 
+# tarvoss_<version>-1_amd64.deb and Tarvoss-<version>-win32.zip.
+package:
+	@scripts/package.sh
+
+# Both packages built and checked as a user meets them.
+test-package:
+	@scripts/test-package.sh
+
 # Each libFuzzer target for FUZZ_SECONDS (default 60), in build-fuzz.
 fuzz:
 	@scripts/install-deps.sh build sanitize
@@ -40,7 +48,7 @@ fuzz:
 bench:
 	@scripts/install-deps.sh build bench
 	@cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS=-g \
-		-DTARVOSS_BENCH=ON -DTARVOSS_WITH_QT=OFF -DBUILD_TESTING=OFF >/dev/null
+		-DTARVOSS_BENCH=ON -DTARVOSS_WITH_QT=OFF -DTARVOSS_PACKAGING=OFF -DBUILD_TESTING=OFF >/dev/null
 	@cmake --build build-bench
 	@build-bench/bin/tarvoss-bench --benchmark_out=build-bench/benchmark.json --benchmark_out_format=json
 	@bench/compare.sh build-bench/bin build-bench/compare

@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
 # Installs the Debian packages a make target needs, only those missing.
-# usage: install-deps.sh GROUP...   (groups: build window win32 sanitize bench)
+# usage: install-deps.sh GROUP...   (groups: build window win32 package sanitize bench)
 set -euo pipefail
 
 packages_for() {
     case "$1" in
-        build)    echo "cmake ninja-build g++ make googletest libgtest-dev libgmock-dev nlohmann-json3-dev" ;;
-        window)   echo "qt6-base-dev libgl-dev libxcb1-dev fonts-wqy-microhei xvfb xauth x11-utils imagemagick openbox xdotool desktop-file-utils shared-mime-info" ;;
-        win32)    echo "g++-mingw-w64-i686 binutils-mingw-w64-i686 googletest wine wine32:i386 xvfb fonts-wine fonts-wqy-microhei imagemagick" ;;
+        build)    echo "cmake ninja-build g++ make googletest libgtest-dev libgmock-dev nlohmann-json3-dev go-md2man gzip" ;;
+        window)   echo "qt6-base-dev libgl-dev libxcb1-dev fonts-wqy-microhei xvfb xauth x11-utils imagemagick openbox xdotool desktop-file-utils shared-mime-info librsvg2-bin" ;;
+        win32)    echo "g++-mingw-w64-i686 binutils-mingw-w64-i686 googletest wine wine32:i386 xvfb fonts-wine fonts-wqy-microhei imagemagick librsvg2-bin icoutils" ;;
         sanitize) echo "clang libclang-rt-14-dev llvm" ;;
+        package)  echo "dpkg-dev lintian man-db file binutils" ;;
         bench)    echo "libbenchmark-dev hyperfine valgrind srecord binutils time" ;;
         *) echo "install-deps.sh: unknown group $1" >&2; exit 2 ;;
     esac

@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QFile>
+#include <QIcon>
 #include <QSettings>
 #include <optional>
 #include <string>
@@ -23,6 +24,10 @@ int main(int argc, char** argv) {
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("/dev/null"));
 
     QApplication application(qt_argc, qt_argv);
+    QIcon icon;
+    for (const int size : {16, 22, 24, 32, 48, 64, 128, 256})
+        icon.addFile(QStringLiteral(":/icons/%1/tarvoss.png").arg(size), QSize(size, size));
+    application.setWindowIcon(icon);
     Main_Window window;
     window.Start(first_argument);
     return QApplication::exec();

@@ -43,6 +43,12 @@ bool Main_Window::Create(const std::u8string* first_argument) {
     RegisterClassExW(&window_class);
     window_class.lpfnWndProc = Window_Procedure;
     window_class.lpszClassName = kWindowClass;
+    // Alt+Tab's large icon and the small one, each drawn at its own size.
+    window_class.hIcon = static_cast<HICON>(LoadImageW(instance_, MAKEINTRESOURCEW(IDI_TARVOSS), IMAGE_ICON,
+                                                       GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON), 0));
+    window_class.hIconSm = static_cast<HICON>(LoadImageW(instance_, MAKEINTRESOURCEW(IDI_TARVOSS), IMAGE_ICON,
+                                                         GetSystemMetrics(SM_CXSMICON),
+                                                         GetSystemMetrics(SM_CYSMICON), 0));
     window_class.hCursor = LoadCursorW(nullptr, IDC_ARROW);
     window_class.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
     RegisterClassExW(&window_class);
@@ -53,6 +59,9 @@ bool Main_Window::Create(const std::u8string* first_argument) {
                          CW_USEDEFAULT, CW_USEDEFAULT, owner_, nullptr, instance_, this)) {
         return false;
     }
+    // Set on the window too, where WM_GETICON (and so Alt+Tab) looks first.
+    SendMessageW(window_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(window_class.hIcon));
+    SendMessageW(window_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(window_class.hIconSm));
     Size_And_Centre();
     logic_.Form_Load();
     if (first_argument) logic_.File_Named(*first_argument);

@@ -102,6 +102,10 @@ check grep -q "Absolute upper-left X:  323" <<<"$geometry"
 label="active when shown"; check wait_for is_active "$main"
 label="the window offers no maximize or resize"; check no_maximize "$main"
 label="the window's Motif hints ask for no minimize or maximize"; check motif_fixed "$main"
+# The icon the window manager shows in the title bar and in its window list.
+icon_sizes=$(xprop -id "$main" -notype _NET_WM_ICON | grep -oE 'Icon \([0-9]+ x [0-9]+\)' | sort -u | tr '\n' ' ')
+label="the window carries its icon at 16, 32, 48 and 128 px (got: ${icon_sizes:-none})"
+check sh -c "for s in 16 32 48 128; do echo '$icon_sizes' | grep -q \"Icon (\$s x \$s)\" || exit 1; done"
 screenshot window
 
 xdotool windowminimize "$main"

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Reads the built Windows files back: Plemondra.dll's export table and
-# imports, Tarvoss.exe's imports, version resource and manifest.
+# imports, Tarvoss.exe's imports, version resource, icon and manifest.
 # usage: check_binaries.sh OBJDUMP WINDRES Plemondra.dll [Tarvoss.exe]
 set -euo pipefail
 objdump=$1 windres=$2 dll=$3 exe=${4:-}
@@ -49,9 +49,12 @@ if [ -n "$exe" ]; then
     rc=$("$windres" -i "$exe" -O rc)
     # windres prints numbers its own way: "1, 0, 0, 0", "0x804".
     for pattern in '^LANGUAGE 4, 2$' '^ FILEVERSION 1, ?0, ?0, ?0$' '^ +BLOCK "080404B0"$' \
-                   '^ +VALUE "FileVersion", "1\.00"$' '^ +VALUE "Translation", 0x0?804, 1200$' '^1 24 '; do
+                   '^ +VALUE "FileVersion", "1\.00"$' '^ +VALUE "Translation", 0x0?804, 1200$' '^1 24 ' \
+                   '^1 14 '; do
         grep -Eq -- "$pattern" <<<"$rc" || fail "resources lack: $pattern"
     done
+    # The icon Explorer shows (the lowest group id) holds 16, 24, 32, 48 and 256 px.
+    [ "$(grep -c '^[0-9]* 3 ' <<<"$rc")" = 5 ] || fail "the icon does not hold five sizes"
     # The manifest as embedded (windres doubles its quotes). Wine calls every
     # window per-monitor aware, so only the file itself can show this.
     for pattern in 'name=""Microsoft\.Windows\.Common-Controls"" version=""6\.0\.0\.0""' \
@@ -61,4 +64,4 @@ if [ -n "$exe" ]; then
 fi
 
 if [ "$failures" -ne 0 ]; then exit 1; fi
-echo "Plemondra.dll: twenty exports, ordinals 1-20, fifteen entry points, no imports${exe:+; Tarvoss.exe: system imports only, version 1.00, language 0x0804, per-monitor DPI manifest}"
+echo "Plemondra.dll: twenty exports, ordinals 1-20, fifteen entry points, no imports${exe:+; Tarvoss.exe: system imports only, version 1.00, language 0x0804, an icon of five sizes, per-monitor DPI manifest}"

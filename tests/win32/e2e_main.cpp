@@ -20,8 +20,9 @@ Options options;
 
 const Options& Given() { return options; }
 
-std::wstring Tarvoss_Exe() { return Driver::Own_Folder() + L"\\Tarvoss.exe"; }
-std::wstring Cli_Exe() { return Driver::Own_Folder() + L"\\tarvoss-cli.exe"; }
+std::wstring Programs() { return options.programs.empty() ? Driver::Own_Folder() : options.programs; }
+std::wstring Tarvoss_Exe() { return Programs() + L"\\Tarvoss.exe"; }
+std::wstring Cli_Exe() { return Programs() + L"\\tarvoss-cli.exe"; }
 
 std::wstring Case_Folder() {
     const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
@@ -50,6 +51,8 @@ int wmain(int argc, wchar_t** argv) {
         if (argument.rfind(L"--work=", 0) == 0) E2E::options.work = Driver::Windows_Path(argument.substr(7));
         else if (argument.rfind(L"--shots=", 0) == 0) E2E::options.shots = Driver::Windows_Path(argument.substr(8));
         else if (argument.rfind(L"--large=", 0) == 0) E2E::options.large = Driver::Windows_Path(argument.substr(8));
+        else if (argument.rfind(L"--programs=", 0) == 0)
+            E2E::options.programs = Driver::Windows_Path(argument.substr(11));
     }
     if (E2E::options.work.empty()) {
         wchar_t temp[MAX_PATH] = {};

@@ -74,6 +74,9 @@ TEST(E2E, Window) {
     HWND owner = GetWindow(window, GW_OWNER);
     Check(owner && !IsWindowVisible(owner), L"an invisible owner keeps it off the taskbar");
     Check(GetMenu(window) == nullptr, L"no menu");
+    // Its own icon in the title bar: the chip's dark blue, which nothing else
+    // of the window has. (Wine answers no other process's icon queries.)
+    Wait_For([&] { return Colours_In(window).count(RGB(0x1c, 0x35, 0x66)) > 0; }, L"the icon in the title bar", 5s);
 
     const int dpi = Screen_Dpi();
     RECT client{};
