@@ -5,6 +5,10 @@
 BUILD := build
 CMAKE_BUILD := cmake --build $(BUILD)
 
+# The shared corpus of real HEX files beside the project, when it is there:
+# every preset reads it as TARVOSS_REAL_CORPUS (the corpus suites skip without).
+export TARVOSS_REAL_CORPUS ?= $(if $(wildcard ../shared/corpus/real),$(abspath ../shared/corpus/real))
+
 .PHONY: all deps build run test test-native test-sanitize test-win32 test-package package fuzz bench window-timing clean
 
 all: build
@@ -47,9 +51,8 @@ fuzz:
 # Release build of its own (with symbols, for the profiles); not part of `make test`.
 bench:
 	@scripts/install-deps.sh build bench
-	@cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS=-g \
-		-DTARVOSS_BENCH=ON -DTARVOSS_WITH_QT=OFF -DTARVOSS_PACKAGING=OFF -DBUILD_TESTING=OFF >/dev/null
-	@cmake --build build-bench
+	@cmake --preset bench >/dev/null
+	@cmake --build --preset bench
 	@build-bench/bin/tarvoss-bench --benchmark_out=build-bench/benchmark.json --benchmark_out_format=json
 	@bench/compare.sh build-bench/bin build-bench/compare
 	@bench/extended.sh build-bench/bin build-bench/compare

@@ -3,36 +3,18 @@
 #include <algorithm>
 #include <random>
 
+#include "Record_Line.h"
+
 namespace Hex_Fixture {
 
 namespace {
 
-void Append_Hex(std::string& text, std::uint8_t byte) {
-    constexpr char kDigits[] = "0123456789ABCDEF";
-    text += kDigits[byte >> 4];
-    text += kDigits[byte & 0x0F];
+// One record line with its line end, through the one builder the tests use.
+std::string Line(unsigned address, unsigned type, std::span<const std::uint8_t> data) {
+    return Record(address, type, std::vector<std::uint8_t>(data.begin(), data.end())) + std::string(kLineEnd);
 }
 
 }  // namespace
-
-std::string Record(std::uint8_t type, std::uint16_t address, std::span<const std::uint8_t> data) {
-    std::string text = ":";
-    const auto high = static_cast<std::uint8_t>(address >> 8);
-    const auto low = static_cast<std::uint8_t>(address & 0xFF);
-    const auto count = static_cast<std::uint8_t>(data.size());
-    unsigned sum = 0u + count + high + low + type;
-    Append_Hex(text, count);
-    Append_Hex(text, high);
-    Append_Hex(text, low);
-    Append_Hex(text, type);
-    for (const std::uint8_t byte : data) {
-        Append_Hex(text, byte);
-        sum += byte;
-    }
-    Append_Hex(text, static_cast<std::uint8_t>((0x100 - (sum & 0xFF)) & 0xFF));
-    text += kLineEnd;
-    return text;
-}
 
 std::vector<std::uint8_t> Image_Bytes() {
     std::mt19937 engine(8051);
@@ -47,7 +29,7 @@ std::string Image_Records(std::size_t record_size) {
     std::string text;
     for (std::size_t at = 0; at < image.size(); at += record_size) {
         const auto data = std::span(image).subspan(at, std::min(record_size, image.size() - at));
-        text += Record(0, static_cast<std::uint16_t>(at), data);
+        text += Line(static_cast<unsigned>(at), 0, data);
     }
     return text;
 }
@@ -85,10 +67,10 @@ std::string Linear_Input(std::uint32_t base, std::size_t size) {
         if (at == 0 || address % 0x10000 == 0) {
             const auto high = static_cast<std::uint16_t>(address >> 16);
             const std::uint8_t value[] = {static_cast<std::uint8_t>(high >> 8), static_cast<std::uint8_t>(high)};
-            text += Record(4, 0, value);
+            text += Line(0, 4, value);
         }
         const auto data = std::span(image).subspan(at, std::min<std::size_t>(16, size - at));
-        text += Record(0, static_cast<std::uint16_t>(address & 0xFFFF), data);
+        text += Line(static_cast<unsigned>(address & 0xFFFF), 0, data);
     }
     return text + std::string(kEndOfFile);
 }

@@ -19,9 +19,6 @@ constexpr std::string_view kEndOfFile = ":00000001FF\r\n";
 // Extended linear address 0: accepted by every peer, passed over by the converter.
 constexpr std::string_view kExtendedAddressZero = ":020000040000FA\r\n";
 
-// One record line, line end included.
-std::string Record(std::uint8_t type, std::uint16_t address, std::span<const std::uint8_t> data);
-
 // The same bytes on every run, so inputs and outputs are comparable.
 std::vector<std::uint8_t> Image_Bytes();
 

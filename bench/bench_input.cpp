@@ -7,8 +7,10 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "Hex_Fixture.h"
+#include "Record_Line.h"
 
 namespace {
 
@@ -28,10 +30,11 @@ std::optional<std::string> Content(std::string_view kind, std::size_t size) {
     }
     if (kind == "one") return Hex_Fixture::Linear_Input(kFlash, 16);
     if (kind == "far") {
-        const std::uint8_t bytes[] = {0x00, 0xAA};
-        const std::uint8_t top[] = {0xFF, 0xFF};
-        return Hex_Fixture::Record(0, 0, bytes) + Hex_Fixture::Record(4, 0, top) +
-               Hex_Fixture::Record(0, 0xFFF0, bytes) + std::string(Hex_Fixture::kEndOfFile);
+        const std::vector<std::uint8_t> bytes = {0x00, 0xAA};
+        const std::vector<std::uint8_t> top = {0xFF, 0xFF};
+        const std::string end(Hex_Fixture::kLineEnd);
+        return Record(0, 0, bytes) + end + Record(0, 4, top) + end + Record(0xFFF0, 0, bytes) + end +
+               std::string(Hex_Fixture::kEndOfFile);
     }
     return std::nullopt;
 }

@@ -4,16 +4,16 @@
 # shipped sample and, when it is there, the shared corpus of real HEX files
 # (read in place). What a run learns stays in build-fuzz/corpus for the next.
 # A finding leaves its input in build-fuzz/artifacts and fails the run;
-# replay it with build-fuzz/tarvoss/bin/fuzz_<target> <artifact>.
+# replay it with build-fuzz/bin/fuzz_<target> <artifact>.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
 seconds=${FUZZ_SECONDS:-60}
 build=$root/build-fuzz
-real=$root/../shared/corpus/real
+real=${TARVOSS_REAL_CORPUS:-}
 
-cmake -S tests/fuzz -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" --target fuzz_record_decode fuzz_conversion fuzz_extended
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz --target fuzz_record_decode fuzz_conversion fuzz_extended
 
 declare -A max_len=([record_decode]=1100 [conversion]=8192 [extended]=8192)
 status=0
@@ -27,7 +27,7 @@ for target in record_decode conversion extended; do
     [ -d "$real" ] && seeds+=("$real")
     log=$build/$target.log
     echo "fuzz_$target: ${seconds}s"
-    if ASAN_OPTIONS=detect_leaks=1 "$build/tarvoss/bin/fuzz_$target" "$corpus" "${seeds[@]}" \
+    if ASAN_OPTIONS=detect_leaks=1 "$build/bin/fuzz_$target" "$corpus" "${seeds[@]}" \
             -max_total_time="$seconds" -max_len="${max_len[$target]}" -print_final_stats=1 \
             -artifact_prefix="$build/artifacts/$target-" >"$log" 2>&1; then
         grep -E '^stat::(number_of_executed_units|peak_rss_mb|new_units_added)' "$log" | sed 's/^/  /'

@@ -21,8 +21,7 @@ timing=$(mktemp -d "${TMPDIR:-/tmp}/tarvoss-timing.XXXXXX")
 trap 'rm -rf "$timing"' EXIT
 # The benchmarks' own input: a 64 KiB image in 16-byte records, then
 # extended-address records that change nothing, up to 20 MB.
-g++ -std=c++20 -O2 -Ibench bench/bench_input.cpp bench/Hex_Fixture.cpp -o "$timing/bench-input"
-"$timing/bench-input" padded 20000000 "$timing/bench.hex"
+build/bin/tarvoss-bench-input padded 20000000 "$timing/bench.hex"
 
 measure() {
     # Linux: tarvoss-cli by the shell's clock, the window by its own.

@@ -13,6 +13,7 @@
 #include "Info_Json.h"
 #include "Info_Text.h"
 #include "Interrupts.h"
+#include "Tarvoss_Version.h"
 #include "Outcome_Messages.h"
 #include "Terminal_Progress.h"
 #include "Text_Support.h"
@@ -118,7 +119,7 @@ int Run(const std::vector<std::string>& arguments) {
     Command_Line command = Parse_Command_Line(arguments);
     switch (command.action) {
         case Command_Line::Action::help: Print_Help(); return kConverted;
-        case Command_Line::Action::version: std::printf("tarvoss-cli 1.00\n"); return kConverted;
+        case Command_Line::Action::version: std::printf("tarvoss-cli %s\n", TARVOSS_VERSION_TEXT); return kConverted;
         case Command_Line::Action::usage_error:
             std::fprintf(stderr, "tarvoss-cli: %s\n%s\n", command.error.c_str(), kUsage);
             return kUsageError;

@@ -16,8 +16,9 @@
 
 #include "Backup_Name.h"
 #include "Conversion.h"
-#include "Fuzz_Scratch.h"
+#include "Fake_Progress.h"
 #include "Reference_Model.h"
+#include "Temp_Folder.h"
 
 namespace {
 
@@ -28,10 +29,13 @@ namespace {
 
 const std::string kEarlier = "an earlier image";
 
-struct Scratch : Fuzz_Scratch {
+struct Scratch {
+    Temp_Folder folder{true};
+    std::u8string input = folder.Name(u8"input.hex");
+    std::u8string output = folder.Name(u8"image.bin");
     std::u8string backup;  // the run's first backup name, which every input gets
 
-    Scratch() : Fuzz_Scratch("tarvoss-fuzz") {
+    Scratch() {
         Backup_Name::Testing::Reset();
         backup = Backup_Name::Make(output, Backup_Name::Next_Fraction());
     }
@@ -42,31 +46,12 @@ Scratch& Files() {
     return scratch;
 }
 
-void Write(const std::u8string& name, const std::string& bytes) {
-    std::ofstream out{std::filesystem::path(name), std::ios::binary};
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+// The indicator shown, driven and hidden, in that order, with a value at least at the start.
+bool Driven_In_Order(const Fake_Progress& watcher) {
+    using Calls = std::vector<std::string>;
+    return watcher.calls == Calls{"enabled", "value", "shown", "value", "disabled", "hidden"} ||
+           watcher.calls == Calls{"enabled", "value", "shown", "disabled", "hidden"};
 }
-
-std::string Read(const std::u8string& name) {
-    std::ifstream in{std::filesystem::path(name), std::ios::binary};
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-// The indicator's calls in order, one letter each: E/e enabled on/off,
-// V/v shown/hidden, p a value; and how often events were let run.
-class Watcher final : public Progress_Indicator, public Event_Pump {
-public:
-    void Set_Enabled(bool enabled) override { calls += enabled ? 'E' : 'e'; }
-    void Set_Visible(bool visible) override { calls += visible ? 'V' : 'v'; }
-    void Set_Value(float value) override {
-        if (!std::isfinite(value) || value < 0) Fault("progress value not a finite percentage");
-        if (calls.empty() || calls.back() != 'p') calls += 'p';
-    }
-    void Let_Pending_Events_Run() override { ++pumps; }
-
-    std::string calls;  // runs of values collapse into one p
-    std::size_t pumps = 0;
-};
 
 // The image's length by the rules alone: the largest end of the data
 // records before the first valid end-of-file record.
@@ -86,14 +71,14 @@ std::size_t Image_Length(const std::string& text) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     Scratch& files = Files();
     // Every input starts from the same state, so a run can be repeated.
-    for (const auto& entry : std::filesystem::directory_iterator(files.folder)) std::filesystem::remove(entry.path());
+    Remove_Everything_In(files.folder.Path());
     Backup_Name::Testing::Reset();
     const std::string text(reinterpret_cast<const char*>(data), size);
-    Write(files.input, text);
-    Write(files.output, kEarlier);
+    Write_Bytes(files.input, text);
+    Write_Bytes(files.output, kEarlier);
 
     std::u8string strBinFileName = files.output;
-    Watcher watcher;
+    Fake_Progress watcher;
     Convert_Report report;
     const bool converted = Tarvoss_Convert(files.input, strBinFileName, watcher, watcher, &report);
 
@@ -103,12 +88,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (length > Reference_Model::kLargestImage) Fault("image longer than 65,790 bytes");
     // A success moves the earlier image to its backup; a failure leaves it where it was, alone.
     std::size_t entries = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(files.folder)) {
+    for (const auto& entry : std::filesystem::directory_iterator(files.folder.Path())) {
         (void)entry;
         ++entries;
     }
-    if (converted && Read(files.backup) != kEarlier) Fault("the earlier image is not in its backup");
-    if (!converted && Read(files.output) != kEarlier) Fault("a failure changed the earlier image");
+    if (converted && Read_File(files.backup) != kEarlier) Fault("the earlier image is not in its backup");
+    if (!converted && Read_File(files.output) != kEarlier) Fault("a failure changed the earlier image");
     if (entries != (converted ? 3u : 2u)) Fault("a temporary file or a backup too many is left");
 
     const auto expected = Reference_Model::Model(text);
@@ -120,8 +105,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (report.failure == Convert_Failure::no_records && report.lines_read != expected.lines_read)
         Fault("the lines of an input without records differ from the reference");
     if (converted && length != Image_Length(text)) Fault("image length is not the largest record end");
-    if (watcher.calls != "EpVpev" && watcher.calls != "EpVev") Fault("indicator not shown, driven and hidden in order");
-    if (watcher.pumps != expected.lines_read) Fault("events not let run once for each line read");
-    if (converted && Read(files.output) != expected.image) Fault("image bytes differ from the reference");
+    for (const float value : watcher.values)
+        if (!std::isfinite(value) || value < 0) Fault("progress value not a finite percentage");
+    if (!Driven_In_Order(watcher)) Fault("indicator not shown, driven and hidden in order");
+    if (static_cast<std::size_t>(watcher.pumps) != expected.lines_read) Fault("events not let run once for each line read");
+    if (converted && Read_File(files.output) != expected.image) Fault("image bytes differ from the reference");
     return 0;
 }

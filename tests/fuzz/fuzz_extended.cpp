@@ -10,8 +10,9 @@
 #include <string>
 
 #include "Conversion.h"
-#include "Fuzz_Scratch.h"
+#include "Fake_Progress.h"
 #include "Reference_Model.h"
+#include "Temp_Folder.h"
 
 namespace {
 
@@ -22,32 +23,30 @@ constexpr std::uint64_t kSizeLimit = 1 << 20;
     std::abort();
 }
 
-Fuzz_Scratch& Files() {
-    static Fuzz_Scratch scratch("tarvoss-fuzz-extended");
+struct Scratch {
+    Temp_Folder folder{true};
+    std::u8string input = folder.Name(u8"input.hex");
+    std::u8string output = folder.Name(u8"image.bin");
+};
+
+Scratch& Files() {
+    static Scratch scratch;
     return scratch;
 }
-
-class Quiet final : public Progress_Indicator, public Event_Pump {
-public:
-    void Set_Enabled(bool) override {}
-    void Set_Visible(bool) override {}
-    void Set_Value(float) override {}
-    void Let_Pending_Events_Run() override {}
-};
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    Fuzz_Scratch& files = Files();
-    for (const auto& entry : std::filesystem::directory_iterator(files.folder)) std::filesystem::remove(entry.path());
+    Scratch& files = Files();
+    Remove_Everything_In(files.folder.Path());
     const std::string text(reinterpret_cast<const char*>(data), size);
-    std::ofstream(std::filesystem::path(files.input), std::ios::binary).write(text.data(), static_cast<std::streamsize>(size));
+    Write_Bytes(files.input, text);
 
     Convert_Options options;
     options.extended = true;
     options.size_limit = kSizeLimit;
     std::u8string output = files.output;
-    Quiet quiet;
+    Quiet_Progress quiet;
     Convert_Report report;
     const bool converted = Tarvoss_Convert(files.input, output, quiet, quiet, &report, options);
 
@@ -63,8 +62,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (exists) Fault("a failure left an image");
         return 0;
     }
-    std::ifstream in{std::filesystem::path(files.output), std::ios::binary};
-    const std::string image(std::istreambuf_iterator<char>(in), {});
-    if (image != expected.Image()) Fault("image bytes differ from the reference");
+    if (Read_File(files.output) != expected.Image()) Fault("image bytes differ from the reference");
     return 0;
 }

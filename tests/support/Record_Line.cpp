@@ -16,3 +16,13 @@ std::string Record(unsigned address, unsigned type, const std::vector<std::uint8
     }
     return line;
 }
+
+std::string Records(unsigned count, unsigned size) {
+    std::string text;
+    std::vector<std::uint8_t> data(size);
+    for (unsigned i = 0; i < count; ++i) {
+        for (unsigned j = 0; j < size; ++j) data[j] = static_cast<std::uint8_t>(i * 7 + j);
+        text += Record((i * size) & 0xFFFFu, 0, data) + "\n";
+    }
+    return text + Record(0, 1, {}) + "\n";
+}

@@ -1,5 +1,7 @@
 #include "Tarvoss_Session.h"
 
+#include "Record_Line.h"
+
 #include <cstdio>
 
 namespace Driver {
@@ -25,28 +27,12 @@ void Make_Folder(const std::wstring& path) {
     Check(GetFileAttributesW(path.c_str()) & FILE_ATTRIBUTE_DIRECTORY, L"cannot create folder " + path);
 }
 
-std::string Record(unsigned address, unsigned type, const std::vector<unsigned char>& data) {
-    std::vector<unsigned char> bytes{static_cast<unsigned char>(data.size()), static_cast<unsigned char>(address >> 8),
-                                     static_cast<unsigned char>(address & 0xFF), static_cast<unsigned char>(type)};
-    bytes.insert(bytes.end(), data.begin(), data.end());
-    unsigned sum = 0;
-    for (unsigned char byte : bytes) sum += byte;
-    bytes.push_back(static_cast<unsigned char>((256 - (sum & 0xFF)) & 0xFF));
-    std::string line = ":";
-    char pair[3];
-    for (unsigned char byte : bytes) {
-        std::snprintf(pair, sizeof pair, "%02X", byte);
-        line += pair;
-    }
-    return line + "\r\n";
-}
-
 const std::vector<unsigned char> kImage = {0xAA, 0xBB, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
                                            0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x01, 0x02, 0x03, 0x04};
 
 void Write_Fixture(const std::wstring& hex_path) {
-    Write_File(hex_path, Record(0x0000, 0, {0xAA, 0xBB}) + Record(0x0010, 0, {0x01, 0x02, 0x03, 0x04}) +
-                             Record(0, 1, {}));
+    Write_File(hex_path, Record(0x0000, 0, {0xAA, 0xBB}) + "\r\n" + Record(0x0010, 0, {0x01, 0x02, 0x03, 0x04}) +
+                             "\r\n" + Record(0, 1, {}) + "\r\n");
 }
 
 std::vector<unsigned char> Padded_Image() {
@@ -62,10 +48,10 @@ void Write_Padded_Input(const std::wstring& hex_path, std::size_t size) {
     text.reserve(size);
     for (std::size_t address = 0; address < image.size(); address += 16) {
         const auto first = image.begin() + static_cast<std::ptrdiff_t>(address);
-        text += Record(static_cast<unsigned>(address), 0, std::vector<unsigned char>(first, first + 16));
+        text += Record(static_cast<unsigned>(address), 0, std::vector<unsigned char>(first, first + 16)) + "\r\n";
     }
-    const std::string padding = Record(0, 4, {0, 0});
-    const std::string end = Record(0, 1, {});
+    const std::string padding = Record(0, 4, {0, 0}) + "\r\n";
+    const std::string end = Record(0, 1, {}) + "\r\n";
     while (text.size() + padding.size() + end.size() <= size) text += padding;
     Write_File(hex_path, text + end);
 }

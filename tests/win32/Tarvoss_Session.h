@@ -31,8 +31,6 @@ std::wstring Windows_Path(std::wstring path);
 // With every missing parent.
 void Make_Folder(const std::wstring& path);
 
-// One record line with its checksum, CR LF ended.
-std::string Record(unsigned address, unsigned type, const std::vector<unsigned char>& data);
 // A small image with a gap: AA BB at 0, 01 02 03 04 at 0x10.
 extern const std::vector<unsigned char> kImage;
 void Write_Fixture(const std::wstring& hex_path);
