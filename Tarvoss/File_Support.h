@@ -37,9 +37,6 @@ Input_Kind Kind_Of(std::FILE* input);
 // Bytes read from the start of the file so far; nothing when it cannot tell.
 std::optional<std::uint64_t> Position(std::FILE* input);
 
-// A regular file at exactly this path (no wildcards; dot files count).
-bool Is_Regular_File(const std::filesystem::path& path);
-
 // Both names lead to one file (the same name, a hard link, a symbolic link).
 bool Same_File(const std::filesystem::path& a, const std::filesystem::path& b);
 
