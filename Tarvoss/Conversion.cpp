@@ -35,6 +35,9 @@ private:
     // Where one image goes; the input must not be among them.
     Convert_Report Open_Output(Output_File& output, const std::u8string& name);
     Convert_Report Too_Large(std::uint64_t size, std::vector<Image_Region> regions) const;
+    Convert_Report Read();
+    // Fails when a start or an end leaves out every data byte there is.
+    Convert_Report Check_Span(Image_Span span) const;
     // A success's report, with what reading and cropping to the span passed over.
     Convert_Report Succeeded(Convert_Report placed, Convert_Report& read, Image_Span span) const;
     Convert_Report Write_Image(Output_File& output, Image_Span span) const;
@@ -67,9 +70,29 @@ Convert_Report Conversion::Too_Large(std::uint64_t size, std::vector<Image_Regio
     return report;
 }
 
+Convert_Report Conversion::Read() {
+    auto read = Read_Records(input_.get(), input_kind_, *image_, progress_, events_,
+                             options_.skip_invalid ? Invalid_Records::skip : Invalid_Records::fail);
+    input_.reset();
+    return read;
+}
+
+Convert_Report Conversion::Check_Span(Image_Span span) const {
+    if (!options_.start && !options_.end) return {};
+    const std::uint64_t data = image_->Bytes_Outside({});
+    if (data == 0 || image_->Bytes_Outside(span) != data) return {};
+    Convert_Report report = Failed(Convert_Failure::nothing_in_span);
+    report.left_out = data;
+    report.data_span = image_->Data_Span();
+    report.extended = options_.extended || options_.split;
+    return report;
+}
+
 Convert_Report Conversion::Succeeded(Convert_Report placed, Convert_Report& read, Image_Span span) const {
     placed.invalid_lines = read.invalid_lines;
     placed.first_invalid_lines = std::move(read.first_invalid_lines);
+    placed.bad_records = read.bad_records;
+    placed.first_bad_records = std::move(read.first_bad_records);
     if (options_.start || options_.end) {
         placed.cropped_to = span;
         placed.left_out = image_->Bytes_Outside(span);
@@ -99,11 +122,11 @@ Convert_Report Conversion::Convert_To_One() {
     Output_File output;
     auto opened = options_.standard_output ? output.Open_Standard_Output() : Open_Output(output, bin_name_);
     if (Is_Failure(opened)) return opened;
-    auto read = Read_Records(input_.get(), input_kind_, *image_, progress_, events_);
+    auto read = Read();
     if (Is_Failure(read)) return read;
-    input_.reset();
 
     const Image_Span span = Cropped(image_->Natural(), options_.start, options_.end);
+    if (auto checked = Check_Span(span); Is_Failure(checked)) return checked;
     if (span.Size() > options_.size_limit) return Too_Large(span.Size(), image_->Regions(image_->Natural()));
     if (auto written = Write_Image(output, span); Is_Failure(written)) return written;
     auto placed = output.Place();
@@ -115,11 +138,11 @@ Convert_Report Conversion::Convert_To_One() {
 // Every image is complete before the first takes its name: a failure
 // until then leaves the folders as they were.
 Convert_Report Conversion::Convert_By_Region() {
-    auto read = Read_Records(input_.get(), input_kind_, *image_, progress_, events_);
+    auto read = Read();
     if (Is_Failure(read)) return read;
-    input_.reset();
 
     const Image_Span span = Cropped(image_->Natural(), options_.start, options_.end);
+    if (auto checked = Check_Span(span); Is_Failure(checked)) return checked;
     const auto regions = image_->Regions(span);
     for (const auto& region : regions)
         if (region.span.Size() > options_.size_limit) return Too_Large(region.span.Size(), regions);

@@ -30,6 +30,10 @@ struct Convert_Options {
     std::uint8_t fill = 0xFF;
     // No image larger than this is written.
     std::uint64_t size_limit = kDefaultSizeLimit;
+    // A line that begins with ":" but is no valid record is passed over
+    // and counted, as any other line that is no record, instead of failing
+    // the conversion at that line.
+    bool skip_invalid = false;
     // One image a region, each named after the output with its start
     // address (extended addresses only). All are complete before any takes
     // its name; report.placed lists them.

@@ -70,6 +70,29 @@ std::string Too_Large(const Convert_Report& report) {
 
 std::string Text(std::u8string_view text) { return std::string(Text_Support::As_Chars(text)); }
 
+// 4096 as "4,096".
+std::string Grouped(std::uint64_t value) {
+    std::string digits = std::to_string(value);
+    for (auto at = digits.size(); at > 3; at -= 3) digits.insert(at - 3, ",");
+    return digits;
+}
+
+// "--start/--end leave out all 4,096 data bytes (the data lie at 0x0000–0x0FFF)".
+std::string Nothing_In_Span(const Convert_Report& report) {
+    const char* format = report.extended ? "0x%08llX" : "0x%04llX";
+    return "--start/--end leave out all " + Grouped(report.left_out) +
+           (report.left_out == 1 ? " data byte (the data lie at " : " data bytes (the data lie at ") +
+           Hex(format, report.data_span.start) + "\u2013" + Hex(format, report.data_span.end - 1) + ")";
+}
+
+// A character that is no digit, as a person can see it in a message.
+std::string Shown(std::u8string_view character) {
+    if (character == u8"\t") return "a tab";
+    const auto byte = static_cast<unsigned char>(character.empty() ? 0 : character.front());
+    if (character.size() == 1 && (byte < 0x20 || byte >= 0x7F)) return Hex("the byte 0x%02llX", byte);
+    return "'" + Text(character) + "'";
+}
+
 // What went wrong, without the file it concerns or the system's reason.
 std::string Reason(const Convert_Report& report) {
     switch (report.failure) {
@@ -86,10 +109,11 @@ std::string Reason(const Convert_Report& report) {
         case Convert_Failure::read_failed: return "cannot read";
         case Convert_Failure::input_changed: return "the input changed while it was read";
         case Convert_Failure::library_unavailable: return "the Plemondra library cannot be loaded";
-        case Convert_Failure::conflicting_data: return "conflicting data at " + Hex("0x%04X", report.address);
+        case Convert_Failure::invalid_record: return Describe_Record_Fault(report.fault);
+        case Convert_Failure::conflicting_data: return "conflicting data at " + Hex("0x%04llX", report.address);
         case Convert_Failure::segment_mismatch:
-            return "data at " + Hex("0x%X", report.address) + " lies under extended address " +
-                   Hex("0x%X", report.record_base) + ", the image's under " + Hex("0x%X", report.image_base);
+            return "data at " + Hex("0x%llX", report.address) + " lies under extended address " +
+                   Hex("0x%llX", report.record_base) + ", the image's under " + Hex("0x%llX", report.image_base);
         case Convert_Failure::no_records:
             return "not an Intel HEX file: no valid record in " + std::to_string(report.lines_read) +
                    (report.lines_read == 1 ? " line" : " lines");
@@ -98,6 +122,7 @@ std::string Reason(const Convert_Report& report) {
         case Convert_Failure::sync_failed: return "the image is in place, but its folder could not be synced";
         case Convert_Failure::empty_input: return "the input is empty";
         case Convert_Failure::image_too_large: return Too_Large(report);
+        case Convert_Failure::nothing_in_span: return Nothing_In_Span(report);
         case Convert_Failure::out_of_memory: return "out of memory";
         case Convert_Failure::internal_error: return "internal error";
     }
@@ -153,6 +178,23 @@ std::string Describe_Invalid_Lines(const Convert_Report& report) {
     return text;
 }
 
+std::string Describe_Record_Fault(const Record_Fault& fault) {
+    switch (fault.kind) {
+        case Record_Fault::Kind::none: return "not a valid record";
+        case Record_Fault::Kind::indented_with_tab: return "a record indented with a tab";
+        case Record_Fault::Kind::not_a_digit:
+            return "not a valid record: " + Shown(fault.Character()) + " is not a hexadecimal digit";
+        case Record_Fault::Kind::too_short:
+            return "not a valid record: it ends after " + std::to_string(fault.had) + " of the " +
+                   std::to_string(fault.needed) +
+                   (fault.needed == 11 ? " characters the shortest record has" : " characters its length asks for");
+        case Record_Fault::Kind::checksum:
+            return "not a valid record: checksum " + Hex("%02llX", fault.stated) + ", the record's bytes give " +
+                   Hex("%02llX", fault.computed);
+    }
+    return "not a valid record";
+}
+
 const char* Failure_Name(Convert_Failure failure) {
     switch (failure) {
         case Convert_Failure::none: return "none";
@@ -164,6 +206,7 @@ const char* Failure_Name(Convert_Failure failure) {
         case Convert_Failure::read_failed: return "read_failed";
         case Convert_Failure::input_changed: return "input_changed";
         case Convert_Failure::library_unavailable: return "library_unavailable";
+        case Convert_Failure::invalid_record: return "invalid_record";
         case Convert_Failure::conflicting_data: return "conflicting_data";
         case Convert_Failure::segment_mismatch: return "segment_mismatch";
         case Convert_Failure::no_records: return "no_records";
@@ -172,6 +215,7 @@ const char* Failure_Name(Convert_Failure failure) {
         case Convert_Failure::sync_failed: return "sync_failed";
         case Convert_Failure::empty_input: return "empty_input";
         case Convert_Failure::image_too_large: return "image_too_large";
+        case Convert_Failure::nothing_in_span: return "nothing_in_span";
         case Convert_Failure::out_of_memory: return "out_of_memory";
         case Convert_Failure::internal_error: return "internal_error";
     }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Image_Span.h"
+#include "Record_Fault.h"
 
 enum class Convert_Failure {
     none,                 // the image was written
@@ -21,6 +22,7 @@ enum class Convert_Failure {
     read_failed,          // reading the input failed at the line given
     input_changed,        // the input was cut short or grew while it was read
     library_unavailable,  // Plemondra could not be loaded, or lacks a function, at the line given
+    invalid_record,       // the line given begins with ":" but is no valid record; fault says why
     conflicting_data,     // the record at the line given disagrees with earlier data at the address given
     segment_mismatch,     // the record at the line given has data under another extended address than the image's
     no_records,           // the input has bytes but not a single valid record: no Intel HEX file
@@ -29,6 +31,7 @@ enum class Convert_Failure {
     sync_failed,          // the image took its name, but its folder could not be synced
     empty_input,          // the input has no bytes, so no progress can be computed
     image_too_large,      // an image would be larger than the limit; nothing was written
+    nothing_in_span,      // the start and end leave out every data byte; nothing was written
     out_of_memory,        // memory ran out
     internal_error,       // an unexpected exception; nothing was placed
 };
@@ -44,11 +47,19 @@ struct Convert_Report {
     std::uint32_t image_base = 0;
     std::uint64_t lines_read = 0;  // no records: how many lines the input has
     std::error_code error{};       // the system's reason, where it gave one
+    Record_Fault fault{};          // a record that cannot be read: why
     std::u8string backup{};        // where the earlier image went, or the backup name that failed
     // After a success: the lines before the end that were neither empty
     // nor valid records, and the first of them.
     std::uint64_t invalid_lines = 0;
     std::vector<std::uint64_t> first_invalid_lines{};
+    // Among them, with invalid records skipped: the lines meant as records, and why the first are none.
+    struct Bad_Record {
+        std::uint64_t line = 0;
+        Record_Fault fault;
+    };
+    std::uint64_t bad_records = 0;
+    std::vector<Bad_Record> first_bad_records{};
 
     // An image too large: its size, the limit, and the data's regions.
     std::uint64_t image_size = 0;
@@ -57,8 +68,11 @@ struct Convert_Report {
     bool split = false;  // the images were one a region already
     // After a success with a start or an end: the stretch written and the
     // data bytes outside it that were left out.
+    // Nothing in the span: the data bytes there are, and the stretch from the lowest to after the highest.
     Image_Span cropped_to{};
     std::uint64_t left_out = 0;
+    Image_Span data_span{};
+    bool extended = false;  // addresses of 32 bits, not offsets of the 16-bit image
     // One image a region: the files in place, all of them after a success,
     // those placed before the failure otherwise; and the file a failure
     // concerns, when it is not the output as named.
@@ -83,6 +97,9 @@ std::string Describe_Invalid_Lines(const Convert_Report& report);
 
 // "12 data bytes outside [0x08000000, 0x08010000) were left out"; empty when none were.
 std::string Describe_Left_Out(const Convert_Report& report);
+
+// "not a valid record: checksum 3C, the record's bytes give 3D", "a record indented with a tab".
+std::string Describe_Record_Fault(const Record_Fault& fault);
 
 // The failure's name as the code spells it: "segment_mismatch".
 const char* Failure_Name(Convert_Failure failure);

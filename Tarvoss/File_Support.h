@@ -37,6 +37,9 @@ Input_Kind Kind_Of(std::FILE* input);
 // Bytes read from the start of the file so far; nothing when it cannot tell.
 std::optional<std::uint64_t> Position(std::FILE* input);
 
+// The name leads to the file, pipe or device standard output is open on.
+bool Is_Standard_Output(const std::filesystem::path& name);
+
 // Both names lead to one file (the same name, a hard link, a symbolic link).
 bool Same_File(const std::filesystem::path& a, const std::filesystem::path& b);
 

@@ -35,6 +35,13 @@ std::optional<std::uint64_t> Position(std::FILE* input) {
     return static_cast<std::uint64_t>(position);
 }
 
+bool Is_Standard_Output(const std::filesystem::path& name) {
+    struct stat output {};
+    struct stat named {};
+    return fstat(STDOUT_FILENO, &output) == 0 && stat(name.c_str(), &named) == 0 && output.st_dev == named.st_dev &&
+           output.st_ino == named.st_ino;
+}
+
 bool Same_File(const std::filesystem::path& a, const std::filesystem::path& b) {
     std::error_code error;
     return std::filesystem::equivalent(a, b, error) && !error;

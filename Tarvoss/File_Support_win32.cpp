@@ -31,9 +31,9 @@ Input_Kind Kind_Of(std::FILE* input) {
     switch (GetFileType(handle)) {
         case FILE_TYPE_DISK: {
             BY_HANDLE_FILE_INFORMATION information{};
-            if (!GetFileInformationByHandle(handle, &information) ||
-                (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
-                return {};
+            // Wine cannot tell a redirected standard input's size: read as a pipe is.
+            if (!GetFileInformationByHandle(handle, &information)) return {Input_Kind::Kind::stream, 0};
+            if (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) return {};
             return {Input_Kind::Kind::file,
                     (static_cast<std::uint64_t>(information.nFileSizeHigh) << 32) | information.nFileSizeLow};
         }
@@ -62,6 +62,15 @@ bool Identity_Of(const std::filesystem::path& path, BY_HANDLE_FILE_INFORMATION& 
 }
 
 }  // namespace
+
+bool Is_Standard_Output(const std::filesystem::path& name) {
+    BY_HANDLE_FILE_INFORMATION output{};
+    BY_HANDLE_FILE_INFORMATION named{};
+    const HANDLE handle = GetStdHandle(STD_OUTPUT_HANDLE);
+    return handle != INVALID_HANDLE_VALUE && handle != nullptr && GetFileInformationByHandle(handle, &output) &&
+           Identity_Of(name, named) && output.dwVolumeSerialNumber == named.dwVolumeSerialNumber &&
+           output.nFileIndexHigh == named.nFileIndexHigh && output.nFileIndexLow == named.nFileIndexLow;
+}
 
 bool Same_File(const std::filesystem::path& a, const std::filesystem::path& b) {
     BY_HANDLE_FILE_INFORMATION first{};

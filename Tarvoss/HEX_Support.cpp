@@ -1,5 +1,6 @@
 #include "HEX_Support.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstring>
@@ -161,7 +162,70 @@ Reached Read_Fields(std::u8string_view line, std::vector<std::uint8_t>& bytData,
     return Reached::all;
 }
 
+// The character at the front of a field that Pair_To_Byte refused: the
+// first one when it is no digit, the last one otherwise; a space when the
+// field held nothing else.
+Record_Fault Not_A_Digit(std::u8string_view shortened) {
+    Record_Fault fault;
+    fault.kind = Record_Fault::Kind::not_a_digit;
+    std::u8string_view character = u8" ";
+    if (!shortened.empty()) {
+        if (kDigits[shortened.front()] < 0) {
+            character = shortened.substr(0, Text_Support::Character_Size(shortened));
+        } else {
+            const auto last = Text_Support::First_Characters(shortened, 1).size();
+            character = shortened.substr(last);
+        }
+    }
+    character = character.substr(0, fault.character.size());
+    fault.character_size = static_cast<std::uint8_t>(character.size());
+    std::copy(character.begin(), character.end(), fault.character.begin());
+    return fault;
+}
+
 }  // namespace
+
+Record_Fault Hex_Record_Fault(std::u8string_view strLine) {
+    const std::u8string_view trimmed = Text_Support::Trimmed(strLine);
+    const auto colon = trimmed.find_first_not_of(u8" \t");
+    if (colon == std::u8string_view::npos || trimmed[colon] != u8':') return {};
+    if (colon != 0) return {Record_Fault::Kind::indented_with_tab};
+    const std::u8string_view line = trimmed;
+
+    // Field by field as Read_Fields goes: the first one that fails says why.
+    std::uint32_t needed = 11;
+    unsigned sum = 0;
+    std::uint8_t count = 0;
+    const auto field = [&](std::size_t k, std::uint8_t& value, Record_Fault& fault) {
+        if (k - 1 >= line.size()) {
+            fault.kind = Record_Fault::Kind::too_short;
+            fault.had = static_cast<std::uint32_t>(Text_Support::Character_Count(line));
+            fault.needed = needed;
+            return false;
+        }
+        const auto shortened = Shortened(line.substr(k - 1, 2));
+        if (Pair_To_Byte(shortened, value)) return true;
+        fault = Not_A_Digit(shortened);
+        return false;
+    };
+    Record_Fault fault;
+    if (!field(2, count, fault)) return fault;
+    needed = 11 + 2u * count;
+    sum = count;
+    std::uint8_t value = 0;
+    for (std::size_t k = 4; k < 10 + 2 * std::size_t{count}; k += 2) {
+        if (!field(k, value, fault)) return fault;
+        sum += value;
+    }
+    std::uint8_t stated = 0;
+    if (!field(10 + 2 * std::size_t{count}, stated, fault)) return fault;
+    const auto computed = static_cast<std::uint8_t>(0x100 - (sum & 0xFF));
+    if (stated == computed) return {};
+    fault.kind = Record_Fault::Kind::checksum;
+    fault.stated = stated;
+    fault.computed = computed;
+    return fault;
+}
 
 bool Hex_Pair_To_Byte(std::u8string& strHex, std::uint8_t& bytValue) {
     try {

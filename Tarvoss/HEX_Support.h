@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "Record_Fault.h"
+
 // Decodes one two-character hexadecimal field. strHex comes back without
 // its leading and trailing spaces and cut to its first two characters; a
 // single character stands for both digits ("7" is 0x77). On false,
@@ -34,5 +36,11 @@ Record_Verdict Hex_Record_Read(std::u8string_view strLine, std::vector<std::uint
 // strLine comes back trimmed of U+0020. Never throws.
 bool Hex_Record_Decode(std::u8string& strLine, std::vector<std::uint8_t>& bytData,
                        std::int16_t& intRecType, std::int32_t& lngAddress);
+
+// Why a line that begins with ":" after spaces and tabs is not a valid
+// record, by the same reading as Hex_Record_Read (its checksum formed
+// without Plemondra); Kind::none for a valid record and for any line that is
+// not meant as one.
+Record_Fault Hex_Record_Fault(std::u8string_view strLine);
 
 #endif

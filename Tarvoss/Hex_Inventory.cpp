@@ -57,12 +57,14 @@ Convert_Report Inspect(const std::u8string& name, bool standard_input, std::opti
     if (auto opened = Open_Input(name, standard_input, input, kind); opened.failure != Convert_Failure::none)
         return opened;
     Inventory_Sink sink(inventory);
-    auto read = Read_Records(input.get(), kind, sink, progress, events);
+    auto read = Read_Records(input.get(), kind, sink, progress, events, Invalid_Records::skip);
     if (read.failure != Convert_Failure::none) return read;
 
     inventory.regions = sink.Extended().Regions(sink.Extended().Natural());
     inventory.invalid_lines = read.invalid_lines;
     inventory.first_invalid_lines = read.first_invalid_lines;
+    inventory.bad_records = read.bad_records;
+    inventory.first_bad_records = read.first_bad_records;
     if (inventory.bit16_failure.failure == Convert_Failure::none)
         inventory.bit16_size = Cropped(sink.Bit16().Natural(), start, end).Size();
     if (!inventory.conflict) inventory.extended_size = Cropped(sink.Extended().Natural(), start, end).Size();

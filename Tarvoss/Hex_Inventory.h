@@ -31,6 +31,10 @@ struct Hex_Inventory {
 
     std::uint64_t invalid_lines = 0;
     std::vector<std::uint64_t> first_invalid_lines;
+    // Among them, the lines meant as records that are none: a conversion
+    // fails on the first unless told to skip them.
+    std::uint64_t bad_records = 0;
+    std::vector<Convert_Report::Bad_Record> first_bad_records;
 
     // The first record whose data disagree with earlier data, by extended addresses.
     struct Conflict {

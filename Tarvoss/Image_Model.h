@@ -17,6 +17,8 @@ public:
 
     // Where the image lies when nothing crops it.
     virtual Image_Span Natural() const = 0;
+    // From the lowest data byte to after the highest; empty without data.
+    virtual Image_Span Data_Span() const = 0;
     // The data's regions within a span.
     virtual std::vector<Image_Region> Regions(Image_Span within) const = 0;
     // Data bytes outside a span: what cropping to it leaves out.

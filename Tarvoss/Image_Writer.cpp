@@ -1,6 +1,7 @@
 #include "Image_Writer.h"
 
 #include <algorithm>
+#include <iterator>
 
 Image_Writer::Image_Writer(std::uint8_t fill) : image_(kLargestImage, fill), written_(kLargestImage, 0) {}
 
@@ -25,4 +26,13 @@ std::uint64_t Image_Writer::Written_Between(std::uint64_t start, std::uint64_t e
     if (start >= end) return 0;
     return static_cast<std::uint64_t>(std::count(written_.begin() + static_cast<std::ptrdiff_t>(start),
                                                  written_.begin() + static_cast<std::ptrdiff_t>(end), std::uint8_t{1}));
+}
+
+Image_Span Image_Writer::Written_Span() const {
+    const auto begin = written_.begin();
+    const auto end = begin + static_cast<std::ptrdiff_t>(end_);
+    const auto first = std::find(begin, end, std::uint8_t{1});
+    if (first == end) return {};
+    const auto last = std::find(std::make_reverse_iterator(end), std::make_reverse_iterator(first), std::uint8_t{1});
+    return {static_cast<std::uint64_t>(first - begin), static_cast<std::uint64_t>(last.base() - begin)};
 }

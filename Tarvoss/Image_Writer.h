@@ -11,6 +11,8 @@
 #include <span>
 #include <vector>
 
+#include "Image_Span.h"
+
 class Image_Writer {
 public:
     // A record of 255 bytes at address 0xFFFF ends there.
@@ -30,6 +32,9 @@ public:
 
     // Set after a conflict: the first address whose byte disagrees.
     std::uint32_t Conflict_Address() const { return conflict_address_; }
+
+    // From the lowest byte data records wrote to after the highest.
+    Image_Span Written_Span() const;
 
     // How many bytes data records wrote in [start, end).
     std::uint64_t Written_Between(std::uint64_t start, std::uint64_t end) const;

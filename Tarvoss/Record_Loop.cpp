@@ -22,10 +22,16 @@ Convert_Report Failed(Convert_Failure failure, std::uint64_t line = 0, std::erro
     return report;
 }
 
+// A line meant as a record: its first character after spaces and tabs is a colon.
+bool Meant_As_Record(std::u8string_view line) {
+    const auto first = line.find_first_not_of(u8" \t");
+    return first != std::u8string_view::npos && line[first] == u8':';
+}
+
 class Record_Loop {
 public:
-    Record_Loop(std::FILE* input, const Input_Kind& kind, Progress_Indicator& progress)
-        : input_(input), kind_(kind), progress_(progress) {}
+    Record_Loop(std::FILE* input, const Input_Kind& kind, Progress_Indicator& progress, Invalid_Records rule)
+        : input_(input), kind_(kind), progress_(progress), rule_(rule) {}
 
     Convert_Report Run(Record_Sink& sink, Event_Pump& events);
 
@@ -35,10 +41,13 @@ private:
     // measure by and shows nothing.
     bool Count(std::uint64_t characters);
     void Note_Invalid(std::uint64_t line);
+    // A line meant as a record that is none: a failure unless such lines are skipped.
+    bool Note_Bad_Record(std::uint64_t line, std::u8string_view text, Convert_Report& failure);
 
     std::FILE* input_;
     const Input_Kind& kind_;
     Progress_Indicator& progress_;
+    Invalid_Records rule_;
     std::uint64_t total_ = 0;
     Convert_Report outcome_;  // what a success reports besides itself
 };
@@ -53,6 +62,22 @@ bool Record_Loop::Count(std::uint64_t characters) {
 
 void Record_Loop::Note_Invalid(std::uint64_t line) {
     if (outcome_.invalid_lines++ < Convert_Report::kInvalidLinesNamed) outcome_.first_invalid_lines.push_back(line);
+}
+
+bool Record_Loop::Note_Bad_Record(std::uint64_t line, std::u8string_view text, Convert_Report& failure) {
+    const Record_Fault fault = Hex_Record_Fault(text);
+    if (rule_ == Invalid_Records::fail) {
+        // A record cut off by a file cut short while it was read: the change is the cause.
+        if (kind_.kind == Input_Kind::Kind::file && File_Support::Kind_Of(input_).size != kind_.size) {
+            failure = Failed(Convert_Failure::input_changed, line);
+            return false;
+        }
+        failure = Failed(Convert_Failure::invalid_record, line);
+        failure.fault = fault;
+        return false;
+    }
+    if (outcome_.bad_records++ < Convert_Report::kInvalidLinesNamed) outcome_.first_bad_records.push_back({line, fault});
+    return true;
 }
 
 Convert_Report Record_Loop::Run(Record_Sink& sink, Event_Pump& events) {
@@ -74,7 +99,9 @@ Convert_Report Record_Loop::Run(Record_Sink& sink, Event_Pump& events) {
         if (reader.Failed()) return Failed(Convert_Failure::read_failed, line, File_Support::Last_Error());
 
         Record_Verdict verdict = Record_Verdict::invalid;
-        if (!strLine.empty() && strLine.front() == u8':') {
+        if (strLine.empty()) {
+            // Blank lines are neither records nor counted.
+        } else if (strLine.front() == u8':') {
             verdict = Hex_Record_Read(strLine, bytData, intRecType, lngAddress);
             if (verdict == Record_Verdict::library_unavailable)
                 return Failed(Convert_Failure::library_unavailable, line);
@@ -91,7 +118,11 @@ Convert_Report Record_Loop::Run(Record_Sink& sink, Event_Pump& events) {
                         break;
                     }
                 }
+            } else if (!Note_Bad_Record(line, strLine, failure)) {
+                return failure;
             }
+        } else if (Meant_As_Record(strLine) && !Note_Bad_Record(line, strLine, failure)) {
+            return failure;
         }
         if (verdict != Record_Verdict::valid && !strLine.empty()) Note_Invalid(line);
         if (!Count(characters)) return Failed(Convert_Failure::empty_input, line);
@@ -128,6 +159,6 @@ Convert_Report Open_Input(const std::u8string& name, bool standard_input, File_S
 }
 
 Convert_Report Read_Records(std::FILE* input, const File_Support::Input_Kind& kind, Record_Sink& sink,
-                            Progress_Indicator& progress, Event_Pump& events) {
-    return Record_Loop(input, kind, progress).Run(sink, events);
+                            Progress_Indicator& progress, Event_Pump& events, Invalid_Records rule) {
+    return Record_Loop(input, kind, progress, rule).Run(sink, events);
 }

@@ -20,6 +20,7 @@ public:
               Convert_Report& failure) override;
 
     Image_Span Natural() const override { return {0, image_.Bytes().size()}; }
+    Image_Span Data_Span() const override { return image_.Written_Span(); }
     // One region: the whole image.
     std::vector<Image_Region> Regions(Image_Span within) const override;
     std::uint64_t Bytes_Outside(Image_Span span) const override;

@@ -33,6 +33,7 @@ public:
 
     // Empty at 0 when no record placed a byte.
     Image_Span Natural() const override;
+    Image_Span Data_Span() const override { return Natural(); }
     std::vector<Image_Region> Regions(Image_Span within) const override;
     std::uint64_t Bytes_Outside(Image_Span span) const override;
     Convert_Report Write(Image_Output& output, Image_Span span) const override;

@@ -7,8 +7,10 @@
 #include "Text_Support.h"
 
 const char kUsage[] =
-    "usage: tarvoss-cli [-q] [-x] [--start ADDR] [--end ADDR] [--fill BYTE] [--max-size SIZE] [--split] INPUT [OUTPUT]\n"
-    "       tarvoss-cli --info [--json] [--start ADDR] [--end ADDR] INPUT";
+    "usage: tarvoss-cli [-q] [-x] [--skip-invalid] [--start ADDR] [--end ADDR] [--fill BYTE] [--max-size SIZE]\n"
+    "                   [--split] INPUT [OUTPUT]\n"
+    "       tarvoss-cli --info [--json] [--start ADDR] [--end ADDR] INPUT\n"
+    "       tarvoss-cli --help | --version";
 
 namespace {
 
@@ -16,7 +18,7 @@ constexpr char kStandardStream[] = "-";
 // Above the byte range: long options without a short form.
 constexpr std::uint64_t kHighestEnd = std::uint64_t{1} << 32;
 
-enum Long_Only : int { kStart = 256, kEnd, kFill, kMaxSize, kSplit, kInfo, kJson };
+enum Long_Only : int { kStart = 256, kEnd, kFill, kMaxSize, kSplit, kInfo, kJson, kSkipInvalid };
 
 constexpr option kOptions[] = {
     {"help", no_argument, nullptr, 'h'},
@@ -30,6 +32,7 @@ constexpr option kOptions[] = {
     {"split", no_argument, nullptr, kSplit},
     {"info", no_argument, nullptr, kInfo},
     {"json", no_argument, nullptr, kJson},
+    {"skip-invalid", no_argument, nullptr, kSkipInvalid},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -59,7 +62,7 @@ bool Read_Value(int option, const char* text, Convert_Options& options, std::str
                 options.size_limit = *size;
                 return true;
             }
-            error = "--max-size: not a size in bytes (K for 1024, M for 1048576): " + value;
+            error = "--max-size: not a size in bytes (K for 1024, M for 1048576, G for 1073741824): " + value;
             return false;
         default: return false;
     }
@@ -76,11 +79,51 @@ std::string Conflicts(const Command_Line& command, bool info) {
     return {};
 }
 
+// The names after the options, and what they mean.
+void Take_Names(const std::vector<std::string>& names, bool info, Command_Line& command) {
+    if (names.empty() || names.size() > 2) {
+        command.error = names.empty() ? "no input file" : "too many file names";
+        return;
+    }
+    command.input = Utf8(names[0]);
+    command.input_is_standard = names[0] == kStandardStream;
+    command.options.standard_input = command.input_is_standard;
+    if (info && names.size() == 2) {
+        command.error = "--info writes nothing: no OUTPUT, no --split";
+        return;
+    }
+    if (names.size() == 2) {
+        command.output = Utf8(names[1]);
+        command.output_is_standard = names[1] == kStandardStream;
+        command.options.standard_output = command.output_is_standard;
+    } else if (info) {
+        // Nothing is written, so nothing needs a name.
+    } else if (command.input_is_standard) {
+        command.error = "standard input needs an OUTPUT";
+    } else if (auto output = Output_Name_For(command.input)) {
+        command.output = *output;
+    } else {
+        command.error = "the file name is shorter than four characters; name the output";
+    }
+}
+
 }  // namespace
 
 Command_Line Parse_Command_Line(const std::vector<std::string>& arguments) {
     Command_Line command;
+#if defined(_WIN32)
+    // The console's own way to ask; no Windows file can be named so.
+    for (const auto& argument : arguments) {
+        if (argument == "--") break;
+        if (argument == "/?") {
+            command.action = Command_Line::Action::help;
+            return command;
+        }
+    }
+#endif
     // getopt_long wants argv as main has it, and starts afresh at optind 0.
+    // It moves the names behind the options (unless POSIXLY_CORRECT says
+    // otherwise), so they are read back from argv, not from the words.
     std::vector<std::string> words{"tarvoss-cli"};
     words.insert(words.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
@@ -100,6 +143,7 @@ Command_Line Parse_Command_Line(const std::vector<std::string>& arguments) {
             case kSplit: command.options.split = true; break;
             case kInfo: info = true; break;
             case kJson: command.json = true; break;
+            case kSkipInvalid: command.options.skip_invalid = true; break;
             case kStart:
             case kEnd:
             case kFill:
@@ -110,37 +154,14 @@ Command_Line Parse_Command_Line(const std::vector<std::string>& arguments) {
                 command.error = std::string(argv[static_cast<std::size_t>(optind - 1)]) + " needs a value";
                 return command;
             default:
-                command.error = "unknown option " + std::string(argv[static_cast<std::size_t>(optind - 1)]);
+                command.error = optopt != 0 && optopt < 256 ? std::string("unknown option -") + static_cast<char>(optopt)
+                                                            : "unknown option " +
+                                                                  std::string(argv[static_cast<std::size_t>(optind - 1)]);
                 return command;
         }
     }
-    const std::vector<std::string> names(words.begin() + optind, words.end());
-    if (names.empty() || names.size() > 2) {
-        command.error = names.empty() ? "no input file" : "too many file names";
-        return command;
-    }
-    command.input = Utf8(names[0]);
-    command.input_is_standard = names[0] == kStandardStream;
-    command.options.standard_input = command.input_is_standard;
-    if (info && names.size() == 2) {
-        command.error = "--info writes nothing: no OUTPUT, no --split";
-        return command;
-    }
-    if (names.size() == 2) {
-        command.output = Utf8(names[1]);
-        command.output_is_standard = names[1] == kStandardStream;
-        command.options.standard_output = command.output_is_standard;
-    } else if (info) {
-        // Nothing is written, so nothing needs a name.
-    } else if (command.input_is_standard) {
-        command.error = "standard input needs an OUTPUT";
-        return command;
-    } else if (auto output = Output_Name_For(command.input)) {
-        command.output = *output;
-    } else {
-        command.error = "the file name is shorter than four characters; name the output";
-        return command;
-    }
+    Take_Names(std::vector<std::string>(argv.begin() + optind, argv.end() - 1), info, command);
+    if (!command.error.empty()) return command;
     command.error = Conflicts(command, info);
     if (!command.error.empty()) return command;
     command.action = info ? Command_Line::Action::info : Command_Line::Action::convert;

@@ -25,6 +25,9 @@ std::string Info_Json(const Hex_Inventory& inventory) {
     for (const auto& start : inventory.start_addresses)
         starts.push_back({{"type", start.type}, {"value", start.value ? nlohmann::json(*start.value) : nlohmann::json()}});
     info["invalid_lines"] = {{"count", inventory.invalid_lines}, {"first", inventory.first_invalid_lines}};
+    auto& bad = info["bad_records"] = {{"count", inventory.bad_records}, {"first", nlohmann::ordered_json::array()}};
+    for (const auto& record : inventory.first_bad_records)
+        bad["first"].push_back({{"line", record.line}, {"reason", Describe_Record_Fault(record.fault)}});
     info["conflict"] = inventory.conflict ? nlohmann::ordered_json{{"line", inventory.conflict->line},
                                                                    {"address", inventory.conflict->address}}
                                           : nlohmann::ordered_json();

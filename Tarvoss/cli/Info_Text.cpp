@@ -62,6 +62,12 @@ std::string Info_Text(const Hex_Inventory& inventory) {
     if (inventory.invalid_lines > inventory.first_invalid_lines.size()) text += ", \u2026";
     text += inventory.first_invalid_lines.empty() ? "\n" : ")\n";
 
+    text += Format("records that cannot be read: %llu", Wide(inventory.bad_records));
+    text += inventory.bad_records == 0 ? "\n" : " (a conversion fails on the first; --skip-invalid passes over them)\n";
+    for (const auto& bad : inventory.first_bad_records)
+        text += Format("  line %llu: ", Wide(bad.line)) + Describe_Record_Fault(bad.fault) + "\n";
+    if (inventory.bad_records > inventory.first_bad_records.size()) text += "  \u2026\n";
+
     text += inventory.conflict ? Format("conflict: line %llu, at 0x%08llX\n", Wide(inventory.conflict->line),
                                         Wide(inventory.conflict->address))
                                : std::string("conflict: none\n");

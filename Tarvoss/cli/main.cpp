@@ -9,6 +9,7 @@
 #include "Command_Line.h"
 #include "Console.h"
 #include "Conversion.h"
+#include "File_Support.h"
 #include "Hex_Inventory.h"
 #include "Info_Json.h"
 #include "Info_Text.h"
@@ -30,7 +31,16 @@ constexpr int kConverted = 0;
 constexpr int kFailed = 1;
 constexpr int kUsageError = 2;
 
-void Print_Help() {
+// After --help or --version: a text that did not reach standard output is a failure.
+int Finish_Text(const char* what) {
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        std::fprintf(stderr, "tarvoss-cli: cannot write the %s: %s\n", what, std::strerror(errno));
+        return kFailed;
+    }
+    return kConverted;
+}
+
+int Print_Help() {
     std::printf(
         "%s\n\n"
         "Converts an Intel HEX file into a flat binary image: offset equals address,\n"
@@ -66,12 +76,25 @@ void Print_Help() {
         "                       tarvoss-cli --info app.hex\n"
         "      --json         --info as one JSON object\n"
         "                       tarvoss-cli --info --json - < app.hex\n"
-        "  -q, --quiet        print nothing on success\n"
+        "      --skip-invalid  pass over lines that begin with ':' but are no valid\n"
+        "                     record, and count them, instead of failing at the first\n"
+        "                       tarvoss-cli --skip-invalid damaged.hex\n"
+        "  -q, --quiet        no success line; warnings still go to standard error\n"
         "                       tarvoss-cli -q app.hex\n"
         "  -h, --help         show this help\n"
-        "      --version      show the version\n\n"
+        "  -V, --version      show the version and the licence\n\n"
+        "Options and names may come in any order; -- ends the options.\n"
+        "A line that begins with ':' but is no valid record (a wrong checksum, a digit\n"
+        "that is none, a line cut short) fails the conversion at that line and writes\n"
+        "nothing; other lines (blank lines, comments) are passed over.\n\n"
         "Exit status: 0 converted (or read, with --info), 1 failed, 2 usage error.\n",
         kUsage);
+    return Finish_Text("help");
+}
+
+int Print_Version() {
+    std::printf("tarvoss-cli (Tarvoss) %s\n%s", TARVOSS_VERSION_TEXT, TARVOSS_LICENCE_TEXT);
+    return Finish_Text("version");
 }
 
 void Print_Failure(const Convert_Report& report, const Report_Names& names) {
@@ -83,9 +106,12 @@ void Print_Name(std::FILE* stream, std::u8string_view name) {
     std::fprintf(stream, "%.*s\n", static_cast<int>(text.size()), text.data());
 }
 
-// After a success: what was passed over and what was left out.
-void Print_Notes(const Convert_Report& report) {
-    if (report.invalid_lines > 0) std::fprintf(stderr, "%s\n", Describe_Invalid_Lines(report).c_str());
+// After a success: what was passed over and what was left out. Quiet
+// keeps back only the count of lines that were no records at all (blank
+// lines, comments); records skipped and data cropped away are warnings.
+void Print_Notes(const Convert_Report& report, bool quiet) {
+    if (report.invalid_lines > 0 && (!quiet || report.bad_records > 0))
+        std::fprintf(stderr, "%s\n", Describe_Invalid_Lines(report).c_str());
     if (report.left_out > 0) std::fprintf(stderr, "%s\n", Describe_Left_Out(report).c_str());
 }
 
@@ -118,8 +144,8 @@ int Inspect(const Command_Line& command, Terminal_Progress& progress) {
 int Run(const std::vector<std::string>& arguments) {
     Command_Line command = Parse_Command_Line(arguments);
     switch (command.action) {
-        case Command_Line::Action::help: Print_Help(); return kConverted;
-        case Command_Line::Action::version: std::printf("tarvoss-cli %s\n", TARVOSS_VERSION_TEXT); return kConverted;
+        case Command_Line::Action::help: return Print_Help();
+        case Command_Line::Action::version: return Print_Version();
         case Command_Line::Action::usage_error:
             std::fprintf(stderr, "tarvoss-cli: %s\n%s\n", command.error.c_str(), kUsage);
             return kUsageError;
@@ -131,6 +157,10 @@ int Run(const std::vector<std::string>& arguments) {
     if (command.action == Command_Line::Action::info) return Inspect(command, progress);
 
     Install_Interrupt_Handlers();
+    // Words never go into the image: where the image is standard output by
+    // any name, they go beside it. Asked before the image replaces the file.
+    const bool image_on_standard_output =
+        command.output_is_standard || File_Support::Is_Standard_Output(File_Support::Path_Of(command.output));
     Convert_Report report;
     const bool converted =
         Tarvoss_Convert(command.input, command.output, progress, progress, &report, command.options);
@@ -142,15 +172,14 @@ int Run(const std::vector<std::string>& arguments) {
     }
 
     if (!command.quiet) {
-        // The image itself may be on standard output: the words go beside it.
-        std::FILE* words = command.output_is_standard ? stderr : stdout;
+        std::FILE* words = image_on_standard_output ? stderr : stdout;
         std::fprintf(words, "%s\n", reinterpret_cast<const char*>(kSuccessText));
         if (!command.options.split) Print_Name(words, command.output);
         for (const auto& name : report.placed) Print_Name(words, name);
-        if (command.options.split && report.placed.empty())
-            std::fprintf(stderr, "no data to write, so no image was written\n");
-        Print_Notes(report);
     }
+    if (command.options.split && report.placed.empty())
+        std::fprintf(stderr, "no data to write, so no image was written\n");
+    Print_Notes(report, command.quiet);
     return Finish_Standard_Output();
 }
 

@@ -62,10 +62,18 @@ cd "$work" || exit 1
 "$cli" -q "$work/app.hex" "$work/ref.bin" || fail "reference image"
 { echo "; a comment"; printf ':0400000001020304F2\n'; echo ":0400000001020304F3"; echo "  "; echo "junk"
   for i in $(seq 10); do echo "x$i"; done; echo ":00000001FF"; echo "after the end"; } >"$work/passed-over.hex"
-check "lines passed over are counted" 0 "$cli" "$work/passed-over.hex" "$work/passed-over.bin"
+check "a record that cannot be read fails" 1 "$cli" "$work/passed-over.hex" "$work/passed-over.bin"
+expect_text "a record that cannot be read: where and why" "$work/err" "格式转化失败！
+$work/passed-over.hex:3: not a valid record: checksum F3, the record's bytes give F2"
+check "lines passed over are counted" 0 "$cli" --skip-invalid "$work/passed-over.hex" "$work/passed-over.bin"
 expect_text "lines passed over" "$work/err" "13 lines were not valid records and were left out: 1, 3, 5, 6, 7, 8, 9, 10, 11, 12, …"
-check "quiet says nothing of them" 0 "$cli" -q "$work/passed-over.hex" "$work/passed-over.bin"
-expect_text "quiet: no count" "$work/err" ""
+check "quiet still warns of records skipped" 0 "$cli" -q --skip-invalid "$work/passed-over.hex" "$work/passed-over.bin"
+expect_text "quiet: the count" "$work/err" "13 lines were not valid records and were left out: 1, 3, 5, 6, 7, 8, 9, 10, 11, 12, …"
+grep -v '^:0400000001020304F3$' "$work/passed-over.hex" >"$work/comments.hex"
+check "lines that are no records pass over" 0 "$cli" "$work/comments.hex" "$work/comments.bin"
+expect_text "comments counted" "$work/err" "12 lines were not valid records and were left out: 1, 4, 5, 6, 7, 8, 9, 10, 11, 12, …"
+check "quiet says nothing of comments" 0 "$cli" -q "$work/comments.hex" "$work/comments.bin"
+expect_text "quiet: no count of comments" "$work/err" ""
 check "from a pipe" 0 bash -c '"$1" -q - "$2" <"$3"' - "$cli" "$work/piped.bin" "$work/app.hex"
 cmp -s "$work/piped.bin" "$work/ref.bin" || fail "from a pipe: not the image"
 check "an empty pipe" 1 bash -c ': | "$1" - "$2"' - "$cli" "$work/none.bin"
@@ -98,7 +106,8 @@ grep -q "^usage: tarvoss-cli" "$work/err" || fail "short file name part: no usag
 [ -e "$work/fw.bin" ] && { echo "FAIL an image outside the input's folder"; failures=$((failures + 1)); }
 check "a short file name with OUTPUT" 0 "$cli" -q "$work/fw/abc" "$work/fw/abc.bin"
 check "version" 0 "$cli" --version
-expect_text "version text" "$work/out" "tarvoss-cli 1.00"
+expect_text "version text" <(head -n 2 "$work/out") "tarvoss-cli (Tarvoss) 1.00
+Copyright (C) 2026 The Tarvoss developers."
 check "help" 0 "$cli" --help
 grep -q "usage: tarvoss-cli" "$work/out" || fail "help text"
 

@@ -218,6 +218,8 @@ start addresses:
   line 6: 05 EIP 0x08000131
   line 7: 03 CS:IP 0x0000:0x7E00
 invalid lines: 2 (lines 3, 4)
+records that cannot be read: 1 (a conversion fails on the first; --skip-invalid passes over them)
+  line 3: not a valid record: checksum 00, the record's bytes give F1
 conflict: line 5, at 0x08000003
 image size: 16-bit none (line 5: conflicting data at 0x0003), extended (-x) none"
 check "info from standard input, as JSON" 0 bash -c '"$1" --info --json - <"$2"' - "$cli" info.hex
@@ -259,6 +261,15 @@ expect_text "info JSON" "$work/out" '{
       4
     ]
   },
+  "bad_records": {
+    "count": 1,
+    "first": [
+      {
+        "line": 3,
+        "reason": "not a valid record: checksum 00, the record'\''s bytes give F1"
+      }
+    ]
+  },
   "conflict": {
     "line": 5,
     "address": 134217731
@@ -283,9 +294,9 @@ option_cases=(
     "--end must lie above --start|--start 0x100 --end 0xFF far.hex"
     "--fill: not a byte from 0 to 255 (0x for hexadecimal): 256|--fill 256 far.hex"
     "--fill: not a byte from 0 to 255 (0x for hexadecimal): 0x|--fill 0x far.hex"
-    "--max-size: not a size in bytes (K for 1024, M for 1048576): -1|--max-size -1 far.hex"
-    "--max-size: not a size in bytes (K for 1024, M for 1048576): 1T|--max-size 1T far.hex"
-    "--max-size: not a size in bytes (K for 1024, M for 1048576): |--max-size= far.hex"
+    "--max-size: not a size in bytes (K for 1024, M for 1048576, G for 1073741824): -1|--max-size -1 far.hex"
+    "--max-size: not a size in bytes (K for 1024, M for 1048576, G for 1073741824): 1T|--max-size 1T far.hex"
+    "--max-size: not a size in bytes (K for 1024, M for 1048576, G for 1073741824): |--max-size= far.hex"
     "--split writes several files: not standard output|--split far.hex -"
     "--info writes nothing: no OUTPUT, no --split|--info far.hex out.bin"
     "--info writes nothing: no OUTPUT, no --split|--info --split far.hex"

@@ -9,6 +9,7 @@
 #include "Conversion.h"
 #include "Fake_Progress.h"
 #include "First_Backup.h"
+#include "Output_Name.h"
 #include "Record_Line.h"
 #include "Temp_Folder.h"
 
@@ -32,12 +33,12 @@ struct Conversion_Run {
     Fake_Progress progress;
 };
 
-Conversion_Run Convert(const Temp_Folder& folder, const std::string& hex) {
+Conversion_Run Convert(const Temp_Folder& folder, const std::string& hex, const Convert_Options& options = {}) {
     Conversion_Run run;
     const auto in = folder.Write(u8"in.hex", hex);
     std::u8string out = folder.Name(u8"in.bin");
-    run.converted = Tarvoss_Convert(in, out, run.progress, run.progress, &run.report);
-    run.image = Read_File(out);
+    run.converted = Tarvoss_Convert(in, out, run.progress, run.progress, &run.report, options);
+    run.image = Read_File(options.split ? Region_Name_For(out, 0) : out);
     return run;
 }
 
@@ -84,16 +85,13 @@ TEST(Conversion, PlacesRecords) {
          Image({{0, kB}})},
         {"nothing after the end-of-file record", Record(0, 0, kA) + "\n" + kEof + Record(4, 0, kB) + "\n",
          Image({{0, kA}})},
-        {"an invalid end-of-file record does not end", ":00000001FE\n" + Record(0, 0, kA) + "\n", Image({{0, kA}})},
         {"no end-of-file record", Record(0, 0, kA) + "\n" + Record(8, 0, kB), Image({{0, kA}, {8, kB}})},
         {"spaces around records", "   " + Record(0, 0, kA) + "  \n  " + kEof, Image({{0, kA}})},
-        {"a tab before a record", "\t" + Record(0, 0, kA) + "\n" + Record(8, 0, kB) + "\n", Image({{8, kB}})},
+        {"lines that are no records pass over", "garbage\n\n; " + Record(0, 0, kB) + "\n" + Record(4, 0, kB) + "\n",
+         Image({{4, kB}})},
         {"CR, CRLF and LF end lines",
          Record(0, 0, kA) + "\r" + Record(4, 0, kB) + "\r\n" + Record(6, 0, kA) + "\n" + kEof,
          Image({{0, kA}, {4, kB}, {6, kA}})},
-        {"bad lines pass over",
-         "garbage\n\n:\n" + Record(0, 0, kA).substr(0, 9) + "\n:0400000001020304F0\n" + Record(4, 0, kB) + "\n",
-         Image({{4, kB}})},
         {"only an end-of-file record", kEof, ""},
         {"255 bytes at 0xFFFF", Record(0xFFFF, 0, Bytes(255, 0x5A)) + "\n" + kEof,
          Image({{0xFFFF, Bytes(255, 0x5A)}})},
@@ -130,8 +128,6 @@ TEST(Conversion, PlacesRecords) {
          Image({{0, kA}, {0x20, {}}})},
         {"an empty record under another base later", Lines({Record(0, 0, kA), Linear(1), Record(0x20, 0, {})}) + kEof,
          Image({{0, kA}, {0x20, {}}})},
-        {"an invalid extended record is passed over", Lines({Record(0, 0, kA), ":020000040001F8", Record(4, 0, kB)}) + kEof,
-         Image({{0, kA}, {4, kB}})},
         {"another base after the end-of-file record", Lines({Record(0, 0, kA)}) + kEof + Lines({Linear(1), Record(4, 0, kB)}),
          Image({{0, kA}})},
         // A byte order mark opens the first line only.
@@ -149,6 +145,101 @@ TEST(Conversion, PlacesRecords) {
         EXPECT_TRUE(run.converted) << Describe(run.report);
         EXPECT_EQ(run.image, c.image);
     }
+}
+
+// A line meant as a record (a colon first after spaces and tabs) that is
+// none fails the conversion at that line in every mode, before anything is
+// placed; with such lines skipped it converts as lines that are no records
+// do, and the window's image is the same as if the line were not there.
+TEST(Conversion, ARecordThatCannotBeReadFailsAtItsLine) {
+    const struct {
+        const char* what;
+        std::string line;
+        const char* reason;
+    } kinds[] = {
+        {"a checksum slip", ":0400100001020304E3", "not a valid record: checksum E3, the record's bytes give E2"},
+        {"no hexadecimal digit", ":04001000010G0304E2", "not a valid record: 'G' is not a hexadecimal digit"},
+        {"lower-case junk", ":04001000010203z4E2", "not a valid record: 'z' is not a hexadecimal digit"},
+        {"a line cut short", ":0400100001020304",
+         "not a valid record: it ends after 17 of the 19 characters its length asks for"},
+        {"a length past the line", ":1000100001020304E2",
+         "not a valid record: it ends after 19 of the 43 characters its length asks for"},
+        {"a lone colon", ":", "not a valid record: it ends after 1 of the 11 characters the shortest record has"},
+        {"indented with a tab", "\t:0400100001020304E2", "a record indented with a tab"},
+        {"spaces, then a tab", "  \t :0400100001020304E2", "a record indented with a tab"},
+        {"a slip in an extended address", ":020000040001F8", "not a valid record: checksum F8, the record's bytes give F9"},
+        {"an end-of-file record's slip", ":00000001FE", "not a valid record: checksum FE, the record's bytes give FF"},
+        {"a multi-byte character", ":04001000\xC3\xA9\x30\x32\x30\x33\x30\x34\x45\x32",
+         "not a valid record: '\xC3\xA9' is not a hexadecimal digit"},
+        {"a stray byte", ":040010000102\xE9\x30\x34\x45\x32", "not a valid record: the byte 0xE9 is not a hexadecimal digit"},
+    };
+    Convert_Options bit16, extended, split;
+    extended.extended = true;
+    split.split = true;
+    const struct {
+        const char* name;
+        Convert_Options options;
+    } modes[] = {{"16-bit", bit16}, {"-x", extended}, {"--split", split}};
+
+    for (const auto& kind : kinds) {
+        for (const auto& mode : modes) {
+            SCOPED_TRACE(std::string(kind.what) + ", " + mode.name);
+            const std::string hex = Lines({Record(0x10, 0, kA), "; a comment", kind.line, Record(0x20, 0, kB)}) + kEof;
+            Temp_Folder folder;
+            folder.Write(u8"in.bin", "earlier image");
+            folder.Write(Region_Name_For(u8"in.bin", 0x10), "earlier region");
+            folder.Write(u8"in.hex", hex);
+            const auto before = Snapshot(folder.Path());
+            const Conversion_Run failed = Convert(folder, hex, mode.options);
+            EXPECT_FALSE(failed.converted);
+            EXPECT_EQ(failed.report.failure, Convert_Failure::invalid_record);
+            EXPECT_EQ(failed.report.line, 3u);
+            EXPECT_EQ(Describe(failed.report), std::string("line 3: ") + kind.reason);
+            EXPECT_EQ(Snapshot(folder.Path()), before);
+
+            Convert_Options skipping = mode.options;
+            skipping.skip_invalid = true;
+            const Conversion_Run skipped = Convert(folder, hex, skipping);
+            EXPECT_TRUE(skipped.converted) << Describe(skipped.report);
+            EXPECT_EQ(skipped.report.invalid_lines, 2u);
+            EXPECT_EQ(skipped.report.first_invalid_lines, (std::vector<std::uint64_t>{2, 3}));
+            EXPECT_EQ(skipped.report.bad_records, 1u);
+            const auto without = Convert(folder, Lines({Record(0x10, 0, kA), Record(0x20, 0, kB)}) + kEof, mode.options);
+            EXPECT_EQ(skipped.image, without.image);
+        }
+    }
+
+    // After the end-of-file record nothing is read.
+    Temp_Folder folder;
+    EXPECT_TRUE(Convert(folder, Record(0, 0, kA) + "\n" + kEof + ":0400000001020304F3\n").converted);
+    // Neither lines that only hold a colon further on nor other text are meant as records.
+    EXPECT_TRUE(Convert(folder, Lines({"x:00", Record(0, 0, kA), "", "  "}) + kEof).converted);
+}
+
+// A start or an end that leaves out every data byte makes no image.
+TEST(Conversion, ASpanWithoutDataFails) {
+    Convert_Options above, extended_below;
+    above.start = 0x08000000;
+    extended_below.extended = true;
+    extended_below.start = 0;
+    extended_below.end = 0x100;
+    Temp_Folder folder;
+    folder.Write(u8"in.bin", "earlier image");
+    const auto hex = Lines({Record(0x100, 0, Bytes(0x10, 7)), Record(0x1000, 0, {1})}) + kEof;
+    folder.Write(u8"in.hex", hex);
+    const auto before = Snapshot(folder.Path());
+    const Conversion_Run run16 = Convert(folder, hex, above);
+    EXPECT_EQ(run16.report.failure, Convert_Failure::nothing_in_span);
+    EXPECT_EQ(Describe(run16.report), "--start/--end leave out all 17 data bytes (the data lie at 0x0100\u20130x1000)");
+    EXPECT_EQ(Snapshot(folder.Path()), before);
+    const Conversion_Run run32 = Convert(folder, Linear(0x0800) + "\n" + hex, extended_below);
+    EXPECT_EQ(Describe(run32.report),
+              "--start/--end leave out all 17 data bytes (the data lie at 0x08000100\u20130x08001000)");
+    // Some data inside is enough; no data at all is an empty image, as ever.
+    extended_below.start = 0x08000000;
+    extended_below.end = 0x08000101;
+    EXPECT_TRUE(Convert(folder, Linear(0x0800) + "\n" + hex, extended_below).converted);
+    EXPECT_TRUE(Convert(folder, kEof, above).converted);
 }
 
 TEST(Conversion, ConflictingDataFailsAtItsLine) {
@@ -308,7 +399,6 @@ TEST(Conversion, InputsTheImageCannotHoldFail) {
         {"blank lines", "\n\r\n  \n", {.failure = F::no_records, .lines_read = 3}},
         {"S-records", "S00F000068656C6C6F202020202000003C\nS9030000FC\n", {.failure = F::no_records, .lines_read = 2}},
         {"binary bytes", std::string("\x7F" "ELF\x01\x01\x00\x00\xFF\xFE", 10), {.failure = F::no_records, .lines_read = 1}},
-        {"records with wrong checksums", ":00000001FE\n:0400000001020304F0\n", {.failure = F::no_records, .lines_read = 2}},
         {"a byte order mark alone", kBom, {.failure = F::no_records, .lines_read = 0}},
         {"a byte order mark and a line end", kBom + "\r\n", {.failure = F::no_records, .lines_read = 1}},
         // The empty input keeps its own reason.

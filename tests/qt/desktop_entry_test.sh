@@ -18,7 +18,7 @@ check() {
 }
 entry=$prefix/share/applications/tarvoss.desktop
 check "the desktop entry is valid" desktop-file-validate "$entry"
-check "it hands the program one file" grep -qx 'Exec=tarvoss %f' "$entry"
+check "it hands the program one file" grep -qx 'Exec=tarvoss -- %f' "$entry"
 check "it opens Intel HEX files" grep -qx 'MimeType=application/x-ihex;' "$entry"
 check "the program is installed where the entry runs it" test -x "$prefix/bin/tarvoss"
 

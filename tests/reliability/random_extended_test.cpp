@@ -134,9 +134,9 @@ TEST(Random_Extended, InputsAgreeWithTheReference) {
         Remove_Everything_In(folder.Path());
         const auto text = maker.Make();
         Write_Bytes(input, text);
-        const auto expected = Reference_Model::Model_Extended(text);
-
         Convert_Options options;
+        options.skip_invalid = maker.Chance(50);
+        const auto expected = Reference_Model::Model_Extended(text, options.skip_invalid);
         options.extended = true;
         options.size_limit = kSizeLimit;
         options.split = maker.Chance(30);
@@ -162,6 +162,9 @@ TEST(Random_Extended, InputsAgreeWithTheReference) {
             });
             regions = inside.Regions();
             const auto [from, to] = expected.Stretch(options.start, options.end);
+            const bool cropped = options.start || options.end;
+            if (cropped && !expected.bytes.empty() && inside.bytes.empty()) failure = Convert_Failure::nothing_in_span;
+            else
             if (!options.split && to - from > kSizeLimit) failure = Convert_Failure::image_too_large;
             for (const auto& region : regions)
                 if (options.split && region.second - region.first > kSizeLimit) failure = Convert_Failure::image_too_large;
@@ -189,11 +192,12 @@ TEST(Random_Extended, InputsAgreeWithTheReference) {
         if (expected.bytes.size() > 0x10000) ++seen["over 64 KiB of data"];
     }
     for (const auto& [what, count] : seen) std::printf("%s: %d\n", what.c_str(), count);
-    EXPECT_GT(seen["none"], 150);
+    EXPECT_GT(seen["none"], 120);
     EXPECT_GT(seen["conflicting_data"], 20);
     EXPECT_GT(seen["image_too_large"], 20);
     EXPECT_GT(seen["several regions"], 20);
     EXPECT_GT(seen["over 64 KiB of data"], 10);
+    EXPECT_GT(seen["invalid_record"], 20);
 }
 
 }  // namespace

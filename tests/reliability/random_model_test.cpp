@@ -138,12 +138,20 @@ private:
     unsigned end_ = 0;
 };
 
-TEST(Random_Model, ThousandInputsAgreeWithTheReference) {
+// Once as the window converts, where a line meant as a record that is none
+// fails the conversion, and once with such lines skipped, as tarvoss-cli
+// --skip-invalid does: the same inputs, the same seed.
+class Random_Model : public ::testing::TestWithParam<bool> {};
+
+TEST_P(Random_Model, ThousandInputsAgreeWithTheReference) {
+    const bool skip_invalid = GetParam();
     Temp_Folder folder;
     const auto input = folder.Name(u8"input.hex");
     const auto output = folder.Name(u8"image.bin");
     Input_Maker maker(20261222u);
     std::map<std::string, int> seen;
+    Convert_Options options;
+    options.skip_invalid = skip_invalid;
 
     for (int run = 0; run < 1000; ++run) {
         Remove_Everything_In(folder.Path());
@@ -156,10 +164,10 @@ TEST(Random_Model, ThousandInputsAgreeWithTheReference) {
             earlier = std::string(bytes.begin(), bytes.end());
             Write_Bytes(output, *earlier);
         }
-        const auto expected = Model(text);
+        const auto expected = Model(text, skip_invalid);
         std::size_t lines_read = 0;
         Scripted_Events count_lines(0, nullptr, &lines_read);
-        const auto outcome = Convert(input, output, &count_lines);
+        const auto outcome = Convert(input, output, &count_lines, options);
 
         SCOPED_TRACE("run " + std::to_string(run) + ", input:\n" + text);
         EXPECT_EQ(lines_read, expected.lines_read);
@@ -195,18 +203,27 @@ TEST(Random_Model, ThousandInputsAgreeWithTheReference) {
     }
 
     // The mix reaches every path it is meant to.
-    EXPECT_GT(seen["none"], 500);
-    EXPECT_GT(seen["conflicting_data"], 50);
-    EXPECT_GT(seen["empty_input"], 10);
-    EXPECT_GT(seen["segment_mismatch"], 25);
-    EXPECT_GT(seen["no_records"], 25);
-    EXPECT_GT(seen["out of order"], 200);
-    EXPECT_GT(seen["backed up"], 200);
-    EXPECT_GT(seen["kept on failure"], 30);
-    EXPECT_GT(seen["near the top"], 50);
-    EXPECT_GT(seen["byte order mark"], 25);
     for (const auto& [what, count] : seen) std::printf("%s: %d\n", what.c_str(), count);
+    if (skip_invalid) {
+        EXPECT_GT(seen["none"], 500);
+        EXPECT_GT(seen["conflicting_data"], 50);
+        EXPECT_GT(seen["segment_mismatch"], 25);
+        EXPECT_GT(seen["out of order"], 200);
+        EXPECT_GT(seen["backed up"], 200);
+        EXPECT_GT(seen["near the top"], 50);
+    } else {
+        EXPECT_GT(seen["invalid_record"], 300);
+        EXPECT_GT(seen["none"], 150);
+        EXPECT_GT(seen["conflicting_data"], 15);
+    }
+    EXPECT_GT(seen["empty_input"], 10);
+    EXPECT_GT(seen["no_records"], 25);
+    EXPECT_GT(seen["kept on failure"], 30);
+    EXPECT_GT(seen["byte order mark"], 25);
 }
+
+INSTANTIATE_TEST_SUITE_P(Rules, Random_Model, ::testing::Values(false, true),
+                         [](const auto& rule) { return rule.param ? "InvalidRecordsSkipped" : "InvalidRecordsFail"; });
 
 }  // namespace
 

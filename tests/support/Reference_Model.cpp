@@ -70,12 +70,22 @@ std::optional<Model_Record> Decode(const std::string& trimmed) {
 }
 
 
-Records_Read Valid_Records(std::string_view text) {
+bool Meant_As_Record(const std::string& line) {
+    const auto first = line.find_first_not_of(" \t");
+    return first != std::string::npos && line[first] == ':';
+}
+
+Records_Read Valid_Records(std::string_view text, bool skip_invalid) {
     Records_Read read;
     const auto lines = Split_Lines(text);
     read.lines_read = lines.size();
     for (std::size_t n = 0; n < lines.size(); ++n) {
         auto record = Decode(Without_Spaces_Around(lines[n]));
+        if (!record && Meant_As_Record(lines[n]) && !skip_invalid) {
+            read.bad_record_line = n + 1;
+            read.lines_read = n + 1;
+            break;
+        }
         if (!record) continue;
         read.records.push_back({n + 1, std::move(*record)});
         if (read.records.back().record.type == 1) {
@@ -94,14 +104,14 @@ std::uint64_t Base_After(const Model_Record& record, std::uint64_t base) {
     return base;
 }
 
-Expected Model(std::string_view text) {
+Expected Model(std::string_view text, bool skip_invalid) {
     Expected expected;
     std::vector<std::uint8_t> image(kLargestImage, 0xFF);
     std::vector<bool> written(kLargestImage, false);
     std::size_t end = 0;
     std::uint64_t base = 0;
     std::optional<std::uint64_t> image_base;
-    const auto read = Valid_Records(text);
+    const auto read = Valid_Records(text, skip_invalid);
     expected.lines_read = read.lines_read;
     for (const auto& [line, record_read] : read.records) {
         const auto* record = &record_read;
@@ -140,6 +150,10 @@ Expected Model(std::string_view text) {
         }
         end = std::max(end, a + record->data.size());
     }
+    if (expected.failure == Convert_Failure::none && read.bad_record_line != 0) {
+        expected.failure = Convert_Failure::invalid_record;
+        expected.line = read.bad_record_line;
+    }
     if (expected.failure == Convert_Failure::none && text.empty()) expected.failure = Convert_Failure::empty_input;
     if (expected.failure == Convert_Failure::none && read.records.empty())
         expected.failure = Convert_Failure::no_records;
@@ -147,10 +161,10 @@ Expected Model(std::string_view text) {
     return expected;
 }
 
-Expected_Extended Model_Extended(std::string_view text) {
+Expected_Extended Model_Extended(std::string_view text, bool skip_invalid) {
     Expected_Extended expected;
     std::uint64_t base = 0;
-    const auto read = Valid_Records(text);
+    const auto read = Valid_Records(text, skip_invalid);
     expected.lines_read = read.lines_read;
     for (const auto& [line, record] : read.records) {
         if (record.type == 1) break;
@@ -170,8 +184,14 @@ Expected_Extended Model_Extended(std::string_view text) {
         }
         for (std::size_t i = 0; i < d.size(); ++i) expected.bytes[a + i] = d[i];
     }
-    if (text.empty()) expected.failure = Convert_Failure::empty_input;
-    else if (read.records.empty()) expected.failure = Convert_Failure::no_records;
+    if (read.bad_record_line != 0) {
+        expected.failure = Convert_Failure::invalid_record;
+        expected.line = read.bad_record_line;
+    } else if (text.empty()) {
+        expected.failure = Convert_Failure::empty_input;
+    } else if (read.records.empty()) {
+        expected.failure = Convert_Failure::no_records;
+    }
     return expected;
 }
 

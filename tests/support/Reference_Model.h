@@ -39,9 +39,13 @@ struct Model_Record {
 // A record from a line already without its spaces around; nothing when invalid.
 std::optional<Model_Record> Decode(const std::string& trimmed);
 
+// A line meant as a record: a colon is its first character after spaces and tabs.
+bool Meant_As_Record(const std::string& line);
+
 // The valid records of a text, each with its 1-based line, up to and with
 // the first valid end-of-file record; whether there was any; and how many
-// lines that reading takes.
+// lines that reading takes. A line meant as a record that is none ends the
+// reading there, unless such lines are skipped.
 struct Numbered_Record {
     std::size_t line = 0;
     Model_Record record;
@@ -49,8 +53,9 @@ struct Numbered_Record {
 struct Records_Read {
     std::vector<Numbered_Record> records;
     std::size_t lines_read = 0;
+    std::size_t bad_record_line = 0;  // where the reading stopped on one, or 0
 };
-Records_Read Valid_Records(std::string_view text);
+Records_Read Valid_Records(std::string_view text, bool skip_invalid = false);
 
 // The extended base after a record: a type 02 or 04 record of exactly two
 // data bytes sets it (their value times 16 or times 65,536).
@@ -72,7 +77,7 @@ struct Expected {
 // bytes sets the base (their value times 16 or times 65,536); the first
 // data record with bytes fixes the image's base, and data under another
 // base fails. An input with bytes but no valid record fails.
-Expected Model(std::string_view text);
+Expected Model(std::string_view text, bool skip_invalid = false);
 
 // The command line's extended reading: every data record at its base plus
 // its own address, under any number of bases; a record with no bytes
@@ -94,7 +99,7 @@ struct Expected_Extended {
     // Written addresses apart by 64 KiB or more begin a new region: [start, end).
     std::vector<std::pair<std::uint64_t, std::uint64_t>> Regions() const;
 };
-Expected_Extended Model_Extended(std::string_view text);
+Expected_Extended Model_Extended(std::string_view text, bool skip_invalid = false);
 
 }  // namespace Reference_Model
 

@@ -45,5 +45,17 @@ run 1 -x --max-size 64K app.hex big.bin
 grep -q 'more than --max-size allows, 65536 bytes' err || { fail "--max-size: reason"; cat err; }
 [ -e big.bin ] && fail "--max-size: an image was written"
 run 2 --fill 256 app.hex
+
+# Standard input redirected from a file, whose size Wine cannot tell: read as a pipe is.
+"$wine" "$cli" -q -x - stdin.bin <app.hex >out.raw 2>err.raw || { fail "standard input from a file: exit $?"; cat err.raw; }
+cmp -s stdin.bin <(expected_whole) || fail "standard input from a file: not the image"
+# A record that cannot be read fails here too.
+printf ':020000040800F2\r\n:0400000001020304F3\r\n:00000001FF\r\n' >slip.hex
+run 1 -x slip.hex slip.bin
+grep -qx 'slip.hex:2: not a valid record: checksum F3, the record.s bytes give F2' err || { fail "a record that cannot be read"; cat err; }
+[ -e slip.bin ] && fail "a record that cannot be read: an image was written"
+# The console's way to ask for help.
+run 0 '/?'
+grep -q '^usage: tarvoss-cli' out || fail "/?: no help"
 [ "$failures" -eq 0 ] && echo "win32 cli extended: all checks passed"
 exit "$failures"

@@ -276,6 +276,48 @@ TEST_F(Window_Test, ConvertChecksTheFileNamesTheImageAndReports) {
     }
 }
 
+// The window converts as strictly as the command line: a line meant as a
+// record that is none shows the failure message and leaves the folder as it
+// was, the earlier image included; one after the end-of-file record is not read.
+TEST_F(Window_Test, ARecordThatCannotBeReadFailsTheConversion) {
+    const struct {
+        const char* what;
+        std::string hex;
+        bool converted;
+    } rows[] = {
+        {"a checksum slip", ":0400000001020304F3\r\n:00000001FF\r\n", false},
+        {"a digit that is none", ":04000000010203G4F2\r\n:00000001FF\r\n", false},
+        {"a line cut short", ":0400000001020304F2\r\n:02000800AABB\r\n:00000001FF\r\n", false},
+        {"a lone colon", ":0400000001020304F2\r\n:\r\n:00000001FF\r\n", false},
+        {"a record indented with a tab", "\t:0400000001020304F2\r\n:00000001FF\r\n", false},
+        {"a slip after the end", ":0400000001020304F2\r\n:00000001FF\r\n:0400000001020304F3\r\n", true},
+        {"comments pass over", "; built today\r\n:0400000001020304F2\r\n:00000001FF\r\n", true},
+    };
+    logic_.Form_Load();
+    const auto hex = In_Dir(u8"{dir}app.hex");
+    const auto image = In_Dir(u8"{dir}app.bin");
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        Remove_Everything_In(dir_.Path());
+        std::ofstream(std::filesystem::path(hex), std::ios::binary) << row.hex;
+        std::ofstream(std::filesystem::path(image), std::ios::binary) << "earlier image";
+        const auto before = Snapshot(dir_.Path());
+        layer_.files.ordinary = {hex};
+        layer_.box.text = hex;
+        layer_.messages.shown.clear();
+        logic_.cmdConvert_Click();
+        ASSERT_EQ(layer_.messages.shown.size(), 1u);
+        if (row.converted) {
+            EXPECT_EQ(layer_.messages.shown[0].text, Success_Text(image));
+            EXPECT_EQ(Read_File(image), std::string("\x01\x02\x03\x04", 4));
+        } else {
+            EXPECT_EQ(layer_.messages.shown[0].text, kFailureText);
+            EXPECT_EQ(Snapshot(dir_.Path()), before);
+        }
+        EXPECT_TRUE(layer_.button.enabled);
+    }
+}
+
 // A close asked for while a handler runs is refused, remembered and carried
 // out when the handler gets control back; nothing is touched afterwards.
 class Deferred_Close_Test : public Window_Test {

@@ -1,0 +1,36 @@
+// Why a line meant as a record is not a valid one: what a person needs to
+// find the slip in an editor. Worked out only for lines already rejected,
+// so a clean file never pays for it.
+#ifndef TARVOSS_RECORD_FAULT_H
+#define TARVOSS_RECORD_FAULT_H
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+struct Record_Fault {
+    enum class Kind {
+        none,
+        indented_with_tab,  // a tab before the colon
+        not_a_digit,        // character: where a hexadecimal digit belongs
+        too_short,          // the line ends after had of the needed characters
+        checksum,           // the checksum field says stated, the bytes give computed
+    };
+
+    Kind kind = Kind::none;
+    // not_a_digit: the character's bytes (one for a stray byte).
+    std::array<char8_t, 4> character{};
+    std::uint8_t character_size = 0;
+    // too_short: characters on the line, and what its count asks for (11
+    // when even the count is missing).
+    std::uint32_t had = 0;
+    std::uint32_t needed = 0;
+    // checksum
+    std::uint8_t stated = 0;
+    std::uint8_t computed = 0;
+
+    std::u8string_view Character() const { return {character.data(), character_size}; }
+    friend bool operator==(const Record_Fault&, const Record_Fault&) = default;
+};
+
+#endif
