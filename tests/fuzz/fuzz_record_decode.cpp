@@ -114,6 +114,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (valid != Reference_Model::Decode(trimmed).has_value())
         Fault(valid ? "accepted a line the rules reject" : "rejected a line the rules accept");
     Check_Without_Library(text);
+    // The reason a rejected line meant as a record is given exactly when it is rejected.
+    if (Reference_Model::Meant_As_Record(trimmed)) {
+        const auto fault = Hex_Record_Fault(Text_Support::As_Utf8(text));
+        if ((fault.kind == Record_Fault::Kind::none) != valid)
+            Fault(valid ? "a reason was given for a valid record" : "no reason for a rejected record");
+    }
     if (!valid) {
         Check_Rejected(trimmed, bytData, intRecType, lngAddress);
         return 0;
