@@ -128,10 +128,12 @@ public:
     virtual void cmdConvert_Click() = 0;
     // False defers the close: the logic closes the window itself later.
     virtual bool Close_Requested() = 0;
-    // Whether a file dropped now would be taken, for the toolkit's drag
-    // feedback: not while Convert is disabled or a handler runs.
-    virtual bool Drop_Allowed() = 0;
-    // The first local path of a drop (the toolkit passes over other URLs).
+    // Whether this path dropped now would be taken, for the toolkit's drag
+    // feedback (the no-drop cursor): not while Convert is disabled or a
+    // handler runs, and never a folder.
+    virtual bool Drop_Allowed(const std::u8string& path) = 0;
+    // The first path of a drop of local files; the others are passed over.
+    // A drag of anything else never gets here.
     virtual void File_Dropped(const std::u8string& path) = 0;
 
 protected:

@@ -1,6 +1,7 @@
 #include "frmMain.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -49,7 +50,18 @@ void frmMain::Form_Load() {
     controls_.ProgressBar1.Set_Visible(false);
 }
 
-void frmMain::File_Named(const std::u8string& text) { controls_.txtHexFileName.Set_Text(text); }
+std::u8string frmMain::Absolute(const std::u8string& name) const {
+    if (name.empty() || start_folder_.empty()) return name;
+    // A name with its own root (or, on Windows, its own drive) stays as it is.
+    return (std::filesystem::path(start_folder_) / std::filesystem::path(name)).u8string();
+}
+
+void frmMain::File_Named(const std::u8string& text) {
+    // The box trims its text anyway; a relative name is taken where the program started.
+    const std::u8string trimmed(Text_Support::Trimmed(text));
+    const bool relative = !trimmed.empty() && std::filesystem::path(trimmed).is_relative();
+    controls_.txtHexFileName.Set_Text(relative ? Absolute(trimmed) : text);
+}
 
 void frmMain::txtHexFileName_Click() {
     if (closed_) return;
@@ -77,9 +89,11 @@ void frmMain::cmdConvert_Click() {
     Busy busy(*this);
     controls_.cmdConvert.Set_Enabled(false);
 
+    // A typed relative name is taken against the start folder, not against
+    // whatever folder the process is in by now.
     std::u8string strHEXFileName;
     for (;;) {
-        strHEXFileName = Text_Support::Trimmed(controls_.txtHexFileName.Text());
+        strHEXFileName = Absolute(std::u8string(Text_Support::Trimmed(controls_.txtHexFileName.Text())));
         if (!strHEXFileName.empty() && controls_.files.Count_Ordinary_Files(strHEXFileName) > 0) break;
         Choose_File();
         if (close_pending_) return;
@@ -87,7 +101,7 @@ void frmMain::cmdConvert_Click() {
 
     bool converted = false;
     const std::optional<std::u8string> output =
-        Output_Name_For(Text_Support::Trimmed(controls_.txtHexFileName.Text()));
+        Output_Name_For(Absolute(std::u8string(Text_Support::Trimmed(controls_.txtHexFileName.Text()))));
     std::u8string strBinFileName;
     // A typed name of fewer than four characters has no output name: it fails
     // without converting.
@@ -121,11 +135,14 @@ bool frmMain::Close_Requested() {
     return true;
 }
 
-bool frmMain::Drop_Allowed() { return !closed_ && busy_depth_ == 0 && controls_.cmdConvert.Enabled(); }
+bool frmMain::Drop_Allowed(const std::u8string& path) {
+    return !closed_ && busy_depth_ == 0 && controls_.cmdConvert.Enabled() && !path.empty() &&
+           !controls_.files.Is_Folder(Absolute(path));
+}
 
 void frmMain::File_Dropped(const std::u8string& path) {
-    if (!Drop_Allowed() || path.empty() || controls_.files.Is_Folder(path)) return;
-    controls_.txtHexFileName.Set_Text(path);
+    if (!Drop_Allowed(path)) return;
+    controls_.txtHexFileName.Set_Text(Absolute(path));
 }
 
 void frmMain::Finish_Deferred_Close() {

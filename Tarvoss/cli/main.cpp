@@ -13,7 +13,7 @@
 #include "Hex_Inventory.h"
 #include "Info_Json.h"
 #include "Info_Text.h"
-#include "Interrupts.h"
+#include "Console_Handlers.h"
 #include "Tarvoss_Version.h"
 #include "Outcome_Messages.h"
 #include "Terminal_Progress.h"
@@ -156,7 +156,6 @@ int Run(const std::vector<std::string>& arguments) {
     Terminal_Progress progress(stderr, !command.quiet);
     if (command.action == Command_Line::Action::info) return Inspect(command, progress);
 
-    Install_Interrupt_Handlers();
     // Words never go into the image: where the image is standard output by
     // any name, they go beside it. Asked before the image replaces the file.
     const bool image_on_standard_output =
@@ -189,6 +188,7 @@ int Run(const std::vector<std::string>& arguments) {
 // The wide command line, so file names outside the ANSI code page survive;
 // UTF-8 from here on, and on the console too.
 int wmain(int argc, wchar_t** argv) {
+    Install_Console_Handlers();
     Console::Use_Utf8();
     std::vector<std::string> utf8;
     for (int i = 1; i < argc; ++i) {
@@ -198,5 +198,8 @@ int wmain(int argc, wchar_t** argv) {
     return Run(utf8);
 }
 #else
-int main(int argc, char** argv) { return Run(std::vector<std::string>(argv + 1, argv + argc)); }
+int main(int argc, char** argv) {
+    Install_Console_Handlers();
+    return Run(std::vector<std::string>(argv + 1, argv + argc));
+}
 #endif

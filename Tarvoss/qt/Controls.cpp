@@ -1,5 +1,6 @@
 #include "Controls.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPalette>
 
@@ -15,11 +16,18 @@ QColor To_QColor(Toolkit::Rgb colour) { return QColor(colour.red, colour.green, 
 
 Edit_Box::Edit_Box(QWidget* parent) : QLineEdit(parent) {}
 
-std::u8string Edit_Box::Text() const { return Native_Text::To_Utf8(text()); }
+std::u8string Edit_Box::Text() const {
+    const QString current = text();
+    return current == shown_ ? bytes_ : Native_Text::To_Utf8(current);
+}
 
 // QLineEdit puts the cursor at the end of a new text, with nothing
 // selected, and scrolls it into view: a long path shows its file name.
-void Edit_Box::Set_Text(const std::u8string& text) { setText(Native_Text::From_Utf8(text)); }
+void Edit_Box::Set_Text(const std::u8string& text) {
+    shown_ = Native_Text::From_Utf8(text);
+    bytes_ = text;
+    setText(shown_);
+}
 
 void Edit_Box::Set_Geometry(const Toolkit::Twips_Rect& rect) {
     twips_ = rect;
@@ -50,6 +58,16 @@ void Push_Button::Set_Enabled(bool enabled) {
         focus_parked_ = false;
         if (window()->focusWidget() == window() || !window()->focusWidget()) setFocus(Qt::OtherFocusReason);
     }
+}
+
+void Push_Button::keyPressEvent(QKeyEvent* event) {
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && !event->isAutoRepeat()) {
+        event->accept();
+        animateClick();
+        return;
+    }
+    QPushButton::keyPressEvent(event);
 }
 
 Progress_Control::Progress_Control(QWidget* parent) : QProgressBar(parent) {

@@ -16,6 +16,9 @@ class Edit_Box final : public QLineEdit, public Toolkit::Text_Box {
 public:
     explicit Edit_Box(QWidget* parent);
 
+    // A text set as bytes that are no UTF-8 (a file name from the command
+    // line, a drop, the dialog) shows with U+FFFD in their place and comes
+    // back as the same bytes as long as nobody edits it.
     std::u8string Text() const override;
     void Set_Text(const std::u8string& text) override;
     Toolkit::Twips_Rect Geometry() const override { return twips_; }
@@ -31,6 +34,8 @@ protected:
 
 private:
     Toolkit::Twips_Rect twips_;
+    QString shown_;
+    std::u8string bytes_;
 };
 
 // A QPushButton.
@@ -44,6 +49,10 @@ public:
     // takes it back when enabled again: Qt would pass it on as a Tab does,
     // and a box that gets the focus by Tab selects all its text.
     void Set_Enabled(bool enabled) override;
+
+protected:
+    // Enter presses the focused button as Space does, as on Windows.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     bool focus_parked_ = false;

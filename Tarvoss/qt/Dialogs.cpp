@@ -2,7 +2,10 @@
 
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QMessageBox>
+#include <QScreen>
+#include <QTreeView>
 
 #include "Native_Text.h"
 #include "Window_Manager_Hints.h"
@@ -17,6 +20,21 @@ int Run_Modal(QDialog& dialog, QWidget* owner) {
     const int result = dialog.exec();
     if (owner) owner->activateWindow();
     return result;
+}
+
+// Wide enough for the names and the other columns whole: Qt's dialog opens
+// at a size that cuts its Type and Date columns and long names.
+void Open_Readable(QFileDialog& dialog) {
+    QSize size(860, 520);
+    if (const QScreen* screen = dialog.screen()) size = size.boundedTo(screen->availableSize() * 9 / 10);
+    dialog.resize(size);
+    if (auto* details = dialog.findChild<QTreeView*>(QStringLiteral("treeView"))) {
+        QHeaderView* header = details->header();
+        header->setStretchLastSection(false);
+        header->setSectionResizeMode(0, QHeaderView::Stretch);
+        for (int column = 1; column < header->count(); ++column)
+            header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+    }
 }
 
 // Asks before a typed name that does not exist is taken; nothing is created.
@@ -74,6 +92,7 @@ Toolkit::Open_File_Dialog::Outcome Open_File_Dialog::Show_Open() {
     dialog.setFileMode(QFileDialog::AnyFile);
     if (!name_filters_.isEmpty()) dialog.setNameFilters(name_filters_);
     if (!file_name_.isEmpty()) dialog.selectFile(file_name_);
+    Open_Readable(dialog);
     if (Run_Modal(dialog, owner_) != QDialog::Accepted) {
         // Without the cancel error, a cancel keeps the previous name.
         return cancel_is_error_ ? Outcome::cancelled : Outcome::chosen;

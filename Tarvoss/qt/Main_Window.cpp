@@ -2,28 +2,15 @@
 
 #include <QCloseEvent>
 #include <QDropEvent>
-#include <QMimeData>
 #include <QScreen>
 #include <QStyle>
-#include <QUrl>
+#include <filesystem>
 
 #include "Dpi_Scale.h"
+#include "Dropped_Files.h"
 #include "Native_Text.h"
 #include "Window_Manager_Hints.h"
 #include "frmMain_Design.h"
-
-namespace {
-
-// The first URL of a drag, when it is a local file; a folder is left to the
-// window logic, which knows what a drop may be.
-std::optional<QString> First_Local_Path(const QMimeData* data) {
-    if (!data || !data->hasUrls() || data->urls().isEmpty()) return std::nullopt;
-    const QUrl& first = data->urls().constFirst();
-    if (!first.isLocalFile() || first.toLocalFile().isEmpty()) return std::nullopt;
-    return first.toLocalFile();
-}
-
-}  // namespace
 
 Main_Window::Main_Window()
     : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -31,7 +18,7 @@ Main_Window::Main_Window()
       txtHexFileName_(new Edit_Box(this)),
       cmdConvert_(new Push_Button(Native_Text::From_Utf8(frmMain_Design::kConvertCaption), this)),
       ProgressBar1_(new Progress_Control(this)),
-      logic_(Controls()) {
+      logic_(Controls(), std::filesystem::current_path().u8string()) {
     setObjectName(QStringLiteral("frmMain"));
     Set_Caption(frmMain_Design::kCaption);
     setFixedSize(Dpi_Scale::To_Pixels(frmMain_Design::kClientWidth, frmMain_Design::kClientHeight));
@@ -90,12 +77,23 @@ void Main_Window::closeEvent(QCloseEvent* event) {
     }
 }
 
+bool Main_Window::Takes(const QMimeData* carried) {
+    const auto path = First_Local_Path(carried);
+    return path && logic_.Drop_Allowed(*path);
+}
+
+// Refused from the start for a folder or anything but a local file, so the
+// drag shows the no-drop cursor rather than a drop that then does nothing.
 void Main_Window::dragEnterEvent(QDragEnterEvent* event) {
-    if (First_Local_Path(event->mimeData()) && logic_.Drop_Allowed()) event->acceptProposedAction();
+    if (Takes(event->mimeData())) {
+        event->acceptProposedAction();
+    } else {
+        event->ignore();
+    }
 }
 
 void Main_Window::dragMoveEvent(QDragMoveEvent* event) {
-    if (First_Local_Path(event->mimeData()) && logic_.Drop_Allowed()) {
+    if (Takes(event->mimeData())) {
         event->acceptProposedAction();
     } else {
         event->ignore();
@@ -103,11 +101,11 @@ void Main_Window::dragMoveEvent(QDragMoveEvent* event) {
 }
 
 void Main_Window::dropEvent(QDropEvent* event) {
-    const std::optional<QString> path = First_Local_Path(event->mimeData());
-    if (!path || !logic_.Drop_Allowed()) {
+    const auto path = First_Local_Path(event->mimeData());
+    if (!path || !logic_.Drop_Allowed(*path)) {
         event->ignore();
         return;
     }
     event->acceptProposedAction();
-    logic_.File_Dropped(Native_Text::To_Utf8(*path));
+    logic_.File_Dropped(*path);
 }

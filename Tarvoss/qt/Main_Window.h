@@ -3,6 +3,7 @@
 #ifndef TARVOSS_QT_MAIN_WINDOW_H
 #define TARVOSS_QT_MAIN_WINDOW_H
 
+#include <QMimeData>
 #include <QWidget>
 #include <optional>
 #include <string>
@@ -35,6 +36,8 @@ protected:
 
 private:
     Toolkit::Controls Controls();
+    // Whether a drag of this now would be taken.
+    bool Takes(const QMimeData* carried);
 
     // Created bottom to top of the stacking order; owned by the window.
     Edit_Box* txtHexFileName_;

@@ -8,6 +8,7 @@
 
 namespace Native_Text {
 
+// Bytes that are no UTF-8 show as U+FFFD.
 QString From_Utf8(std::u8string_view text);
 std::u8string To_Utf8(const QString& text);
 

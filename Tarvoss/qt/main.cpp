@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "Interrupts.h"
 #include "Main_Window.h"
 #include "Tarvoss_Version.h"
 
@@ -37,6 +38,9 @@ constexpr char kHelp[] =
 }  // namespace
 
 int main(int argc, char** argv) {
+    // A session ending, kill or Ctrl+C in the terminal mid-conversion: the
+    // unfinished image goes, the earlier one stays, and the program dies of it.
+    Install_Interrupt_Handlers(Ignored_On_Entry::only_hang_up_stays);
     const std::string_view first = argc > 1 ? argv[1] : "";
     if (first == "--help") return Print(kHelp, "help");
     if (first == "--version") return Print("tarvoss (Tarvoss) " TARVOSS_VERSION_TEXT "\n" TARVOSS_LICENCE_TEXT, "version");

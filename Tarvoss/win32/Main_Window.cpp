@@ -4,6 +4,8 @@
 #include <shellapi.h>
 #include <windowsx.h>
 
+#include <filesystem>
+
 #include "Native_Text.h"
 #include "frmMain_Design.h"
 #include "resource.h"
@@ -26,7 +28,8 @@ constexpr DWORD kExStyle = WS_EX_DLGMODALFRAME;
 Main_Window::Main_Window(HINSTANCE instance)
     : instance_(instance),
       logic_(Toolkit::Controls{*this, txtHexFileName_, cmdConvert_, ProgressBar1_, CommonDlg_, messages_, pump_,
-                               files_}) {}
+                               files_},
+             std::filesystem::current_path().u8string()) {}
 
 Main_Window::~Main_Window() {
     if (window_) DestroyWindow(window_);

@@ -5,9 +5,13 @@
 # window, the dialog and both messages beside the test, for people to look
 # at; nothing here depends on pixels. Then the window tests that need a
 # window manager, through the real widgets.
-# usage: openbox_window_test.sh TARVOSS QT_WINDOW_TEST SCREENSHOT_FOLDER   (exit 77: tools missing)
+# Then drops from a separate X client speaking XDND (our xdnd_source), a
+# relative name with the dialog looking elsewhere, a name that is no
+# UTF-8, and the signals that end a session, each during a conversion.
+# usage: openbox_window_test.sh TARVOSS QT_WINDOW_TEST SCREENSHOT_FOLDER XDND_SOURCE BENCH_INPUT
+#        (exit 77: tools missing)
 set -euo pipefail
-program=$(realpath "$1") window_test=$(realpath "$2") shots=$3
+program=$(realpath "$1") window_test=$(realpath "$2") shots=$3 xdnd=$(realpath "$4") make_input=$(realpath "$5")
 for tool in Xvfb openbox xprop xwininfo xdotool; do
     command -v "$tool" >/dev/null || { echo "$tool missing: skipped"; exit 77; }
 done
@@ -113,8 +117,8 @@ settled
 label="a minimize is refused: the window stays normal and active"
 check wait_for sh -c "xprop -id $main WM_STATE | grep -q 'window state: Normal' && [ \$(printf '%d' \$(xprop -root _NET_ACTIVE_WINDOW | awk '{ print \$NF }')) = $main ]"
 
-# --- Convert the named file from the keyboard: Tab to the button, space ----
-xdotool key Tab space
+# --- Convert the named file from the keyboard: Tab to the button, Enter ----
+xdotool key Tab Return
 label="the success message"; check wait_for sh -c "xdotool search --onlyvisible --name '^提示\$' >/dev/null"
 message=$(window_id "提示")
 if [ -n "$message" ]; then
@@ -125,7 +129,7 @@ if [ -n "$message" ]; then
     xdotool key Return
     label="active again after the success message"; check wait_for is_active "$main"
 fi
-label="the first argument was converted, as Qt did not take it for its option"
+label="Enter on the focused Convert converted the first argument, as Qt did not take it for its option"
 check cmp -s <(printf '\x01\x02\x03\x04') "$data/-qwindowt.bin"
 
 # --- The dialog, opened by a click into the box ----------------------------
@@ -180,8 +184,144 @@ check test "$(cd "$data" && ls -A | sort | tr '\n' ' ')" = "-qwindowt.bin -qwind
 
 # --- Through the real widgets, under the window manager ---------------------
 QT_QPA_PLATFORM=xcb "$window_test" noSelectionAfterConversion minimizeAndMaximizeRefused longPathShowsItsEnd \
-    firstArgument >"$work/qt.log" 2>&1 && ok "the window tests under openbox" \
-    || { bad "the window tests under openbox"; cat "$work/qt.log"; }
+    firstArgument enterInTheBoxDoesNothing dialogColumnsReadable >"$work/qt.log" 2>&1 \
+    && ok "the window tests under openbox" || { bad "the window tests under openbox"; cat "$work/qt.log"; }
+
+# --- A program of its own for each of what follows ------------------------
+start_window() {  # folder, arguments...: the window up and active
+    local folder=$1; shift
+    # SIGINT as a terminal's Ctrl+C finds it, not ignored as in a background job.
+    (cd "$folder" && exec env --default-signal=INT "$program" "$@") >"$work/program.log" 2>&1 &
+    program_pid=$!
+    wait_for sh -c "xdotool search --onlyvisible --name '^Tarvoss Conversion\$' >/dev/null" \
+        || { bad "the window never showed"; cat "$work/program.log"; return 1; }
+    main=$(window_id "Tarvoss Conversion")
+    wait_for is_active "$main" || true
+    settled
+}
+stop_window() {
+    if kill -0 "$program_pid" 2>/dev/null; then
+        wait_for is_active "$main" || true
+        xdotool key alt+F4 || true
+    fi
+    wait_for sh -c "! kill -0 $program_pid 2>/dev/null" || kill "$program_pid" 2>/dev/null || true
+    wait "$program_pid" 2>/dev/null && status=0 || status=$?
+    program_pid=
+}
+press_convert() { xdotool mousemove --window "$main" 328 28 click 1; }
+convert_and_read_message() {  # clicks Convert; prints the message's title once it is closed again
+    press_convert
+    wait_for sh -c "xdotool search --onlyvisible --name '^(提示|错误)\$' >/dev/null" || { echo none; return; }
+    local id
+    id=$(xdotool search --onlyvisible --name '^(提示|错误)$' | head -n 1)
+    wait_for is_active "$id" || true
+    xdotool getwindowname "$id"
+    xdotool key Return
+    wait_for is_active "$main" || true
+    settled
+}
+middle_of() {  # window: root coordinates of a point inside it, over the box
+    local geometry
+    geometry=$(xwininfo -id "$1")
+    echo "$(($(sed -n 's/.*Absolute upper-left X: *//p' <<<"$geometry") + 100)) $(($(sed -n 's/.*Absolute upper-left Y: *//p' <<<"$geometry") + 30))"
+}
+drag() {  # URI...: dropped on the window from another client; prints accepted or refused
+    local x y
+    read -r x y <<<"$(middle_of "$main")"
+    "$xdnd" "$main" "$x" "$y" "$@" | head -n 1
+}
+
+# --- Real drops from another X client -------------------------------------
+drops=$work/drops
+mkdir -p "$drops/folder"
+printf ':0400000001020304F2\r\n:00000001FF\r\n' >"$drops/good.hex"
+printf ':0400000001020304F3\r\n:00000001FF\r\n' >"$drops/bad.hex"
+printf ':02000000AABB99\r\n:00000001FF\r\n' >"$drops/second.hex"
+latin1=$(printf 'caf\xe9.hex')
+cp "$drops/good.hex" "$drops/$latin1"
+start_window "$drops"
+# Each drop as the user makes it, one after the other; the window must live through them all.
+label="a drop of a file is taken"; check test "$(drag "file://$drops/good.hex")" = accepted
+label="the dropped file converts"; check test "$(convert_and_read_message)" = 提示
+label="the dropped file's image"; check cmp -s "$drops/good.bin" <(printf '\x01\x02\x03\x04')
+label="a drop of a corrupt file is taken"; check test "$(drag "file://$drops/bad.hex")" = accepted
+label="the corrupt file fails"; check test "$(convert_and_read_message)" = 错误
+label="a folder is refused while it is dragged"; check test "$(drag "file://$drops/folder")" = refused
+label="a web address is refused while it is dragged"; check test "$(drag "https://example.com/app.hex")" = refused
+label="two files: taken"; check test "$(drag "file://$drops/second.hex" "file://$drops/good.hex")" = accepted
+label="two files: the first converts"; check test "$(convert_and_read_message)" = 提示
+label="two files: the first's image"; check cmp -s "$drops/second.bin" <(printf '\xaa\xbb')
+label="a name that is no UTF-8 is taken"; check test "$(drag "file://$drops/caf%E9.hex")" = accepted
+label="a name that is no UTF-8 converts"; check test "$(convert_and_read_message)" = 提示
+label="a name that is no UTF-8: its image beside it, byte for byte"
+check cmp -s "$drops/$(printf 'caf\xe9.bin')" <(printf '\x01\x02\x03\x04')
+label="the window lived through every drop"; check kill -0 "$program_pid"
+screenshot drops
+stop_window
+label="after the drops, exit status 0"; check test "$status" = 0
+label="nothing but the images beside the dropped files"
+check test "$(cd "$drops" && ls -A | LC_ALL=C sort | tr '\n' ' ')" = "$(printf 'bad.hex caf\xe9.bin caf\xe9.hex folder good.bin good.hex second.bin second.hex ')"
+
+# --- A name that is no UTF-8 on the command line --------------------------
+rm -f "$drops/$(printf 'caf\xe9.bin')"
+start_window "$drops" "$latin1"
+label="a command-line name that is no UTF-8 converts"; check test "$(convert_and_read_message)" = 提示
+label="its image beside it, byte for byte"; check cmp -s "$drops/$(printf 'caf\xe9.bin')" <(printf '\x01\x02\x03\x04')
+stop_window
+
+# --- A relative name, and the dialog looking into another folder ----------
+start=$work/start elsewhere=$work/elsewhere
+mkdir -p "$start" "$elsewhere"
+cp "$drops/good.hex" "$start/s.hex"
+cp "$drops/second.hex" "$elsewhere/s.hex"
+echo "an image of its own" >"$elsewhere/s.bin"
+start_window "$start" s.hex
+xdotool mousemove --window "$main" 60 30 click 1
+if wait_for sh -c "xdotool search --onlyvisible --name '^Open File\$' >/dev/null"; then
+    dialog=$(window_id "Open File")
+    wait_for is_active "$dialog" || true
+    # Into the other folder, then Cancel.
+    xdotool type --delay 20 "$elsewhere/"
+    xdotool key Return
+    settled
+    screenshot dialog-elsewhere
+    # The first Escape may only close the name's completion list.
+    for _ in 1 2 3; do
+        xdotool key Escape
+        wait_for_briefly() { for _ in $(seq 20); do "$@" && return 0; sleep 0.05; done; return 1; }
+        wait_for_briefly sh -c "! xdotool search --onlyvisible --name '^Open File\$' >/dev/null" && break
+    done
+    wait_for is_active "$main" || true
+fi
+label="the dialog leaves the current folder where the program started"
+check test "$(readlink "/proc/$program_pid/cwd")" = "$start"
+label="the relative name converts"; check test "$(convert_and_read_message)" = 提示
+label="the start folder's file was converted"; check cmp -s "$start/s.bin" <(printf '\x01\x02\x03\x04')
+label="the other folder was not touched"
+check test "$(cd "$elsewhere" && ls -A | tr '\n' ' ')/$(cat "$elsewhere/s.bin")" = "s.bin s.hex /an image of its own"
+stop_window
+
+# --- Signals during a conversion ------------------------------------------
+signals=$work/signals
+mkdir -p "$signals"
+"$make_input" padded 300000000 "$signals/big.hex" >/dev/null
+unfinished() { compgen -G "$signals/tarvoss-*" >/dev/null; }
+for signal in TERM INT HUP; do
+    echo "the earlier image" >"$signals/big.bin"
+    start_window "$signals" big.hex
+    press_convert
+    wait_for unfinished || true
+    kill -s "$signal" "$program_pid"
+    wait_for sh -c "! kill -0 $program_pid 2>/dev/null" || kill -KILL "$program_pid"
+    wait "$program_pid" 2>/dev/null && status=0 || status=$?
+    program_pid=
+    label="SIG$signal during a conversion: the program dies of it (status $status)"
+    check test "$status" = $((128 + $(kill -l "$signal")))
+    label="SIG$signal during a conversion: no temporary file left"
+    check sh -c "! ls '$signals' | grep -q '^tarvoss-'"
+    label="SIG$signal during a conversion: the earlier image under its name, no backup"
+    check test "$(cat "$signals/big.bin")/$(ls "$signals" | tr '\n' ' ')" = "the earlier image/big.bin big.hex "
+done
 
 [ "$failed" -eq 0 ] && echo "screenshots: $shots/openbox-*.png"
 exit $failed

@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QDropEvent>
 #include <QMimeData>
 #include <QFile>
@@ -17,8 +18,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QTreeView>
+#include <QHeaderView>
+#include <fstream>
 #include <memory>
 #include <set>
+#include <string>
 
 #include "Main_Window.h"
 #include "Modal_Catcher.h"
@@ -103,8 +108,11 @@ private slots:
     void drops();
     void dropsRefusedWhileBusy();
     void longPathShowsItsEnd();
+    void enterInTheBoxDoesNothing();
+    void noSelectionAfterConversion_data();
     void noSelectionAfterConversion();
     void minimizeAndMaximizeRefused();
+    void dialogColumnsReadable();
 
 private:
     template <typename Widget>
@@ -462,7 +470,8 @@ void Qt_Window_Test::firstArgument() {
     Main_Window window;
     window.Start(u8"-qwindowtitle");
     auto* box = window.findChild<QLineEdit*>(QStringLiteral("txtHexFileName"));
-    QCOMPARE(box->text(), QStringLiteral("-qwindowtitle"));
+    // Relative: taken in the folder the program started in.
+    QCOMPARE(box->text(), QDir::currentPath() + QStringLiteral("/-qwindowtitle"));
     QCOMPARE(window.windowTitle(), QStringLiteral("Tarvoss Conversion"));
     QCOMPARE(catcher_->shown, 0);
 }
@@ -474,7 +483,8 @@ void Qt_Window_Test::drops_data() {
     QTest::newRow("a file") << QStringList{"{dir}/a.hex"} << true << "{dir}/a.hex";
     QTest::newRow("the first of two") << QStringList{"{dir}/b.hex", "{dir}/a.hex"} << true << "{dir}/b.hex";
     QTest::newRow("a file that does not exist") << QStringList{"{dir}/none.hex"} << true << "{dir}/none.hex";
-    QTest::newRow("a folder") << QStringList{"{dir}"} << true << "";
+    QTest::newRow("a folder") << QStringList{"{dir}"} << false << "";
+    QTest::newRow("a folder first") << QStringList{"{dir}", "{dir}/a.hex"} << false << "";
     QTest::newRow("a web address") << QStringList{"https://example.com/a.hex"} << false << "";
     QTest::newRow("a web address first") << QStringList{"https://example.com/a.hex", "{dir}/a.hex"} << false << "";
 }
@@ -547,10 +557,18 @@ void Qt_Window_Test::longPathShowsItsEnd() {
     QVERIFY(Shows_End());
 }
 
-// Convert pressed from the keyboard or by a click: the button has the focus
-// when it is disabled; afterwards it has it again, and the box's text is
-// not selected.
+// Convert pressed from the keyboard, by Space or Enter as on Windows: the
+// button has the focus when it is disabled; afterwards it has it again, and
+// the box's text is not selected.
+void Qt_Window_Test::noSelectionAfterConversion_data() {
+    QTest::addColumn<int>("key");
+    QTest::newRow("Space") << int(Qt::Key_Space);
+    QTest::newRow("Return") << int(Qt::Key_Return);
+    QTest::newRow("Enter") << int(Qt::Key_Enter);
+}
+
 void Qt_Window_Test::noSelectionAfterConversion() {
+    QFETCH(int, key);
     const QString hex = In_Dir(QStringLiteral("app.hex"));
     QVERIFY(Write(hex, Long_Fixture(0).hex));
     auto* box = Child<QLineEdit>("txtHexFileName");
@@ -563,11 +581,25 @@ void Qt_Window_Test::noSelectionAfterConversion() {
     catcher_->On_Next("QMessageBox", [](QDialog* dialog) {
         static_cast<QMessageBox*>(dialog)->button(QMessageBox::Ok)->click();
     });
-    QTest::keyClick(button, Qt::Key_Space);
-    QCOMPARE(catcher_->shown, 1);
+    QTest::keyClick(button, static_cast<Qt::Key>(key), key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+    QTRY_COMPARE(catcher_->shown, 1);
     QTRY_VERIFY(QApplication::activeWindow() == window_.get());
     QVERIFY2(!box->hasSelectedText(), qPrintable(box->selectedText()));
     QTRY_VERIFY(button->hasFocus());
+}
+
+// Enter in the box is no Convert, on either platform: nothing opens or converts.
+void Qt_Window_Test::enterInTheBoxDoesNothing() {
+    const QString hex = In_Dir(QStringLiteral("app.hex"));
+    QVERIFY(Write(hex, Long_Fixture(0).hex));
+    auto* box = Child<QLineEdit>("txtHexFileName");
+    box->setText(hex);
+    box->setFocus(Qt::OtherFocusReason);
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) QTest::keyClick(box, key);
+    QTest::qWait(300);
+    QCOMPARE(catcher_->shown, 0);
+    QVERIFY(!QFileInfo::exists(In_Dir(QStringLiteral("app.bin"))));
+    QVERIFY(Child<QPushButton>("cmdConvert")->isEnabled());
 }
 
 void Qt_Window_Test::minimizeAndMaximizeRefused() {
@@ -576,6 +608,39 @@ void Qt_Window_Test::minimizeAndMaximizeRefused() {
         QTRY_COMPARE(window_->windowState(), Qt::WindowNoState);
     }
     QVERIFY(window_->isVisible());
+}
+
+// At its opening size the dialog shows a long name whole, and its other
+// columns unelided, on a screen of 1024 x 768 (under the window manager).
+void Qt_Window_Test::dialogColumnsReadable() {
+    if (QGuiApplication::platformName() != QStringLiteral("xcb")) QSKIP("measured on a real X screen");
+    const QString name = QStringLiteral("bootloader-and-application-for-the-second-board-rev-c.hex");
+    QVERIFY(Write(In_Dir(name), ":00000001FF\n"));
+    QStringList too_narrow;
+    bool listed = false, on_screen = false;
+    catcher_->On_Next("QFileDialog", [&](QDialog* dialog) {
+        auto* files = static_cast<QFileDialog*>(dialog);
+        files->setDirectory(dir_->path());
+        auto* details = files->findChild<QTreeView*>(QStringLiteral("treeView"));
+        listed = details && QTest::qWaitFor([&] { return details->model()->rowCount(details->rootIndex()) > 0; });
+        if (listed) {
+            QTest::qWait(200);  // the columns follow their contents once listed
+            QHeaderView* header = details->header();
+            const int icon = details->iconSize().width() + 24;
+            for (int column = 0; column < header->count(); ++column) {
+                const QString text = details->model()->index(0, column, details->rootIndex()).data().toString();
+                const int needed = details->fontMetrics().horizontalAdvance(text) + (column == 0 ? icon : 0);
+                if (header->sectionSize(column) < needed)
+                    too_narrow << QStringLiteral("%1 (%2 of %3 px)").arg(text).arg(header->sectionSize(column)).arg(needed);
+            }
+        }
+        on_screen = dialog->screen()->availableGeometry().contains(dialog->frameGeometry());
+        dialog->reject();
+    });
+    QTest::mouseClick(Child<QLineEdit>("txtHexFileName"), Qt::LeftButton);
+    QVERIFY(listed);
+    QVERIFY2(too_narrow.isEmpty(), qPrintable(too_narrow.join(QStringLiteral(", "))));
+    QVERIFY(on_screen);
 }
 
 QTEST_MAIN(Qt_Window_Test)

@@ -58,7 +58,7 @@ protected:
     Temp_Folder dir_;
     std::filesystem::path previous_;
     Fake_Layer layer_;
-    frmMain logic_{layer_.Controls()};
+    frmMain logic_{layer_.Controls(), dir_.Name(u8"")};
 };
 
 TEST_F(Window_Test, LoadLaysTheBarIntoTheBoxAndHidesIt) {
@@ -99,13 +99,23 @@ TEST_F(Window_Test, BoxClickSetsTheDialogUpAndTakesOnlyAChosenPath) {
     }
 }
 
-TEST_F(Window_Test, TheFirstArgumentBecomesTheBoxTextExactly) {
-    for (const std::u8string text : {u8"-qwindowtitle", u8"  /fw/app.hex ", u8"\u56FA\u4EF6.hex", u8""}) {
+// As given when absolute; a relative name is taken in the folder the
+// program started in, so that the dialog looking elsewhere later changes
+// nothing.
+TEST_F(Window_Test, TheFirstArgumentBecomesTheBoxText) {
+    const std::pair<std::u8string, std::u8string> cases[] = {
+        {u8"-qwindowtitle", u8"/start/-qwindowtitle"},
+        {u8"  /fw/app.hex ", u8"  /fw/app.hex "},
+        {u8"\u56FA\u4EF6.hex", u8"/start/\u56FA\u4EF6.hex"},
+        {u8" fw/app.hex ", u8"/start/fw/app.hex"},
+        {u8"", u8""},
+    };
+    for (const auto& [text, box] : cases) {
         Fake_Layer layer;
-        frmMain logic(layer.Controls());
+        frmMain logic(layer.Controls(), u8"/start");
         logic.Form_Load();
         logic.File_Named(text);
-        EXPECT_EQ(layer.box.text, text);
+        EXPECT_EQ(layer.box.text, box);
         EXPECT_TRUE(layer.dialog.openings.empty());
         EXPECT_TRUE(layer.files.asked.empty());
         EXPECT_TRUE(layer.messages.shown.empty());
@@ -126,13 +136,14 @@ TEST_F(Window_Test, ADropTakesAFileOnlyWhileIdle) {
     layer_.box.text = hex;
 
     const auto drop = [&](const std::u8string& path) {
-        const bool allowed = logic_.Drop_Allowed();
+        const bool allowed = logic_.Drop_Allowed(path);
         logic_.File_Dropped(path);
         return allowed;
     };
-    EXPECT_TRUE(drop(In_Dir(u8"{dir}folder")));
+    // Refused while it is dragged, so it shows as refused before the drop.
+    EXPECT_FALSE(drop(In_Dir(u8"{dir}folder")));
     EXPECT_EQ(layer_.box.text, hex) << "a folder";
-    EXPECT_TRUE(drop(u8""));
+    EXPECT_FALSE(drop(u8""));
     EXPECT_EQ(layer_.box.text, hex) << "no path";
     layer_.button.enabled = false;
     EXPECT_FALSE(drop(dropped));
@@ -211,20 +222,22 @@ TEST_F(Window_Test, ConvertChecksTheFileNamesTheImageAndReports) {
          u8"{dir}fw/app", u8"", false},
         {"a name part of four characters", u8"{dir}fw/appx", {u8"{dir}fw/appx"}, {}, {}, 0, u8"{dir}fw/appx",
          u8"{dir}fw/.bin", true},
-        {"exactly four characters", u8"a.hx", {u8"a.hx"}, {}, {}, 0, u8"a.hx", u8".bin", true},
-        {"fewer than four characters fail without converting", u8"ab", {u8"ab"}, {}, {}, 0, u8"ab", u8"", false},
+        // A relative name is taken in the start folder.
+        {"exactly four characters", u8"a.hx", {u8"{dir}a.hx"}, {}, {}, 0, u8"{dir}a.hx", u8"{dir}.bin", true},
+        {"fewer than four characters fail without converting", u8"ab", {u8"{dir}ab"}, {}, {}, 0, u8"{dir}ab", u8"",
+         false},
         {"non-ASCII stem", u8"{dir}\u56FA\u4EF6.hex", {u8"{dir}\u56FA\u4EF6.hex"}, {}, {}, 0,
          u8"{dir}\u56FA\u4EF6.hex", u8"{dir}\u56FA\u4EF6.bin", true},
         {"four non-ASCII characters are cut as characters", u8"{dir}\u540D\u79F0\u7A0B\u5E8F\u6587\u4EF6",
          {u8"{dir}\u540D\u79F0\u7A0B\u5E8F\u6587\u4EF6"}, {}, {}, 0, u8"{dir}\u540D\u79F0\u7A0B\u5E8F\u6587\u4EF6",
          u8"{dir}\u540D\u79F0.bin", true},
-        {"three characters in seven bytes are fewer than four", u8"\u56FA\u4EF6x", {u8"\u56FA\u4EF6x"}, {}, {}, 0,
-         u8"\u56FA\u4EF6x", u8"", false},
+        {"three characters in seven bytes are fewer than four", u8"\u56FA\u4EF6x", {u8"{dir}\u56FA\u4EF6x"}, {}, {},
+         0, u8"{dir}\u56FA\u4EF6x", u8"", false},
     };
     for (const Convert_Row& row : rows) {
         SCOPED_TRACE(row.what);
         Fake_Layer layer;
-        frmMain logic(layer.Controls());
+        frmMain logic(layer.Controls(), dir_.Name(u8""));
         layer.events = &logic;
         layer.box.rect = {210, 270, 4005, 345};
         logic.Form_Load();
@@ -274,6 +287,28 @@ TEST_F(Window_Test, ConvertChecksTheFileNamesTheImageAndReports) {
         EXPECT_FALSE(layer.dialog.ran_out) << "the dialog kept opening";
         EXPECT_EQ(layer.box.text, shown);
     }
+}
+
+// The process's current folder moving on (a dialog that looked elsewhere,
+// as the Windows one did) does not move a relative name: the start folder's
+// file is converted, and nothing in the other folder is touched.
+TEST_F(Window_Test, ARelativeNameStaysInTheStartFolder) {
+    logic_.Form_Load();
+    Write_Hex(u8"{dir}s.hex");
+    const auto elsewhere = dir_.Path() / "elsewhere";
+    std::filesystem::create_directories(elsewhere);
+    std::ofstream(elsewhere / "s.hex", std::ios::binary) << ":0100000077880\r\n:00000001FF\r\n";
+    std::ofstream(elsewhere / "s.bin", std::ios::binary) << "someone else's image";
+    layer_.files.ordinary = {In_Dir(u8"{dir}s.hex")};
+    layer_.box.text = u8"s.hex";
+    layer_.dialog.answers.push_back({Outcome::cancelled, {}, false, [&] { std::filesystem::current_path(elsewhere); }});
+    logic_.txtHexFileName_Click();
+    logic_.cmdConvert_Click();
+    ASSERT_EQ(layer_.messages.shown.size(), 1u);
+    EXPECT_EQ(layer_.messages.shown[0].text, Success_Text(In_Dir(u8"{dir}s.bin")));
+    EXPECT_EQ(Read_File(In_Dir(u8"{dir}s.bin")), kImage);
+    EXPECT_EQ(Read_File((elsewhere / "s.bin").u8string()), "someone else's image");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(elsewhere), {}), 2);
 }
 
 // The window converts as strictly as the command line: a line meant as a

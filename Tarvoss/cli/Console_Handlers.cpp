@@ -1,0 +1,30 @@
+#include "Console_Handlers.h"
+
+#include "Interrupts.h"
+
+#if defined(_WIN32)
+#define STRICT
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+
+#include "Console.h"
+#include "Unfinished_Files.h"
+
+namespace {
+
+// Runs on a thread of its own. Ends the process as the system's own handler
+// does, with STATUS_CONTROL_C_EXIT, rather than handing the event on: Wine's
+// default handler exits with 0 on some events, which would read as success.
+BOOL WINAPI On_Console_Event(DWORD) {
+    Unfinished_Files::Remove_All();
+    Console::Restore();
+    TerminateProcess(GetCurrentProcess(), STATUS_CONTROL_C_EXIT);
+    return TRUE;
+}
+
+}  // namespace
+
+void Install_Console_Handlers() { SetConsoleCtrlHandler(On_Console_Event, TRUE); }
+#else
+void Install_Console_Handlers() { Install_Interrupt_Handlers(Ignored_On_Entry::stay_ignored); }
+#endif
