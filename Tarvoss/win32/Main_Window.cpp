@@ -7,6 +7,8 @@
 #include <filesystem>
 
 #include "Native_Text.h"
+#include "Unfinished_Files.h"
+#include "Window_Manager.h"
 #include "frmMain_Design.h"
 #include "resource.h"
 
@@ -17,6 +19,9 @@ constexpr wchar_t kOwnerClass[] = L"Tarvoss_Owner";
 // A fixed dialog frame with a close box only.
 constexpr DWORD kStyle = WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
 constexpr DWORD kExStyle = WS_EX_DLGMODALFRAME;
+// Posted to itself: show the window normal again once the change that took
+// it away has run its course.
+constexpr UINT kShowNormalAgain = WM_APP + 1;
 
 }  // namespace
 
@@ -69,8 +74,10 @@ bool Main_Window::Create(const std::u8string* first_argument) {
     logic_.Form_Load();
     if (first_argument) logic_.File_Named(*first_argument);
     DragAcceptFiles(window_, TRUE);
+    drop_target_.Register(window_);
     ShowWindow(window_, SW_SHOWNORMAL);
     UpdateWindow(window_);
+    Take_Window_Manager_Changes();
     return true;
 }
 
@@ -103,6 +110,11 @@ LRESULT Main_Window::Handle_Message(HWND hwnd, UINT message, WPARAM wParam, LPAR
         HANDLE_MSG(hwnd, WM_CTLCOLOREDIT, On_Ctl_Color_Edit);
         HANDLE_MSG(hwnd, WM_DPICHANGED, On_Dpi_Changed);
         HANDLE_MSG(hwnd, WM_CLOSE, On_Close);
+        HANDLE_MSG(hwnd, WM_SYSCOMMAND, On_Sys_Command);
+        HANDLE_MSG(hwnd, WM_WINDOWPOSCHANGED, On_Window_Pos_Changed);
+        HANDLE_MSG(hwnd, WM_QUERYENDSESSION, On_Query_End_Session);
+        HANDLE_MSG(hwnd, WM_ENDSESSION, On_End_Session);
+        case kShowNormalAgain: Show_Normal_Again(); return 0;
         HANDLE_MSG(hwnd, WM_DESTROY, On_Destroy);
         HANDLE_MSG(hwnd, WM_NCDESTROY, On_Nc_Destroy);
     }
@@ -228,7 +240,64 @@ void Main_Window::On_Close(HWND hwnd) {
     if (logic_.Close_Requested()) DestroyWindow(hwnd);
 }
 
-void Main_Window::On_Destroy(HWND /*hwnd*/) { PostQuitMessage(0); }
+// Wine under a window manager tells of the manager's minimize only to a
+// window that has a minimize box, and the manager draws the frame anyway:
+// there the box costs nothing that shows, and the minimize is heard, and
+// turned back.
+void Main_Window::Take_Window_Manager_Changes() {
+    window_manager_ = Window_Manager_Draws_The_Frame();
+    if (!window_manager_) return;
+    SetWindowLongW(window_, GWL_STYLE, static_cast<LONG>(static_cast<DWORD>(GetWindowLongW(window_, GWL_STYLE)) | WS_MINIMIZEBOX));
+}
+
+void Main_Window::On_Sys_Command(HWND hwnd, UINT command, int x, int y) {
+    switch (command & 0xFFF0) {
+        case SC_MINIMIZE:
+            // Under a window manager it has hidden the window already: back.
+            if (window_manager_) PostMessageW(hwnd, kShowNormalAgain, 0, 0);
+            return;
+        case SC_MAXIMIZE:
+            return;
+        default:
+            FORWARD_WM_SYSCOMMAND(hwnd, command, x, y, DefWindowProcW);
+    }
+}
+
+// A window manager's full screen takes the frame away and puts the window
+// in the screen's corner, its caption above the screen's top: turned back.
+void Main_Window::On_Window_Pos_Changed(HWND hwnd, const WINDOWPOS* position) {
+    FORWARD_WM_WINDOWPOSCHANGED(hwnd, position, DefWindowProcW);
+    if (!window_manager_ || (position->flags & SWP_NOMOVE) || IsIconic(hwnd)) return;
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    if (!GetMonitorInfoW(MonitorFromWindow(hwnd, MONITOR_DEFAULTTONEAREST), &monitor)) return;
+    if (position->y < monitor.rcMonitor.top) PostMessageW(hwnd, kShowNormalAgain, 0, 0);
+}
+
+// Withdrawn and shown again, as first shown: the window manager forgets
+// what it did, Wine maps the window anew, centred and active.
+void Main_Window::Show_Normal_Again() {
+    if (!window_) return;
+    ShowWindow(window_, SW_HIDE);
+    Size_And_Centre();
+    ShowWindow(window_, SW_SHOWNORMAL);
+    SetForegroundWindow(window_);
+}
+
+BOOL Main_Window::On_Query_End_Session(HWND /*hwnd*/) { return TRUE; }
+
+void Main_Window::On_End_Session(HWND /*hwnd*/, BOOL ending) {
+    if (!ending) return;
+    Unfinished_Files::Remove_All();
+    // Nothing more to run: the conversion's own stack below this must not
+    // go on writing, and the session waits for no clean-up.
+    TerminateProcess(GetCurrentProcess(), ERROR_SHUTDOWN_IN_PROGRESS);
+}
+
+void Main_Window::On_Destroy(HWND /*hwnd*/) {
+    drop_target_.Revoke();
+    PostQuitMessage(0);
+}
 
 void Main_Window::On_Nc_Destroy(HWND hwnd) {
     RemoveWindowSubclass(txtHexFileName_.Handle(), Box_Procedure, 0);

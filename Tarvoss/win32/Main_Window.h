@@ -12,6 +12,7 @@
 #include "Controls.h"
 #include "Dialogs.h"
 #include "Dpi_Scale.h"
+#include "Drop_Target.h"
 #include "File_Lookup.h"
 #include "Message_Pump.h"
 #include "Toolkit.h"
@@ -48,6 +49,17 @@ private:
     // Moved to a screen of another DPI: `suggested` is the system's new frame.
     void On_Dpi_Changed(HWND hwnd, UINT dpi, const RECT* suggested);
     void On_Close(HWND hwnd);
+    // Minimize and maximize refused, whoever asks: the window stays as designed.
+    void On_Sys_Command(HWND hwnd, UINT command, int x, int y);
+    void On_Window_Pos_Changed(HWND hwnd, const WINDOWPOS* position);
+    // The session ends during a conversion: the unfinished image goes, the
+    // earlier one stays, and the program ends with the session.
+    BOOL On_Query_End_Session(HWND hwnd);
+    void On_End_Session(HWND hwnd, BOOL ending);
+    // A window manager (Wine's managed mode) draws the frame: what it does to
+    // the window arrives as a move or a minimize to be turned back.
+    void Take_Window_Manager_Changes();
+    void Show_Normal_Again();
     void On_Destroy(HWND hwnd);
     void On_Nc_Destroy(HWND hwnd);
 
@@ -62,6 +74,7 @@ private:
     HWND focus_ = nullptr;   // the control to give the focus back to on activation
     HFONT font_ = nullptr;
     Dpi_Scale scale_;
+    bool window_manager_ = false;
 
     Edit_Box txtHexFileName_;
     Push_Button cmdConvert_;
@@ -71,6 +84,7 @@ private:
     Message_Pump pump_;
     File_Support::File_Lookup files_;
     frmMain logic_;
+    Drop_Target drop_target_{logic_};
 };
 
 #endif

@@ -1,6 +1,7 @@
 #include <windows.h>
 
 #include <commctrl.h>
+#include <ole2.h>
 #include <shellapi.h>
 
 #include <optional>
@@ -28,9 +29,12 @@ std::optional<std::u8string> First_Argument() {
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE /*previous*/, PWSTR /*command_line*/, int /*show*/) {
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES | ICC_PROGRESS_CLASS};
     InitCommonControlsEx(&controls);
+    // Drag and drop through OLE, for the drag's feedback.
+    const bool ole = SUCCEEDED(OleInitialize(nullptr));
 
     const std::optional<std::u8string> first = First_Argument();
     Main_Window window(instance);
-    if (!window.Create(first ? &*first : nullptr)) return 1;
-    return window.Run();
+    const int status = window.Create(first ? &*first : nullptr) ? window.Run() : 1;
+    if (ole) OleUninitialize();
+    return status;
 }

@@ -53,26 +53,14 @@ DWORD Run_Cli(const std::wstring& exe, const std::wstring& folder, const std::ws
 
 }  // namespace
 
-// The dialog moves the program's current folder to the HEX file's, where a
-// Plemondra.dll lies: the conversion still fails until the library is
-// beside the program, and then succeeds.
+// Started in the HEX file's folder, where a Plemondra.dll lies ("Open
+// with" does that): the conversion still fails until the library is beside
+// the program, and then succeeds.
 TEST(E2E, LibrarySearchWindow) {
     const Planted planted(L"Tarvoss.exe");
-    Session session(planted.exe, planted.elsewhere);
-    Check_Equal(session.Process().Current_Folder(), planted.elsewhere, L"the current folder at start");
-
-    // Into the HEX file's folder through the dialog, as a user goes there.
-    session.Click_Box();
-    HWND dialog = session.Wait_For_Open_Dialog();
-    Session::Type_File_Name(dialog, planted.data);
-    PostMessageW(dialog, WM_COMMAND, IDOK, 0);
-    Wait_For([&] { return session.Process().Current_Folder() == planted.data; },
-             L"the dialog to move the current folder to " + planted.data);
-    Session::Type_File_Name(dialog, L"app.hex");
-    PostMessageW(dialog, WM_COMMAND, IDOK, 0);
-    session.Wait_Until_Dialog_Closed();
-    Check_Equal(session.Box_Text(), planted.hex, L"box text after choosing");
+    Session session(planted.exe, planted.data, L"app.hex");
     Check_Equal(session.Process().Current_Folder(), planted.data, L"the current folder when converting");
+    Check_Equal(session.Box_Text(), planted.hex, L"the relative name taken in the start folder");
 
     PostMessageW(session.button, BM_CLICK, 0, 0);
     HWND message = session.Wait_For_Message();

@@ -175,14 +175,15 @@ TEST(E2E, DpiChanged) {
     session.Close();
 }
 
-// The first argument is the box's text exactly as given, whatever it starts
-// with; further arguments are passed over. A path longer than the box shows
+// The first argument is the box's text as given, whatever it starts with,
+// made absolute in the folder the program started in; further arguments
+// are passed over. A path longer than the box shows
 // its end, where the file name is.
 TEST(E2E, FirstArgument) {
     const std::wstring folder = E2E::Case_Folder();
     {
         Session session(E2E::Tarvoss_Exe(), folder, L"-qwindowtitle Hello");
-        Check_Equal(session.Box_Text(), L"-qwindowtitle", L"a first argument starting with -");
+        Check_Equal(session.Box_Text(), folder + L"\\-qwindowtitle", L"a first argument starting with -");
         Check_Equal(Text_Of(session.window), L"Tarvoss Conversion", L"caption");
         session.Close();
     }

@@ -103,6 +103,18 @@ TEST_F(Window_Test, BoxClickSetsTheDialogUpAndTakesOnlyAChosenPath) {
 // program started in, so that the dialog looking elsewhere later changes
 // nothing.
 TEST_F(Window_Test, TheFirstArgumentBecomesTheBoxText) {
+#if defined(_WIN32)
+    const std::u8string start = u8"C:\\start";
+    const std::pair<std::u8string, std::u8string> cases[] = {
+        {u8"-qwindowtitle", u8"C:\\start\\-qwindowtitle"},
+        {u8"  D:\\fw\\app.hex ", u8"  D:\\fw\\app.hex "},
+        {u8"\\fw\\app.hex", u8"C:\\fw\\app.hex"},  // the start folder's drive
+        {u8"\u56FA\u4EF6.hex", u8"C:\\start\\\u56FA\u4EF6.hex"},
+        {u8" fw\\app.hex ", u8"C:\\start\\fw\\app.hex"},
+        {u8"", u8""},
+    };
+#else
+    const std::u8string start = u8"/start";
     const std::pair<std::u8string, std::u8string> cases[] = {
         {u8"-qwindowtitle", u8"/start/-qwindowtitle"},
         {u8"  /fw/app.hex ", u8"  /fw/app.hex "},
@@ -110,9 +122,10 @@ TEST_F(Window_Test, TheFirstArgumentBecomesTheBoxText) {
         {u8" fw/app.hex ", u8"/start/fw/app.hex"},
         {u8"", u8""},
     };
+#endif
     for (const auto& [text, box] : cases) {
         Fake_Layer layer;
-        frmMain logic(layer.Controls(), u8"/start");
+        frmMain logic(layer.Controls(), start);
         logic.Form_Load();
         logic.File_Named(text);
         EXPECT_EQ(layer.box.text, box);
