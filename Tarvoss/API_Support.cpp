@@ -21,6 +21,7 @@ std::u8string& Library_Name() {
 }
 
 void* g_library = nullptr;
+std::string g_last_failure;
 
 template <typename Function>
 struct Slot {
@@ -39,12 +40,15 @@ __attribute__((noinline))
 #endif
 bool Bind_Now(Slot<Function>& slot) {
     if (!g_library) g_library = Library_Loader::Load(Library_Name());
-    if (g_library) {
-        if (auto found = Library_Loader::Find(g_library, slot.export_name)) {
-            slot.address = reinterpret_cast<Function>(found);
-            return true;
-        }
+    if (!g_library) {
+        g_last_failure = Library_Loader::Last_Error();
+        return false;
     }
+    if (auto found = Library_Loader::Find(g_library, slot.export_name)) {
+        slot.address = reinterpret_cast<Function>(found);
+        return true;
+    }
+    g_last_failure = Library_Loader::Last_Error();
     return false;
 }
 
@@ -72,6 +76,8 @@ bool Int16_To_Byte(const void* source, void* destination) {
     g_int16_to_byte.address(source, destination);
     return true;
 }
+
+std::string Last_Failure() { return g_last_failure; }
 
 namespace Testing {
 

@@ -14,6 +14,11 @@ bool BYTENot(std::uint8_t value, std::uint8_t& complement);
 bool Byte_To_Int16(const void* source, void* destination);
 bool Int16_To_Byte(const void* source, void* destination);
 
+// Why the last load or lookup failed, as the system says it, with the
+// library's file: "libPlemondra.so: cannot open shared object file: No such
+// file or directory". Empty until one failed.
+std::string Last_Failure();
+
 namespace Testing {
 // The file name (or path) that bindings load from now on; also empties the slots.
 void Use_Library(std::u8string file_name);

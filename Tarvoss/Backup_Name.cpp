@@ -1,5 +1,6 @@
 #include "Backup_Name.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <random>
@@ -47,6 +48,34 @@ std::u8string Make(std::u8string_view image_name, float r) {
     return name;
 }
 
+std::u8string Make_Fitting(std::u8string_view image_name, float r) {
+    const std::u8string suffix = Fraction_Text(r) + u8".BAK";
+#if defined(_WIN32)
+    const auto separator = image_name.find_last_of(u8"/\\:");
+#else
+    const auto separator = image_name.find_last_of(u8'/');
+#endif
+    const std::size_t own = separator == std::u8string_view::npos ? 0 : separator + 1;
+    std::u8string_view file = image_name.substr(own);
+    if (file.size() + suffix.size() <= kLongestName) return Make(image_name, r);
+    // Cut back to a character's first byte, keeping at least one character.
+    std::size_t keep = kLongestName > suffix.size() ? kLongestName - suffix.size() : 1;
+    while (keep > 1 && keep < file.size() && (static_cast<unsigned char>(file[keep]) & 0xC0) == 0x80) --keep;
+    std::u8string name(image_name.substr(0, own));
+    name += file.substr(0, std::min(keep, file.size()));
+    name += suffix;
+    return name;
+}
+
+namespace {
+
+bool Too_Long(const std::error_code& error) {
+    // ERROR_FILENAME_EXCED_RANGE on Windows.
+    return error == std::errc::filename_too_long || (error.category() == std::system_category() && error.value() == 206);
+}
+
+}  // namespace
+
 Move Move_To_Backup(std::u8string_view image_name,
                     const std::function<File_Support::Rename_Result(const std::filesystem::path& backup,
                                                                     std::error_code& error)>& try_name) {
@@ -55,6 +84,15 @@ Move Move_To_Backup(std::u8string_view image_name,
         const float r = draw == 0 ? Next_Fraction() : Retry_Fraction();
         move.name = Make(image_name, r);
         move.result = try_name(File_Support::Path_Of(move.name), move.error);
+        if (move.result == File_Support::Rename_Result::failed && Too_Long(move.error)) {
+            const auto fitting = Make_Fitting(image_name, r);
+            if (fitting != move.name) {
+                move.name = fitting;
+                move.error.clear();
+                move.shortened = true;
+                move.result = try_name(File_Support::Path_Of(move.name), move.error);
+            }
+        }
         if (move.result != File_Support::Rename_Result::target_exists) return move;
     }
     return move;

@@ -30,14 +30,24 @@ std::u8string Make(std::u8string_view image_name, float r);
 // Taken names are redrawn this many times at most before giving up.
 inline constexpr int kDraws = 100;
 
+// The longest file name a folder takes (ext4, tmpfs, NTFS and most others):
+// a backup name longer than this is shortened before its fraction.
+inline constexpr std::size_t kLongestName = 255;
+
 struct Move {
     File_Support::Rename_Result result = File_Support::Rename_Result::failed;
     std::u8string name;  // the name the image went to, or the last one tried
     std::error_code error;
+    bool shortened = false;  // the image's own name was cut to make the backup name fit
 };
 
+// The backup name for a fraction with the file's own name cut, at a
+// character's edge, so that the whole file name is at most kLongestName bytes.
+std::u8string Make_Fitting(std::u8string_view image_name, float r);
+
 // Tries backup names for the image, the run's next fraction first, until
-// try_name moves it to one or kDraws names were taken.
+// try_name moves it to one or kDraws names were taken. A name the file
+// system finds too long is tried again shortened.
 Move Move_To_Backup(std::u8string_view image_name,
                     const std::function<File_Support::Rename_Result(const std::filesystem::path& backup,
                                                                     std::error_code& error)>& try_name);

@@ -12,6 +12,7 @@
 #include "Record_Loop.h"
 #include "Sixteen_Bit_Image.h"
 #include "Sparse_Image.h"
+#include "Unfinished_Files.h"
 
 namespace {
 
@@ -131,6 +132,7 @@ Convert_Report Conversion::Convert_To_One() {
     if (auto written = Write_Image(output, span); Is_Failure(written)) return written;
     auto placed = output.Place();
     if (placed.backup.empty()) placed.backup = output.Backup();
+    placed.backup_shortened = output.Backup_Shortened();
     if (Is_Failure(placed)) return placed;
     return Succeeded(std::move(placed), read, span);
 }
@@ -163,15 +165,21 @@ Convert_Report Conversion::Convert_By_Region() {
         }
     }
 
+    // One conversion: every image takes its name, or none keeps it. An
+    // interrupt waits until the set is placed or taken back.
     Convert_Report placed;
-    for (auto& file : files) {
-        auto done = file.output.Place();
-        if (Is_Failure(done)) {
-            done.output = file.name;
-            done.placed = std::move(placed.placed);
-            return done;
+    Unfinished_Files::Hold hold;
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        auto done = files[i].output.Place();
+        if (!Is_Failure(done)) {
+            placed.placed.push_back(files[i].name);
+            continue;
         }
-        placed.placed.push_back(file.name);
+        done.output = files[i].name;
+        if (done.failure == Convert_Failure::sync_failed) ++i;  // in place all the same
+        for (std::size_t back = i; back-- > 0;)
+            if (Is_Failure(files[back].output.Undo())) done.placed.push_back(files[back].name);
+        return done;
     }
     return Succeeded(std::move(placed), read, span);
 }

@@ -17,6 +17,7 @@ Subject Subject_Of(Convert_Failure failure) {
         case Convert_Failure::write_failed:
         case Convert_Failure::place_failed:
         case Convert_Failure::sync_failed:
+        case Convert_Failure::undo_failed:
         case Convert_Failure::out_of_memory:
         case Convert_Failure::internal_error: return Subject::output;
         default: return Subject::input;
@@ -108,7 +109,9 @@ std::string Reason(const Convert_Report& report) {
         case Convert_Failure::output_unwritable: return "cannot create";
         case Convert_Failure::read_failed: return "cannot read";
         case Convert_Failure::input_changed: return "the input changed while it was read";
-        case Convert_Failure::library_unavailable: return "the Plemondra library cannot be loaded";
+        case Convert_Failure::library_unavailable:
+            return report.detail.empty() ? "the Plemondra library cannot be loaded"
+                                         : "the Plemondra library cannot be loaded: " + report.detail;
         case Convert_Failure::invalid_record: return Describe_Record_Fault(report.fault);
         case Convert_Failure::conflicting_data: return "conflicting data at " + Hex("0x%04llX", report.address);
         case Convert_Failure::segment_mismatch:
@@ -120,6 +123,7 @@ std::string Reason(const Convert_Report& report) {
         case Convert_Failure::write_failed: return "cannot write";
         case Convert_Failure::place_failed: return "cannot put the finished image under this name";
         case Convert_Failure::sync_failed: return "the image is in place, but its folder could not be synced";
+        case Convert_Failure::undo_failed: return "cannot take the new image back";
         case Convert_Failure::empty_input: return "the input is empty";
         case Convert_Failure::image_too_large: return Too_Large(report);
         case Convert_Failure::nothing_in_span: return Nothing_In_Span(report);
@@ -154,8 +158,12 @@ std::string Describe(const Convert_Report& report, const Report_Names& names) {
     if (system_reason) text += ": " + report.error.message();
     if (report.failure == Convert_Failure::sync_failed && !report.backup.empty())
         text += "; the earlier image is in " + Text(report.backup);
+    if (report.failure == Convert_Failure::place_failed && !report.backup.empty())
+        text += report.moved_to_backup
+                    ? "; the earlier image is in " + Text(report.backup)
+                    : "; the earlier image also has the name " + Text(report.backup) + ", which could not be removed";
     if (!report.placed.empty()) {
-        text += "; already in place:";
+        text += "; these images could not be taken back and are in place:";
         for (std::size_t i = 0; i < report.placed.size(); ++i) text += (i ? ", " : " ") + Text(report.placed[i]);
     }
     return text;
@@ -213,6 +221,7 @@ const char* Failure_Name(Convert_Failure failure) {
         case Convert_Failure::write_failed: return "write_failed";
         case Convert_Failure::place_failed: return "place_failed";
         case Convert_Failure::sync_failed: return "sync_failed";
+        case Convert_Failure::undo_failed: return "undo_failed";
         case Convert_Failure::empty_input: return "empty_input";
         case Convert_Failure::image_too_large: return "image_too_large";
         case Convert_Failure::nothing_in_span: return "nothing_in_span";

@@ -29,6 +29,7 @@ enum class Convert_Failure {
     write_failed,         // the image could not be written or synced; nothing was placed
     place_failed,         // the finished image could not take the output's name; nothing was changed
     sync_failed,          // the image took its name, but its folder could not be synced
+    undo_failed,          // an image placed could not be taken back after another failed; placed names which
     empty_input,          // the input has no bytes, so no progress can be computed
     image_too_large,      // an image would be larger than the limit; nothing was written
     nothing_in_span,      // the start and end leave out every data byte; nothing was written
@@ -48,7 +49,10 @@ struct Convert_Report {
     std::uint64_t lines_read = 0;  // no records: how many lines the input has
     std::error_code error{};       // the system's reason, where it gave one
     Record_Fault fault{};          // a record that cannot be read: why
+    std::string detail{};          // Plemondra not loaded: the library's file and the system's reason
     std::u8string backup{};        // where the earlier image went, or the backup name that failed
+    bool moved_to_backup = false;  // a failure to place: the earlier image is only under its backup name
+    bool backup_shortened = false;  // after a success: the backup's name is the image's, cut to fit
     // After a success: the lines before the end that were neither empty
     // nor valid records, and the first of them.
     std::uint64_t invalid_lines = 0;
@@ -73,9 +77,9 @@ struct Convert_Report {
     std::uint64_t left_out = 0;
     Image_Span data_span{};
     bool extended = false;  // addresses of 32 bits, not offsets of the 16-bit image
-    // One image a region: the files in place, all of them after a success,
-    // those placed before the failure otherwise; and the file a failure
-    // concerns, when it is not the output as named.
+    // One image a region: the files in place, all of them after a success;
+    // after a failure, those placed that could not be taken back again.
+    // And the file a failure concerns, when it is not the output as named.
     std::vector<std::u8string> placed{};
     std::u8string output{};
 };

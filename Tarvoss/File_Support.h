@@ -29,8 +29,14 @@ File Open_Standard_Input();
 // What an open input is: a file has a size to measure progress and
 // changes by; a pipe or FIFO has none; anything else is refused.
 struct Input_Kind {
-    enum class Kind { file, stream, refused } kind = Kind::refused;
+    enum class Kind {
+        file,
+        stream,
+        refused,
+        unknown,  // the system could not say what it is: error holds why
+    } kind = Kind::refused;
     std::uint64_t size = 0;
+    std::error_code error{};
 };
 Input_Kind Kind_Of(std::FILE* input);
 

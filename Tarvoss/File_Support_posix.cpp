@@ -22,7 +22,7 @@ File Open_Standard_Input() {
 
 Input_Kind Kind_Of(std::FILE* input) {
     struct stat status {};
-    if (fstat(fileno(input), &status) != 0) return {};
+    if (fstat(fileno(input), &status) != 0) return {Input_Kind::Kind::unknown, 0, Last_Error()};
     if (S_ISREG(status.st_mode)) return {Input_Kind::Kind::file, static_cast<std::uint64_t>(status.st_size)};
     if (S_ISFIFO(status.st_mode) || S_ISSOCK(status.st_mode)) return {Input_Kind::Kind::stream, 0};
     // A device has no end to wait for, a folder no lines.

@@ -15,6 +15,9 @@ using Function = void (*)();
 void* Load(const std::u8string& file_name);
 // nullptr when the library has no export of that name.
 Function Find(void* library, const char* export_name);
+// After a failed Load or Find: the library's file (as found, or as looked
+// for) and the system's reason.
+std::string Last_Error();
 
 }  // namespace Library_Loader
 

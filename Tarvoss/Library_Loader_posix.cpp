@@ -15,4 +15,11 @@ Function Find(void* library, const char* export_name) {
     return reinterpret_cast<Function>(address);
 }
 
+// dlerror names the file: the bare name when it was not found, the full
+// path when it was found and could not be used.
+std::string Last_Error() {
+    const char* reason = dlerror();
+    return reason ? reason : "";
+}
+
 }  // namespace Library_Loader

@@ -11,6 +11,10 @@ namespace Library_Loader {
 
 namespace {
 
+// What the last failure was about, with the system's reason.
+std::wstring g_concerned;
+DWORD g_code = ERROR_SUCCESS;
+
 // The folder of the running program, or of the system, with the name joined.
 std::wstring In_Folder(const std::wstring& folder, const std::wstring& name) {
     return folder.empty() ? std::wstring() : folder + L"\\" + name;
@@ -44,22 +48,44 @@ void* Load(const std::u8string& file_name) {
     // SetDllDirectory(L"") would not do: Wine keeps searching the current
     // folder after it.
     const std::wstring name = std::filesystem::path(file_name).wstring();
+    g_concerned = In_Folder(Program_Folder(), name) + L" (or " + In_Folder(System_Folder(), name) + L")";
     if (HMODULE library =
             LoadLibraryExW(name.c_str(), nullptr, LOAD_LIBRARY_SEARCH_APPLICATION_DIR | LOAD_LIBRARY_SEARCH_SYSTEM32))
         return library;
+    g_code = GetLastError();
     // A system without these flags (Windows 7 before KB2533623) refuses
     // them: the same two folders, by full path.
-    if (GetLastError() != ERROR_INVALID_PARAMETER) return nullptr;
+    if (g_code != ERROR_INVALID_PARAMETER) return nullptr;
     for (const std::wstring& path : {In_Folder(Program_Folder(), name), In_Folder(System_Folder(), name)}) {
         if (path.empty()) continue;
         if (HMODULE library = LoadLibraryW(path.c_str())) return library;
+        g_code = GetLastError();
     }
     return nullptr;
 }
 
 Function Find(void* library, const char* export_name) {
     FARPROC address = GetProcAddress(static_cast<HMODULE>(library), export_name);
+    if (!address) {
+        g_code = GetLastError();
+        wchar_t path[MAX_PATH] = {};
+        const DWORD length = GetModuleFileNameW(static_cast<HMODULE>(library), path, MAX_PATH);
+        g_concerned = std::wstring(path, length) + L": " + std::filesystem::path(export_name).wstring();
+    }
     return reinterpret_cast<Function>(address);
+}
+
+std::string Last_Error() {
+    wchar_t* text = nullptr;
+    FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                   g_code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+    std::wstring reason = text ? text : L"error " + std::to_wstring(g_code);
+    if (text) LocalFree(text);
+    while (!reason.empty() && (reason.back() == L'\n' || reason.back() == L'\r' || reason.back() == L' ' ||
+                               reason.back() == L'.'))
+        reason.pop_back();
+    const std::u8string utf8 = std::filesystem::path(g_concerned + L": " + reason).u8string();
+    return std::string(utf8.begin(), utf8.end());
 }
 
 }  // namespace Library_Loader

@@ -43,8 +43,15 @@ public:
     // has moved, except for sync_failed, which reports where both images are.
     Convert_Report Place();
 
+    // Takes back what Place did, as one image of several that must all take
+    // their names or none: the earlier image under its name again, or the
+    // name free as it was before; the new image is gone.
+    Convert_Report Undo();
+
     // Where the earlier image went; empty when there was none.
     const std::u8string& Backup() const { return backup_; }
+    // The earlier image's name was cut to make its backup name fit the file system.
+    bool Backup_Shortened() const;
 
     struct State;
 
@@ -52,5 +59,12 @@ private:
     std::unique_ptr<State> state_;
     std::u8string backup_;
 };
+
+namespace Output_File_Testing {
+// Windows refuses to replace a read-only file with ERROR_ACCESS_DENIED;
+// Wine replaces it all the same. On, the replacing move refuses as Windows
+// does, so the suites under Wine see what Windows does. Nothing elsewhere.
+void Refuse_Read_Only_Like_Windows(bool on);
+}  // namespace Output_File_Testing
 
 #endif

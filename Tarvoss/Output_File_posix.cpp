@@ -112,6 +112,8 @@ bool Exchange(const std::filesystem::path& a, const std::filesystem::path& b) {
 struct Output_File::State {
     int descriptor = -1;
     bool temporary = false;
+    bool placed = false;
+    bool backup_shortened = false;  // the image's name was cut to make its backup name fit
     std::filesystem::path target;  // the name the image takes, links followed
     std::filesystem::path part;    // the temporary file, while it is ours
     ino_t part_inode = 0;
@@ -127,6 +129,7 @@ struct Output_File::State {
     Convert_Report Create_Temporary();
     Convert_Report Exchange_Into_Place(std::u8string& backup);
     Convert_Report Rename_Into_Place(std::u8string& backup);
+    Convert_Report Place_Under_Lock(std::u8string& backup);
     Convert_Report Sync_Folder(const std::u8string& backup);
     // Gives up the temporary file's name: from now on it is not ours to remove.
     void Release_Part() {
@@ -134,6 +137,8 @@ struct Output_File::State {
         part.clear();
     }
 };
+
+bool Output_File::Backup_Shortened() const { return state_ && state_->backup_shortened; }
 
 Output_File::Output_File() = default;
 Output_File::~Output_File() = default;
@@ -216,7 +221,25 @@ Convert_Report Output_File::Place() {
     // No interrupt between the renames: the handler must never remove a
     // name that already holds the new image or the earlier one.
     Unfinished_Files::Hold hold;
-    return state.Exchange_Into_Place(backup_);
+    auto outcome = state.Exchange_Into_Place(backup_);
+    state.placed = outcome.failure == Convert_Failure::none || outcome.failure == Convert_Failure::sync_failed;
+    return outcome;
+}
+
+Convert_Report Output_File::Undo() {
+    State& state = *state_;
+    if (!state.placed) return {};
+    Unfinished_Files::Hold hold;
+    struct stat now {};
+    // Only our own image is taken back: the name may hold another's by now.
+    if (lstat(state.target.c_str(), &now) != 0 || now.st_ino != state.part_inode)
+        return Failed(Convert_Failure::undo_failed, System_Error(EEXIST));
+    const bool undone = backup_.empty() ? unlink(state.target.c_str()) == 0
+                                        : rename(File_Support::Path_Of(backup_).c_str(), state.target.c_str()) == 0;
+    if (!undone) return Failed(Convert_Failure::undo_failed);
+    state.placed = false;
+    backup_.clear();
+    return state.Sync_Folder({});
 }
 
 Convert_Report Output_File::State::Exchange_Into_Place(std::u8string& backup) {
@@ -237,8 +260,9 @@ Convert_Report Output_File::State::Exchange_Into_Place(std::u8string& backup) {
     // The temporary name now holds what was under the name; a folder or a
     // link that appeared there meanwhile goes straight back.
     struct stat swapped {};
-    if (lstat(part.c_str(), &swapped) != 0 || !S_ISREG(swapped.st_mode)) {
-        const auto error = System_Error(S_ISDIR(swapped.st_mode) ? EISDIR : EEXIST);
+    const bool seen = lstat(part.c_str(), &swapped) == 0;
+    if (!seen || !S_ISREG(swapped.st_mode)) {
+        const auto error = !seen ? File_Support::Last_Error() : System_Error(S_ISDIR(swapped.st_mode) ? EISDIR : EEXIST);
         if (Exchange(part, target)) return Failed(Convert_Failure::place_failed, error);
         Release_Part();
         return Failed(Convert_Failure::backup_failed, error);
@@ -262,12 +286,36 @@ Convert_Report Output_File::State::Exchange_Into_Place(std::u8string& backup) {
         return failed;
     }
     backup = move.name;
+    backup_shortened = move.shortened;
     return Sync_Folder(backup);
 }
 
-// Where the folder cannot swap two names: the earlier image to its backup,
-// then the new one under the name, both refusing a taken name, with the
-// folder locked against other conversions meanwhile.
+namespace {
+
+// A second name for the earlier image, never replacing one that is taken;
+// where the file system has no hard links (FAT, some network shares) the
+// image is moved to that name instead, and moved says so.
+Rename_Result Link_Or_Move(const std::filesystem::path& image, const std::filesystem::path& name, bool& moved,
+                           std::error_code& error) {
+    if (link(image.c_str(), name.c_str()) == 0) return Rename_Result::renamed;
+    if (errno == EEXIST) return Rename_Result::target_exists;
+    if (errno != EPERM && errno != ENOTSUP && errno != EOPNOTSUPP && errno != EMLINK && errno != ENOSYS) {
+        error = File_Support::Last_Error();
+        return Rename_Result::failed;
+    }
+    moved = true;
+    return File_Support::Rename_No_Replace(image, name, error);
+}
+
+}  // namespace
+
+// Where the folder cannot swap two names: the earlier image gets its backup
+// name as a second link (which never replaces a taken name), then the new
+// image takes the name by rename(2), which replaces it in one step, so the
+// name holds the earlier image or the new one at every instant. Without
+// hard links the earlier image is moved to its backup name first, and a
+// crash between the two steps leaves the name empty. Other conversions wait
+// on a lock of the folder meanwhile.
 Convert_Report Output_File::State::Rename_Into_Place(std::u8string& backup) {
     const int folder = open(Folder_Of(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folder < 0 || flock(folder, LOCK_EX) != 0) {
@@ -275,49 +323,74 @@ Convert_Report Output_File::State::Rename_Into_Place(std::u8string& backup) {
         if (folder >= 0) close(folder);
         return failed;
     }
-    const auto image_name = target.u8string();
-    // Someone outside the lock keeps taking the name: give up in the end.
-    Convert_Report outcome = Failed(Convert_Failure::place_failed, System_Error(EEXIST));
-    for (int attempt = 0; attempt <= kTemporaryNames; ++attempt) {
-        struct stat status {};
-        if (lstat(target.c_str(), &status) == 0) {
-            if (!S_ISREG(status.st_mode)) {
-                outcome = Failed(Convert_Failure::place_failed, System_Error(S_ISDIR(status.st_mode) ? EISDIR : EEXIST));
-                break;
-            }
-            const auto move = Backup_Name::Move_To_Backup(image_name, [&](const std::filesystem::path& name, std::error_code& error) {
-                return File_Support::Rename_No_Replace(target, name, error);
-            });
-            if (move.result != Rename_Result::renamed) {
-                outcome = Failed(move.result == Rename_Result::target_exists ? Convert_Failure::backup_names_taken
-                                                                            : Convert_Failure::backup_failed,
-                                 move.error);
-                outcome.backup = move.name;
-                break;
-            }
-            backup = move.name;
-        }
-        std::error_code error;
-        const auto placed = File_Support::Rename_No_Replace(part, target, error);
-        if (placed == Rename_Result::renamed) {
-            Release_Part();
-            outcome = Sync_Folder(backup);
-            break;
-        }
-        if (placed == Rename_Result::failed) {
-            // Put the earlier image back where it was.
-            std::error_code ignored;
-            if (!backup.empty() &&
-                File_Support::Rename_No_Replace(File_Support::Path_Of(backup), target, ignored) == Rename_Result::renamed)
-                backup.clear();
-            outcome = Failed(Convert_Failure::place_failed, error);
-            outcome.backup = backup;
-            break;
-        }
-        // Someone outside the lock took the name meanwhile: that one goes to a backup too.
-    }
+    Convert_Report outcome = Place_Under_Lock(backup);
     close(folder);
     return outcome;
+}
+
+Convert_Report Output_File::State::Place_Under_Lock(std::u8string& backup) {
+    const auto image_name = target.u8string();
+    // Someone outside the lock keeps taking the name: give up in the end.
+    for (int attempt = 0; attempt <= kTemporaryNames; ++attempt) {
+        struct stat status {};
+        if (lstat(target.c_str(), &status) != 0) {
+            if (errno != ENOENT) return Failed(Convert_Failure::place_failed);
+            std::error_code error;
+            switch (File_Support::Rename_No_Replace(part, target, error)) {
+                case Rename_Result::renamed: Release_Part(); return Sync_Folder(backup);
+                case Rename_Result::target_exists: continue;
+                case Rename_Result::failed: return Failed(Convert_Failure::place_failed, error);
+            }
+        }
+        if (!S_ISREG(status.st_mode))
+            return Failed(Convert_Failure::place_failed, System_Error(S_ISDIR(status.st_mode) ? EISDIR : EEXIST));
+        bool moved = false;
+        const auto kept = Backup_Name::Move_To_Backup(image_name, [&](const std::filesystem::path& name, std::error_code& error) {
+            return Link_Or_Move(target, name, moved, error);
+        });
+        if (kept.result != Rename_Result::renamed) {
+            auto failed = Failed(kept.result == Rename_Result::target_exists ? Convert_Failure::backup_names_taken
+                                                                            : Convert_Failure::backup_failed,
+                                 kept.error);
+            failed.backup = kept.name;
+            return failed;
+        }
+        const auto kept_path = File_Support::Path_Of(kept.name);
+        if (!moved) {
+            if (rename(part.c_str(), target.c_str()) == 0) {
+                Release_Part();
+                backup = kept.name;
+                backup_shortened = kept.shortened;
+                return Sync_Folder(backup);
+            }
+            auto failed = Failed(Convert_Failure::place_failed);
+            // The second name goes again; the earlier image keeps its own.
+            if (unlink(kept_path.c_str()) != 0) failed.backup = kept.name;
+            return failed;
+        }
+        std::error_code error;
+        const auto taken = File_Support::Rename_No_Replace(part, target, error);
+        if (taken == Rename_Result::renamed) {
+            Release_Part();
+            backup = kept.name;
+            backup_shortened = kept.shortened;
+            return Sync_Folder(backup);
+        }
+        // The earlier image back where it was, if the name is still free.
+        std::error_code ignored;
+        const bool returned = File_Support::Rename_No_Replace(kept_path, target, ignored) == Rename_Result::renamed;
+        if (taken == Rename_Result::failed) {
+            auto failed = Failed(Convert_Failure::place_failed, error);
+            if (!returned) {
+                failed.backup = kept.name;
+                failed.moved_to_backup = true;
+            }
+            return failed;
+        }
+        // Someone outside the lock took the name meanwhile: that one goes to a backup too.
+        if (!returned) backup = kept.name;
+    }
+    return Failed(Convert_Failure::place_failed, System_Error(EEXIST));
 }
 
 Convert_Report Output_File::State::Sync_Folder(const std::u8string& backup) {
@@ -333,3 +406,7 @@ Convert_Report Output_File::State::Sync_Folder(const std::u8string& backup) {
     if (folder >= 0) close(folder);
     return failed;
 }
+
+namespace Output_File_Testing {
+void Refuse_Read_Only_Like_Windows(bool) {}
+}  // namespace Output_File_Testing

@@ -4,6 +4,7 @@
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
+#include <cwchar>
 #include <cwctype>
 #include <string>
 #include <string_view>
@@ -41,19 +42,26 @@ bool Is_Device(const std::filesystem::path& name) {
            stem[3] <= L'9';
 }
 
-// One name for every conversion to the same file, so that they place their
-// images one at a time: the full path, upper-cased, hashed.
+// One name for every conversion into the same folder, however the output
+// is spelt (a second drive letter, \\?\, a linked folder, another case), so
+// that they place their images one at a time: the folder's own identity, its
+// volume's serial number and its file index.
 std::wstring Lock_Name(const std::filesystem::path& target) {
-    wchar_t full[32768];
-    const DWORD length = GetFullPathNameW(target.c_str(), 32768, full, nullptr);
-    std::wstring text = length > 0 && length < 32768 ? std::wstring(full, length) : target.native();
-    CharUpperBuffW(text.data(), static_cast<DWORD>(text.size()));
-    std::uint64_t hash = 14695981039346656037ull;
-    for (const wchar_t c : text) hash = (hash ^ static_cast<std::uint16_t>(c)) * 1099511628211ull;
-    wchar_t digits[17];
-    for (int i = 15; i >= 0; --i, hash >>= 4) digits[i] = L"0123456789ABCDEF"[hash & 15];
-    digits[16] = L'\0';
-    return std::wstring(L"Local\\Tarvoss.output.") + digits;
+    auto folder = target.parent_path();
+    if (folder.empty()) folder = L".";
+    BY_HANDLE_FILE_INFORMATION identity{};
+    const HANDLE opened = CreateFileW(folder.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                      OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    const bool known = opened != INVALID_HANDLE_VALUE && GetFileInformationByHandle(opened, &identity);
+    if (opened != INVALID_HANDLE_VALUE) CloseHandle(opened);
+    wchar_t name[64];
+    if (known) {
+        swprintf(name, 64, L"Local\\Tarvoss.folder.%08lX.%08lX%08lX", identity.dwVolumeSerialNumber,
+                 identity.nFileIndexHigh, identity.nFileIndexLow);
+    } else {
+        swprintf(name, 64, L"Local\\Tarvoss.folder.unknown");
+    }
+    return name;
 }
 
 class Named_Lock {
@@ -74,12 +82,19 @@ private:
     bool held_ = false;
 };
 
+bool g_refuse_read_only = false;
+
 // Windows refuses to replace a file that anyone holds open, if only for a
 // moment (a conversion beside this one checking that its input is not its
 // output opens it): such a refusal is tried again for up to a second.
 bool Replace(const std::filesystem::path& with, const std::filesystem::path& target) {
     constexpr int kTries = 50;
     for (int attempt = 1;; ++attempt) {
+        const DWORD attributes = GetFileAttributesW(target.c_str());
+        if (g_refuse_read_only && attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) {
+            SetLastError(ERROR_ACCESS_DENIED);
+            return false;
+        }
         if (MoveFileExW(with.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return true;
         const DWORD code = GetLastError();
         if ((code != ERROR_ACCESS_DENIED && code != ERROR_SHARING_VIOLATION) || attempt == kTries) return false;
@@ -97,6 +112,8 @@ struct Output_File::State {
     HANDLE handle = INVALID_HANDLE_VALUE;
     bool own_handle = true;
     bool temporary = false;
+    bool placed = false;
+    bool backup_shortened = false;  // the image's name was cut to make its backup name fit
     std::filesystem::path target;
     std::filesystem::path part;
     Unfinished_Files::Entry entry;
@@ -110,11 +127,16 @@ struct Output_File::State {
 
     Convert_Report Create_Temporary();
     Convert_Report Replace_Into_Place(std::u8string& backup);
+    // A read-only earlier image, which Windows will not replace: moved to its
+    // backup name (keeping its attributes), and the new image to the name.
+    Convert_Report Move_Into_Place(std::u8string& backup);
     void Release_Part() {
         entry.Unregister();
         part.clear();
     }
 };
+
+bool Output_File::Backup_Shortened() const { return state_ && state_->backup_shortened; }
 
 Output_File::Output_File() = default;
 Output_File::~Output_File() = default;
@@ -199,8 +221,38 @@ Convert_Report Output_File::Place() {
     // The console control handler waits until the names are settled.
     Unfinished_Files::Hold hold;
     Named_Lock lock(Lock_Name(state.target));
-    return state.Replace_Into_Place(backup_);
+    auto outcome = state.Replace_Into_Place(backup_);
+    state.placed = outcome.failure == Convert_Failure::none;
+    return outcome;
 }
+
+Convert_Report Output_File::Undo() {
+    State& state = *state_;
+    if (!state.placed) return {};
+    Unfinished_Files::Hold hold;
+    Named_Lock lock(Lock_Name(state.target));
+    const bool undone = backup_.empty() ? DeleteFileW(state.target.c_str()) != FALSE
+                                        : Replace(File_Support::Path_Of(backup_), state.target);
+    if (!undone) return Failed(Convert_Failure::undo_failed);
+    state.placed = false;
+    backup_.clear();
+    return {};
+}
+
+namespace {
+
+// Whether the earlier image can be replaced at all: a process holding it
+// open without sharing its deletion blocks that, and shows here, before any
+// backup name is made.
+DWORD Replaceable(const std::filesystem::path& target) {
+    const HANDLE held = CreateFileW(target.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (held == INVALID_HANDLE_VALUE) return GetLastError();
+    CloseHandle(held);
+    return ERROR_SUCCESS;
+}
+
+}  // namespace
 
 // The earlier image first gets a second name (a hard link, which refuses a
 // taken name), then the new one replaces it under its own name in one move:
@@ -221,6 +273,11 @@ Convert_Report Output_File::State::Replace_Into_Place(std::u8string& backup) {
         }
         if (attributes & FILE_ATTRIBUTE_DIRECTORY)
             return Failed(Convert_Failure::place_failed, std::make_error_code(std::errc::is_a_directory));
+        if (attributes & FILE_ATTRIBUTE_READONLY) return Move_Into_Place(backup);
+        if (const DWORD refused = Replaceable(target); refused != ERROR_SUCCESS) {
+            if (refused == ERROR_FILE_NOT_FOUND) continue;
+            return Failed(Convert_Failure::place_failed, {static_cast<int>(refused), std::system_category()});
+        }
 
         bool linked = true;
         const auto move = Backup_Name::Move_To_Backup(
@@ -246,16 +303,55 @@ Convert_Report Output_File::State::Replace_Into_Place(std::u8string& backup) {
         if (Replace(part, target)) {
             Release_Part();
             backup = move.name;
+            backup_shortened = move.shortened;
             return {};
         }
         auto failed = Failed(Convert_Failure::place_failed);
-        // Undo the backup: the earlier image stays under its name alone.
-        if (linked) {
-            DeleteFileW(backup_path.c_str());
-        } else {
-            MoveFileExW(backup_path.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH);
+        // Made read-only meanwhile: the earlier image moves aside instead.
+        const bool read_only = failed.error.value() == ERROR_ACCESS_DENIED &&
+                               (GetFileAttributesW(target.c_str()) & FILE_ATTRIBUTE_READONLY) != 0;
+        // Undo the backup: the earlier image stays under its name alone. The
+        // link is the same file as the name, so removing it loses nothing.
+        const bool undone = linked ? DeleteFileW(backup_path.c_str()) != FALSE
+                                   : MoveFileExW(backup_path.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH) != FALSE;
+        if (!undone) {
+            failed.backup = move.name;
+            failed.moved_to_backup = !linked;
+            return failed;
         }
+        if (read_only) return Move_Into_Place(backup);
         return failed;
     }
     return Failed(Convert_Failure::place_failed, std::make_error_code(std::errc::file_exists));
 }
+
+Convert_Report Output_File::State::Move_Into_Place(std::u8string& backup) {
+    const auto move = Backup_Name::Move_To_Backup(target.u8string(), [&](const std::filesystem::path& name,
+                                                                         std::error_code& error) {
+        return File_Support::Rename_No_Replace(target, name, error);
+    });
+    if (move.result != Rename_Result::renamed) {
+        auto failed = Failed(move.result == Rename_Result::target_exists ? Convert_Failure::backup_names_taken
+                                                                        : Convert_Failure::backup_failed,
+                             move.error);
+        failed.backup = move.name;
+        return failed;
+    }
+    std::error_code error;
+    if (File_Support::Rename_No_Replace(part, target, error) == Rename_Result::renamed) {
+        Release_Part();
+        backup = move.name;
+        backup_shortened = move.shortened;
+        return {};
+    }
+    auto failed = Failed(Convert_Failure::place_failed, error);
+    if (!MoveFileExW(File_Support::Path_Of(move.name).c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH)) {
+        failed.backup = move.name;
+        failed.moved_to_backup = true;
+    }
+    return failed;
+}
+
+namespace Output_File_Testing {
+void Refuse_Read_Only_Like_Windows(bool on) { g_refuse_read_only = on; }
+}  // namespace Output_File_Testing

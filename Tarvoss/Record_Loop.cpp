@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "API_Support.h"
 #include "Extended_Address.h"
 #include "HEX_Support.h"
 #include "Line_Reader.h"
@@ -103,8 +104,11 @@ Convert_Report Record_Loop::Run(Record_Sink& sink, Event_Pump& events) {
             // Blank lines are neither records nor counted.
         } else if (strLine.front() == u8':') {
             verdict = Hex_Record_Read(strLine, bytData, intRecType, lngAddress);
-            if (verdict == Record_Verdict::library_unavailable)
-                return Failed(Convert_Failure::library_unavailable, line);
+            if (verdict == Record_Verdict::library_unavailable) {
+                auto failed = Failed(Convert_Failure::library_unavailable, line);
+                failed.detail = API_Support::Last_Failure();
+                return failed;
+            }
             if (verdict == Record_Verdict::valid) {
                 any_record = true;
                 if (intRecType == kDataRecord) {
@@ -153,6 +157,7 @@ Convert_Report Open_Input(const std::u8string& name, bool standard_input, File_S
     input = standard_input ? File_Support::Open_Standard_Input() : File_Support::Open(File_Support::Path_Of(name), "rb");
     if (!input) return Failed(Convert_Failure::input_unreadable, 0, File_Support::Last_Error());
     kind = File_Support::Kind_Of(input.get());
+    if (kind.kind == Input_Kind::Kind::unknown) return Failed(Convert_Failure::input_unreadable, 0, kind.error);
     if (kind.kind == Input_Kind::Kind::refused)
         return Failed(Convert_Failure::input_unreadable, 0, std::make_error_code(std::errc::invalid_argument));
     return {};

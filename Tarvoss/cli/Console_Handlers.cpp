@@ -22,7 +22,16 @@ BOOL WINAPI On_Console_Event(DWORD) {
     return TRUE;
 }
 
+// As the loader starts the process, before the C runtime does anything: a
+// Ctrl+C in the very first moments already finds the handler (Wine's own
+// would end the process with 0, which reads as success).
+void NTAPI On_Process_Start(PVOID, DWORD reason, PVOID) {
+    if (reason == DLL_PROCESS_ATTACH) SetConsoleCtrlHandler(On_Console_Event, TRUE);
+}
+
 }  // namespace
+
+extern "C" __attribute__((section(".CRT$XLB"), used)) const PIMAGE_TLS_CALLBACK tarvoss_console_start = On_Process_Start;
 
 void Install_Console_Handlers() { SetConsoleCtrlHandler(On_Console_Event, TRUE); }
 #else

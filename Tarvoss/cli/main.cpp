@@ -175,6 +175,11 @@ int Run(const std::vector<std::string>& arguments) {
         std::fprintf(words, "%s\n", reinterpret_cast<const char*>(kSuccessText));
         if (!command.options.split) Print_Name(words, command.output);
         for (const auto& name : report.placed) Print_Name(words, name);
+        if (report.backup_shortened) {
+            const auto backup = Text_Support::As_Chars(report.backup);
+            std::fprintf(words, "the earlier image is in %.*s (its name shortened to fit)\n",
+                         static_cast<int>(backup.size()), backup.data());
+        }
     }
     if (command.options.split && report.placed.empty())
         std::fprintf(stderr, "no data to write, so no image was written\n");

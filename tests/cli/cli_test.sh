@@ -31,8 +31,6 @@ printf ':0400000001020304F2\n\n:03000200AABBCCCA\n:00000001FF\n' >conflict.hex
 printf ':0400000001020304F2\n; the next part\n:020000040001F9\n:03000E00010203E9\n' >segments.hex
 printf 'S00F000068656C6C6F202020202000003C\nS9030000FC\n' >srecord.hex
 : >empty.hex
-long=$(printf 'b%.0s' $(seq 250))
-echo old >"$long"
 message_cases=(
     # expected exit | expected message | command
     "1|conflict.hex:3: conflicting data at 0x0002|conflict.hex c.bin"
@@ -43,7 +41,6 @@ message_cases=(
     "1|/dev/zero: neither a file nor a pipe|/dev/zero x.bin"
     "1|folder.bin: cannot create: Is a directory|conflict.hex folder.bin"
     "1|no/such/x.bin: cannot create: No such file or directory|$work/app.hex no/such/x.bin"
-    "1|$long.8147237.BAK: backup name too long for this file system|$work/app.hex $long"
     "1|$work/app.hex: the input and the output are the same file|$work/app.hex $work/app.hex"
 )
 for row in "${message_cases[@]}"; do
@@ -54,7 +51,6 @@ for row in "${message_cases[@]}"; do
 $message"
     expect_text "failure prints nothing on stdout: $message" "$work/out" ""
 done
-[ "$(cat "$long")" = old ] || fail "the image with a long name was touched"
 compgen -G "*.part" >/dev/null && fail "a temporary file was left"
 cd "$work" || exit 1
 

@@ -188,10 +188,11 @@ QT_QPA_PLATFORM=xcb "$window_test" noSelectionAfterConversion minimizeAndMaximiz
     && ok "the window tests under openbox" || { bad "the window tests under openbox"; cat "$work/qt.log"; }
 
 # --- A program of its own for each of what follows ------------------------
-start_window() {  # folder, arguments...: the window up and active
+start_window() {  # folder, arguments...: the window up and active (under a file-size limit of $size_limit blocks, if set)
     local folder=$1; shift
     # SIGINT as a terminal's Ctrl+C finds it, not ignored as in a background job.
-    (cd "$folder" && exec env --default-signal=INT "$program" "$@") >"$work/program.log" 2>&1 &
+    (cd "$folder" && ulimit -f "${size_limit:-unlimited}" && exec env --default-signal=INT "$program" "$@") \
+        >"$work/program.log" 2>&1 &
     program_pid=$!
     wait_for sh -c "xdotool search --onlyvisible --name '^Tarvoss Conversion\$' >/dev/null" \
         || { bad "the window never showed"; cat "$work/program.log"; return 1; }
@@ -300,6 +301,19 @@ label="the start folder's file was converted"; check cmp -s "$start/s.bin" <(pri
 label="the other folder was not touched"
 check test "$(cd "$elsewhere" && ls -A | tr '\n' ' ')/$(cat "$elsewhere/s.bin")" = "s.bin s.hex /an image of its own"
 stop_window
+
+# --- A file-size limit: the write fails, the program lives on -------------
+limited=$work/limited
+mkdir -p "$limited"
+awk 'BEGIN { for (a = 0; a < 65536; a += 16) { s = 16 + int(a / 256) + a % 256; printf ":10%04X00", a
+    for (k = 0; k < 16; k++) printf "00"; printf "%02X\r\n", (256 - s % 256) % 256 } print ":00000001FF\r" }' >"$limited/big.hex"
+echo "the earlier image" >"$limited/big.bin"
+size_limit=20 start_window "$limited" big.hex
+label="under a file-size limit the conversion fails"; check test "$(convert_and_read_message)" = 错误
+label="under a file-size limit the program lives on"; check kill -0 "$program_pid"
+stop_window
+label="under a file-size limit the folder is as it was"
+check test "$(cat "$limited/big.bin")/$(ls "$limited" | tr '\n' ' ')" = "the earlier image/big.bin big.hex "
 
 # --- Signals during a conversion ------------------------------------------
 signals=$work/signals

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "API_Support.h"
+#include "Output_File.h"
 #include "Backup_Name.h"
 #include "HEX_Support.h"
 #include "Reliability_Support.h"
@@ -55,6 +56,32 @@ protected:
 
     Temp_Folder folder;
 };
+
+// A read-only earlier image in a writable folder: replaced all the same,
+// kept read-only under its backup name, and the new image is writable.
+// On Windows, which refuses to replace a read-only file (Wine does not, so
+// its refusal is staged through the layer), the earlier image is moved aside
+// rather than replaced.
+TEST_F(Fault, ReadOnlyEarlierImage) {
+    Output_File_Testing::Refuse_Read_Only_Like_Windows(true);
+    const auto input = Input();
+    const auto output = Old_Output();
+    const auto writable = std::filesystem::perms::owner_write | std::filesystem::perms::group_write |
+                          std::filesystem::perms::others_write;
+    std::filesystem::permissions(std::filesystem::path(output), writable, std::filesystem::perm_options::remove);
+    const auto outcome = Convert(input, output);
+    Output_File_Testing::Refuse_Read_Only_Like_Windows(false);
+    EXPECT_TRUE(outcome.result) << Describe(outcome.report);
+    EXPECT_EQ(Read_Bytes(output), kImage);
+    EXPECT_NE(std::filesystem::status(std::filesystem::path(output)).permissions() & std::filesystem::perms::owner_write,
+              std::filesystem::perms::none);
+    const auto backup = First_Backup_Name(output);
+    EXPECT_EQ(Read_Bytes(backup), kOld);
+    EXPECT_EQ(std::filesystem::status(std::filesystem::path(backup)).permissions() & std::filesystem::perms::owner_write,
+              std::filesystem::perms::none);
+    Expect_No_Temporary_File();
+    std::filesystem::permissions(std::filesystem::path(backup), writable, std::filesystem::perm_options::add);
+}
 
 TEST_F(Fault, InputMissingTouchesNothing) {
     const auto output = Old_Output();
@@ -223,6 +250,18 @@ TEST_P(Library_Fault, EveryRecordRejectedAndConversionFails) {
     EXPECT_EQ(outcome.report.failure, Convert_Failure::library_unavailable);
     EXPECT_EQ(outcome.report.line, 2u);
     Expect_Untouched(output);
+    // The library's file and the system's own words, not only that it failed.
+    const std::string said = Describe(outcome.report, {u8"app.hex", u8"app.bin"});
+    const std::u8string file = Library_File(GetParam());
+    EXPECT_NE(said.find(std::string(file.begin(), file.end())), std::string::npos) << said;
+#if defined(_WIN32)
+    // The system's words, in whatever language it speaks.
+    EXPECT_GT(said.size(), said.rfind(": ") + 2) << said;
+    EXPECT_NE(said.rfind(": "), said.find(": ")) << said;
+#else
+    const bool missing = std::string(GetParam()) == "NoSuchPlemondra";
+    EXPECT_NE(said.find(missing ? "cannot open shared object file" : "undefined symbol"), std::string::npos) << said;
+#endif
 }
 
 INSTANTIATE_TEST_SUITE_P(Missing, Library_Fault,

@@ -10,8 +10,10 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <csignal>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -20,6 +22,9 @@
 
 extern "C" int __real_renameat2(int, const char*, int, const char*, unsigned);
 extern "C" int __real_fsync(int);
+extern "C" int __real_link(const char*, const char*);
+extern "C" int __real_fstat(int, struct stat*);
+extern "C" int __real_rename(const char*, const char*);
 
 namespace {
 
@@ -32,6 +37,17 @@ std::vector<std::string> g_backup_attempts;
 bool g_no_exchange = false;
 // A target name ending so is refused with EACCES, as a file system may refuse one name.
 std::string g_refused_ending;
+// fstat of a descriptor open on this file fails with EIO, as on a failing disk.
+ino_t g_failing_fstat = 0;
+// A file system without hard links (FAT, some network shares).
+bool g_no_links = false;
+// The process dies (SIGKILL) at the given call of renameat2, link or rename
+// from now on, counting from 1: a crash between any two steps of placing.
+int g_kill_at = 0;
+int g_names_changed = 0;
+void Maybe_Die() {
+    if (g_kill_at != 0 && ++g_names_changed == g_kill_at) raise(SIGKILL);
+}
 // Which fsync fails with EIO: none, a file's or a folder's.
 enum class Failing_Sync { none, file, folder };
 Failing_Sync g_failing_sync = Failing_Sync::none;
@@ -48,7 +64,31 @@ extern "C" int __wrap_fsync(int descriptor) {
     return __real_fsync(descriptor);
 }
 
+extern "C" int __wrap_fstat(int descriptor, struct stat* status) {
+    const int result = __real_fstat(descriptor, status);
+    if (result == 0 && g_failing_fstat != 0 && status->st_ino == g_failing_fstat) {
+        errno = EIO;
+        return -1;
+    }
+    return result;
+}
+
+extern "C" int __wrap_link(const char* from, const char* to) {
+    if (g_no_links) {
+        errno = EPERM;
+        return -1;
+    }
+    Maybe_Die();
+    return __real_link(from, to);
+}
+
+extern "C" int __wrap_rename(const char* from, const char* to) {
+    Maybe_Die();
+    return __real_rename(from, to);
+}
+
 extern "C" int __wrap_renameat2(int from_folder, const char* from, int to_folder, const char* to, unsigned flags) {
+    if (!(g_no_exchange && (flags & RENAME_EXCHANGE))) Maybe_Die();
     if (g_no_exchange && (flags & RENAME_EXCHANGE)) {
         errno = EINVAL;
         return -1;
@@ -84,6 +124,9 @@ protected:
     void TearDown() override {
         g_backup_names = Backup_Names::as_they_are;
         g_no_exchange = false;
+        g_no_links = false;
+        g_kill_at = 0;
+        g_failing_fstat = 0;
         g_failing_sync = Failing_Sync::none;
         g_refused_ending.clear();
     }
@@ -309,18 +352,64 @@ TEST_F(Linux_Fault, FolderWithoutExchange) {
     const auto input = folder.Name(u8"app.hex");
     Write_Bytes(input, Records(4, 16));
     const auto output = folder.Name(u8"app.bin");
-    for (const bool earlier : {false, true}) {
-        SCOPED_TRACE(earlier ? "over an earlier image" : "a new name");
-        Backup_Name::Testing::Reset();
-        if (earlier) Write_Bytes(output, kOld);
-        const auto outcome = Convert(input, output);
-        ASSERT_TRUE(outcome.result) << Describe(outcome.report);
-        EXPECT_EQ(Read_Bytes(output)->size(), 64u);
-        if (earlier) {
-            EXPECT_EQ(Read_Bytes(First_Backup_Name(output)), kOld);
+    // With hard links (bindfs, many FUSE mounts) and without (FAT, some network shares).
+    for (const bool links : {true, false}) {
+        for (const bool earlier : {false, true}) {
+            SCOPED_TRACE(std::string(links ? "links, " : "no links, ") + (earlier ? "over an earlier image" : "a new name"));
+            Remove_Everything_In(folder.Path());
+            Write_Bytes(input, Records(4, 16));
+            g_no_links = !links;
+            Backup_Name::Testing::Reset();
+            if (earlier) Write_Bytes(output, kOld);
+            const auto outcome = Convert(input, output);
+            ASSERT_TRUE(outcome.result) << Describe(outcome.report);
+            EXPECT_EQ(Read_Bytes(output)->size(), 64u);
+            if (earlier) {
+                EXPECT_EQ(Read_Bytes(First_Backup_Name(output)), kOld);
+            }
+            Expect_No_Temporary_File();
         }
-        Expect_No_Temporary_File();
     }
+}
+
+// Without RENAME_EXCHANGE, a crash (SIGKILL) after any step of placing
+// leaves the name holding the earlier image or the new one, never nothing,
+// and the earlier image is never lost: the earlier image gets its backup
+// name as a second link, then rename(2) replaces the name in one step.
+TEST_F(Linux_Fault, CrashWhilePlacingWithoutExchange) {
+    g_no_exchange = true;
+    const auto input = folder.Name(u8"app.hex");
+    const auto output = folder.Name(u8"app.bin");
+    int crashes = 0;
+    for (int step = 1;; ++step) {
+        SCOPED_TRACE("killed at step " + std::to_string(step));
+        Remove_Everything_In(folder.Path());
+        Write_Bytes(input, Records(4, 16));
+        Write_Bytes(output, kOld);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            g_kill_at = step;
+            Backup_Name::Testing::Reset();
+            _exit(Convert(input, output).result ? 0 : 1);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        const auto image = Read_Bytes(output);
+        ASSERT_TRUE(image.has_value()) << "the name stood empty";
+        EXPECT_TRUE(*image == kOld || image->size() == 64u);
+        bool old_kept = *image == kOld;
+        for (const auto& [name, bytes] : Snapshot(folder.Path()))
+            if (bytes == kOld) old_kept = true;
+        EXPECT_TRUE(old_kept) << "the earlier image was lost";
+        if (!WIFSIGNALED(status)) {
+            EXPECT_EQ(WEXITSTATUS(status), 0);
+            EXPECT_EQ(image->size(), 64u);
+            break;
+        }
+        ++crashes;
+    }
+    EXPECT_GE(crashes, 2) << "the kill never came between two steps";
 }
 
 // Syncing the image fails: nothing is placed. Syncing the folder fails
@@ -350,6 +439,22 @@ TEST_F(Linux_Fault, SyncFails) {
 
 // One image a region: a failure before all are complete leaves nothing; a
 // failure while they take their names says which are in place already.
+// What the system said is the reason given: an input whose kind cannot be
+// told (fstat failing) is not "neither a file nor a pipe".
+TEST_F(Linux_Fault, InputKindUnknown) {
+    const auto input = folder.Name(u8"app.hex");
+    Write_Bytes(input, Records(4, 16));
+    struct stat status {};
+    ASSERT_EQ(stat(reinterpret_cast<const char*>(input.c_str()), &status), 0);
+    g_failing_fstat = status.st_ino;
+    const auto outcome = Convert(input, folder.Name(u8"app.bin"));
+    g_failing_fstat = 0;
+    EXPECT_EQ(outcome.report.failure, Convert_Failure::input_unreadable);
+    EXPECT_EQ(Describe(outcome.report, {u8"app.hex", u8"app.bin"}), "app.hex: cannot open: Input/output error");
+}
+
+// A split is one conversion: complete before any image takes its name, and
+// all names taken or none.
 TEST_F(Linux_Fault, SplitImagesPlacedOnlyWhenAllAreComplete) {
     const auto input = folder.Name(u8"app.hex");
     Write_Bytes(input, Record(0, 0, {0x00, 0xAA}) + "\n" + Record(0, 4, {0xFF, 0xFF}) + "\n" +
@@ -369,19 +474,16 @@ TEST_F(Linux_Fault, SplitImagesPlacedOnlyWhenAllAreComplete) {
     EXPECT_TRUE(outcome.report.placed.empty());
     EXPECT_EQ(Snapshot(folder.Path()), before);
 
+    // The second refused while placing: the first, already placed, is taken
+    // back, its earlier image under its name again and no backup left.
     g_failing_sync = Failing_Sync::none;
     g_refused_ending = "@FFFFFFF0.bin";
     outcome = Convert(input, output, nullptr, options);
     EXPECT_FALSE(outcome.result);
     EXPECT_EQ(outcome.report.output, second);
-    EXPECT_EQ(outcome.report.placed, std::vector<std::u8string>{first});
-    EXPECT_NE(Describe(outcome.report, {u8"app.hex", output}).find("already in place: " + std::string(first.begin(), first.end())),
-              std::string::npos)
-        << Describe(outcome.report, {u8"app.hex", output});
-    EXPECT_EQ(Read_Bytes(first), std::string("\x00\xAA", 2));
-    EXPECT_EQ(Read_Bytes(First_Backup_Name(first)), kOld);
-    EXPECT_FALSE(Exists(second));
-    Expect_No_Temporary_File();
+    EXPECT_TRUE(outcome.report.placed.empty());
+    EXPECT_EQ(Snapshot(folder.Path()), before);
+    EXPECT_EQ(Read_Bytes(first), kOld);
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // tarvoss-cli.exe under Wine, as scripts and build jobs run it: several
 // conversions to one name at once, and Ctrl+C in the middle of one.
-// usage: cli_driver parallel|interrupt TARVOSS_CLI_EXE WORK_FOLDER
+// usage: cli_driver parallel|interrupt|early-interrupt|spellings|held|read-only TARVOSS_CLI_EXE WORK_FOLDER
 #include <windows.h>
 
 #include <algorithm>
@@ -138,6 +138,111 @@ void Parallel(const std::wstring& cli, const std::wstring& work) {
     }
 }
 
+// 32 conversions to one file at once, each naming it one of four ways: as
+// "out.bin" in its folder, as \\?\ path, through a second drive letter and
+// through a linked folder (both set up by the test's script). They take
+// turns all the same: each exits 0, and every image and the earlier file
+// are there exactly once.
+void Spellings(const std::wstring& cli, const std::wstring& work) {
+    const std::wstring folder = work + L"\\spellings";
+    const std::vector<std::wstring> names{L"out.bin", L"\\\\?\\" + folder + L"\\out.bin", L"Y:\\out.bin",
+                                          work + L"\\linked\\out.bin"};
+    Check(GetFileAttributesW(L"Y:\\") != INVALID_FILE_ATTRIBUTES, L"no drive Y: for the spellings");
+    constexpr int kAtOnce = 32;
+    std::vector<std::string> hex;
+    for (int seed = 1; seed <= kAtOnce; ++seed) hex.push_back(Hex_Of(Image(seed)));
+    for (int round = 1; round <= 6; ++round) {
+        const std::wstring where = L"round " + std::to_wstring(round);
+        Empty_Folder(folder);
+        const std::string earlier = "old " + std::to_string(round);
+        Write_File(folder + L"\\out.bin", earlier);
+        Check(Exists(work + L"\\linked\\out.bin") && Exists(L"Y:\\out.bin"), L"the spellings lead to the file");
+        for (int seed = 1; seed <= kAtOnce; ++seed)
+            Write_File(folder + L"\\in" + std::to_wstring(seed) + L".hex", hex[static_cast<std::size_t>(seed - 1)]);
+        // Started held, then let go together, so that they reach their names at about one moment.
+        std::vector<PROCESS_INFORMATION> runs;
+        for (int seed = 1; seed <= kAtOnce; ++seed)
+            runs.push_back(Start(cli, L"-q in" + std::to_wstring(seed) + L".hex \"" + names[static_cast<std::size_t>(seed % 4)] + L"\"",
+                                 folder, CREATE_SUSPENDED));
+        for (auto& run : runs) ResumeThread(run.hThread);
+        for (auto& run : runs) Check_Equal(static_cast<long long>(Finish(run)), 0, where + L": exit code");
+        std::vector<Bytes> expected{Bytes(earlier.begin(), earlier.end())};
+        for (int seed = 1; seed <= kAtOnce; ++seed) expected.push_back(Image(seed));
+        std::vector<Bytes> found;
+        for (const auto& name : Names_In(folder))
+            if (name == L"out.bin" || name.ends_with(L".BAK")) found.push_back(Read_File(folder + L"\\" + name));
+        std::sort(expected.begin(), expected.end());
+        std::sort(found.begin(), found.end());
+        Check(found == expected, where + L": images blended or lost (" + std::to_wstring(found.size()) + L" files for " +
+                                     std::to_wstring(expected.size()) + L" images)");
+    }
+}
+
+// The output held open by another process, in each way it may share it:
+// the conversion succeeds, or fails leaving the folder as it was (the
+// earlier image, no backup left behind, no temporary file); never between.
+void Held(const std::wstring& cli, const std::wstring& work) {
+    const std::wstring folder = work + L"\\held";
+    Make_Folder(folder);
+    const std::string old = "the earlier image";
+    for (const DWORD sharing : {0ul, static_cast<DWORD>(FILE_SHARE_READ), static_cast<DWORD>(FILE_SHARE_READ | FILE_SHARE_WRITE),
+                                static_cast<DWORD>(FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE)}) {
+        const std::wstring where = L"held with sharing " + std::to_wstring(sharing);
+        Empty_Folder(folder);
+        Write_File(folder + L"\\in.hex", Hex_Of(Image(1)));
+        Write_File(folder + L"\\out.bin", old);
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            const HANDLE holder = CreateFileW((folder + L"\\out.bin").c_str(), GENERIC_READ, sharing, nullptr,
+                                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+            Check(holder != INVALID_HANDLE_VALUE, where + L": cannot hold the output");
+            auto run = Start(cli, L"-q in.hex out.bin", folder);
+            const DWORD code = Finish(run);
+            CloseHandle(holder);
+            const auto names = Names_In(folder);
+            std::size_t backups = 0;
+            for (const auto& name : names) {
+                backups += name.ends_with(L".BAK");
+                Check(!name.ends_with(L".part"), where + L": a temporary file was left");
+            }
+            const auto image = Read_File(folder + L"\\out.bin");
+            std::printf("%ls, attempt %d: exit %lu, %zu backups\n", where.c_str(), attempt + 1, code, backups);
+            if (code == 0) {
+                Check(image == Image(1), where + L": exit 0 but not the new image");
+                Check(backups == static_cast<std::size_t>(attempt + 1), where + L": the earlier image not in a backup");
+            } else {
+                Check(std::string(image.begin(), image.end()) == old || image == Image(1), where + L": the name lost its image");
+                Check(backups == static_cast<std::size_t>(image == Image(1) ? 1 : 0),
+                      where + L": a failure left a backup behind");
+            }
+        }
+    }
+}
+
+// A read-only earlier image, which Windows itself will not replace: it
+// goes to its backup name with its attributes, and the new image, not
+// read-only, takes the name.
+void Read_Only(const std::wstring& cli, const std::wstring& work) {
+    const std::wstring folder = work + L"\\read-only";
+    Make_Folder(folder);
+    for (const auto& name : Names_In(folder)) SetFileAttributesW((folder + L"\\" + name).c_str(), FILE_ATTRIBUTE_NORMAL);
+    Empty_Folder(folder);
+    Write_File(folder + L"\\in.hex", Hex_Of(Image(2)));
+    Write_File(folder + L"\\out.bin", "the earlier image");
+    Check(SetFileAttributesW((folder + L"\\out.bin").c_str(), FILE_ATTRIBUTE_READONLY), L"cannot make it read-only");
+    auto run = Start(cli, L"-q in.hex out.bin", folder);
+    Check_Equal(static_cast<long long>(Finish(run)), 0, L"exit code over a read-only image");
+    Check(Read_File(folder + L"\\out.bin") == Image(2), L"the new image under the name");
+    Check(!(GetFileAttributesW((folder + L"\\out.bin").c_str()) & FILE_ATTRIBUTE_READONLY), L"the new image is read-only");
+    bool kept = false;
+    for (const auto& name : Names_In(folder)) {
+        if (!name.ends_with(L".BAK")) continue;
+        const auto bytes = Read_File(folder + L"\\" + name);
+        kept = std::string(bytes.begin(), bytes.end()) == "the earlier image" &&
+               (GetFileAttributesW((folder + L"\\" + name).c_str()) & FILE_ATTRIBUTE_READONLY);
+    }
+    Check(kept, L"the earlier image, read-only still, in its backup");
+}
+
 // Ctrl+C as the console delivers it: a thread of the process's own that
 // starts at CtrlRoutine and runs the process's handlers. (Wine started
 // without a terminal has no console for GenerateConsoleCtrlEvent to reach.)
@@ -188,6 +293,28 @@ void Interrupt(const std::wstring& cli, const std::wstring& work) {
     Check(std::string(earlier.begin(), earlier.end()) == "old", L"the earlier image changed");
 }
 
+// Ctrl+C in the first moments of the process, before or as it sets its
+// console handler up: never an exit of 0, which would read as success.
+void Early_Interrupt(const std::wstring& cli, const std::wstring& work) {
+    const std::wstring folder = work + L"\\early";
+    Make_Folder(folder);
+    Write_File(folder + L"\\in.hex", Hex_Of(Image(1)));
+    for (const DWORD delay : {0u, 1u, 2u, 5u, 10u, 20u, 40u}) {
+        Empty_Folder(folder);
+        Write_File(folder + L"\\in.hex", Hex_Of(Image(1)));
+        auto run = Start(cli, L"-q in.hex out.bin", folder, CREATE_SUSPENDED);
+        ResumeThread(run.hThread);
+        if (delay) Sleep(delay);
+        Send_Ctrl_C(run);
+        const DWORD code = Finish(run);
+        std::printf("Ctrl+C %lu ms after the start: exit code 0x%lX\n", delay, code);
+        Check(code != 0 || Exists(folder + L"\\out.bin"),
+              L"Ctrl+C " + std::to_wstring(delay) + L" ms after the start: exit 0 with nothing converted");
+        Check(code == 0 || code == static_cast<DWORD>(STATUS_CONTROL_C_EXIT),
+              L"Ctrl+C " + std::to_wstring(delay) + L" ms after the start: exit code " + std::to_wstring(code));
+    }
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -204,6 +331,14 @@ int wmain(int argc, wchar_t** argv) {
             Parallel(cli, work);
         } else if (which == L"interrupt") {
             Interrupt(cli, work);
+        } else if (which == L"early-interrupt") {
+            Early_Interrupt(cli, work);
+        } else if (which == L"spellings") {
+            Spellings(cli, work);
+        } else if (which == L"held") {
+            Held(cli, work);
+        } else if (which == L"read-only") {
+            Read_Only(cli, work);
         } else {
             Fail(L"unknown case " + which);
         }
