@@ -2,9 +2,14 @@
 // make of it: tarvoss-bench-input KIND SIZE OUTPUT. The 32-bit kinds:
 // "linear" SIZE bytes at 0x08000000 (and "linear-binary" its image), "one"
 // a single record there, "far" two bytes at 0 and two at 0xFFFFFFF0.
+// "random" a varied file for comparing two builds, SIZE its seed: records
+// of every kind at scattered addresses under both kinds of extended
+// address, overlaps, comments, blank lines, slips, mixed line ends.
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
+#include <cctype>
+#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,7 +19,59 @@
 
 namespace {
 
+std::string Random_Input(std::uint32_t seed) {
+    std::mt19937 engine(seed);
+    const auto pick = [&engine] { return static_cast<unsigned>(engine()); };
+    const auto chance = [&](unsigned percent) { return pick() % 100 < percent; };
+    const auto bytes = [&](unsigned most) {
+        std::vector<std::uint8_t> data(pick() % (most + 1));
+        for (auto& byte : data) byte = static_cast<std::uint8_t>(chance(20) ? 0xFF : pick());
+        return data;
+    };
+    const std::string ends[] = {"\r\n", "\n", "\r"};
+    const std::string& end = ends[pick() % 3];
+    std::string text = chance(5) ? "\xEF\xBB\xBF" : "";
+    std::vector<std::pair<unsigned, std::vector<std::uint8_t>>> placed;
+    const unsigned lines = 1 + pick() % 40;
+    for (unsigned n = 0; n < lines; ++n) {
+        const unsigned kind = pick() % 100;
+        std::string line;
+        if (kind < 45) {
+            const unsigned address = chance(70) ? pick() % 0x400 : pick() % 0x10000;
+            auto data = bytes(32);
+            placed.push_back({address, data});
+            line = Record(address, 0, data);
+        } else if (kind < 52 && !placed.empty()) {
+            auto [address, data] = placed[pick() % placed.size()];
+            if (chance(30) && !data.empty()) data[pick() % data.size()] ^= 0x5A;  // a conflict
+            line = Record(address, 0, data);
+        } else if (kind < 62) {
+            const std::uint8_t high = static_cast<std::uint8_t>(chance(50) ? 0 : pick() % 4);
+            line = Record(0, chance(60) ? 4 : 2, {high, static_cast<std::uint8_t>(chance(50) ? 0 : pick())});
+        } else if (kind < 66) {
+            line = Record(0, chance(50) ? 3 : 5, bytes(5));
+        } else if (kind < 70) {
+            line = Record(pick() % 0x10000, 6 + pick() % 250, bytes(4));
+        } else if (kind < 74) {
+            line = Record(0, 1, {});
+        } else if (kind < 80) {
+            line = chance(50) ? "; a comment" : "";
+        } else if (kind < 84) {
+            line = Record(pick() % 0x100, 0, bytes(8));
+            line.back() = line.back() == '0' ? '1' : '0';  // a checksum slip
+        } else if (kind < 88) {
+            line = "  " + Record(pick() % 0x100, 0, bytes(8)) + "  ";
+        } else {
+            line = Record(0xFF00 + pick() % 0x100, 0, bytes(255));
+        }
+        if (chance(5)) for (auto& c : line) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        text += line + end;
+    }
+    return text;
+}
+
 std::optional<std::string> Content(std::string_view kind, std::size_t size) {
+    if (kind == "random") return Random_Input(static_cast<std::uint32_t>(size));
     if (kind == "binary") {
         const auto image = Hex_Fixture::Image_Bytes();
         return std::string(image.begin(), image.end());
@@ -43,7 +100,8 @@ std::optional<std::string> Content(std::string_view kind, std::size_t size) {
 
 int main(int argc, char** argv) {
     if (argc != 4) {
-        std::fprintf(stderr, "usage: tarvoss-bench-input image|padded|repeated|binary|linear|linear-binary|one|far SIZE OUTPUT\n");
+        std::fprintf(stderr,
+                     "usage: tarvoss-bench-input image|padded|repeated|binary|linear|linear-binary|one|far|random SIZE OUTPUT\n");
         return 2;
     }
     const auto text = Content(argv[1], std::strtoull(argv[2], nullptr, 10));

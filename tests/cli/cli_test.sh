@@ -43,6 +43,8 @@ message_cases=(
     "1|no/such/x.bin: cannot create: No such file or directory|$work/app.hex no/such/x.bin"
     "1|$work/app.hex: the input and the output are the same file|$work/app.hex $work/app.hex"
 )
+# A write failure names the file it could not write.
+[ -c /dev/full ] && message_cases+=("1|/dev/full: cannot write: No space left on device|$work/app.hex /dev/full")
 for row in "${message_cases[@]}"; do
     IFS='|' read -r want message arguments <<<"$row"
     # shellcheck disable=SC2086

@@ -76,6 +76,11 @@ grep -qx "  line 2: not a valid record: checksum E3, the record's bytes give E2"
 grep -qx "  line 4: not a valid record: it ends after 2 of the 11 characters the shortest record has" "$work/out" ||
     fail "info: the second"
 
+# Record types from 0x0A up keep their two hexadecimal digits as JSON keys.
+printf ':0000000AF6\n:00000010F0\n:000000FF01\n%s\n:00000001FF\n' "$good_first" >types.hex
+check "info on unknown record types" 0 "$cli" --info --json types.hex
+for key in 00 01 0A 10 FF; do grep -q "^    \"$key\": 1,\{0,1\}$" "$work/out" || { fail "info JSON: no key $key"; cat "$work/out"; }; done
+
 # --- Words never go into the image ------------------------------------------
 printf '%s\n:00000001FF\n' "$good_first" >app.hex
 for name in /dev/stdout /dev/fd/1 /proc/self/fd/1 -; do

@@ -242,6 +242,33 @@ TEST(Conversion, ASpanWithoutDataFails) {
     EXPECT_TRUE(Convert(folder, kEof, above).converted);
 }
 
+// A run of data of 64 KiB or more goes to the file in one write, past the
+// writer's buffer; what follows it (fill, more data, the fill up to the
+// end) must still reach the file.
+TEST(Conversion, ImagesOf64KiBAndMoreWrittenWhole) {
+    std::string hex;
+    std::string expected;
+    for (unsigned address = 0; address < 0x10000; address += 16) {
+        Bytes data;
+        for (unsigned i = 0; i < 16; ++i) data.push_back(static_cast<std::uint8_t>((address + i) * 7));
+        hex += Record(address, 0, data) + "\n";
+        expected.append(data.begin(), data.end());
+    }
+    hex += Linear(1) + "\n" + Record(0x10, 0, kB) + "\n" + kEof;
+    expected += std::string(0x10, '\xFF') + "\xA0\xA1";
+    Convert_Options options;
+    options.extended = true;
+    for (const std::uint64_t end : {0x10012ull, 0x10100ull, 0x30000ull}) {
+        SCOPED_TRACE("up to " + std::to_string(end));
+        options.end = end;
+        Temp_Folder folder;
+        const Conversion_Run run = Convert(folder, hex, options);
+        EXPECT_TRUE(run.converted) << Describe(run.report);
+        EXPECT_EQ(run.image.size(), end);
+        EXPECT_TRUE(run.image == expected + std::string(end - expected.size(), '\xFF'));
+    }
+}
+
 TEST(Conversion, ConflictingDataFailsAtItsLine) {
     Temp_Folder folder;
     const Conversion_Run run = Convert(folder, Record(0, 0, kA) + "\n" + "\n" + Record(2, 0, {0x03, 0x99, 0x77}) + "\n" + kEof);
