@@ -6,12 +6,11 @@
 #include <vector>
 
 #include "File_Support.h"
-#include "Image_Output.h"
+#include "Image.h"
+#include "Image_Writer.h"
 #include "Output_File.h"
 #include "Output_Name.h"
 #include "Record_Loop.h"
-#include "Sixteen_Bit_Image.h"
-#include "Sparse_Image.h"
 #include "Unfinished_Files.h"
 
 namespace {
@@ -41,7 +40,7 @@ private:
     Convert_Report Check_Span(Image_Span span) const;
     // A success's report, with what reading and cropping to the span passed over.
     Convert_Report Succeeded(Convert_Report placed, Convert_Report& read, Image_Span span) const;
-    Convert_Report Write_Image(Output_File& output, Image_Span span) const;
+    Convert_Report Write(Output_File& output, Image_Span span) const;
     Convert_Report Convert_To_One();
     Convert_Report Convert_By_Region();
 
@@ -52,7 +51,7 @@ private:
     Event_Pump& events_;
     File_Support::File input_;
     File_Support::Input_Kind input_kind_;
-    std::unique_ptr<Image_Model> image_;
+    std::unique_ptr<Image> image_;
 };
 
 Convert_Report Conversion::Open_Output(Output_File& output, const std::u8string& name) {
@@ -101,19 +100,13 @@ Convert_Report Conversion::Succeeded(Convert_Report placed, Convert_Report& read
     return placed;
 }
 
-Convert_Report Conversion::Write_Image(Output_File& output, Image_Span span) const {
-    Image_Output bytes(output, options_.fill, span.start);
-    if (auto written = image_->Write(bytes, span); Is_Failure(written)) return written;
-    return bytes.Finish(span.end);
-}
+Convert_Report Conversion::Write(Output_File& output, Image_Span span) const { return Write_Image(*image_, span, output); }
 
 Convert_Report Conversion::Run() {
     if (auto opened = Open_Input(hex_name_, options_.standard_input, input_, input_kind_); Is_Failure(opened))
         return opened;
-    if (options_.extended || options_.split)
-        image_ = std::make_unique<Sparse_Image>();
-    else
-        image_ = std::make_unique<Sixteen_Bit_Image>(options_.fill);
+    image_ = std::make_unique<Image>(
+        options_.extended || options_.split ? Image::Addressing::extended : Image::Addressing::sixteen_bit, options_.fill);
     return options_.split ? Convert_By_Region() : Convert_To_One();
 }
 
@@ -126,10 +119,10 @@ Convert_Report Conversion::Convert_To_One() {
     auto read = Read();
     if (Is_Failure(read)) return read;
 
-    const Image_Span span = Cropped(image_->Natural(), options_.start, options_.end);
+    const Image_Span span = Cropped(image_->Extent(), options_.start, options_.end);
     if (auto checked = Check_Span(span); Is_Failure(checked)) return checked;
-    if (span.Size() > options_.size_limit) return Too_Large(span.Size(), image_->Regions(image_->Natural()));
-    if (auto written = Write_Image(output, span); Is_Failure(written)) return written;
+    if (span.Size() > options_.size_limit) return Too_Large(span.Size(), image_->Regions(image_->Extent()));
+    if (auto written = Write(output, span); Is_Failure(written)) return written;
     auto placed = output.Place();
     if (placed.backup.empty()) placed.backup = output.Backup();
     placed.backup_shortened = output.Backup_Shortened();
@@ -143,7 +136,7 @@ Convert_Report Conversion::Convert_By_Region() {
     auto read = Read();
     if (Is_Failure(read)) return read;
 
-    const Image_Span span = Cropped(image_->Natural(), options_.start, options_.end);
+    const Image_Span span = Cropped(image_->Extent(), options_.start, options_.end);
     if (auto checked = Check_Span(span); Is_Failure(checked)) return checked;
     const auto regions = image_->Regions(span);
     for (const auto& region : regions)
@@ -157,7 +150,7 @@ Convert_Report Conversion::Convert_By_Region() {
     for (const auto& region : regions) {
         auto& file = files.emplace_back(Image_File{Region_Name_For(bin_name_, region.span.start), {}});
         auto done = Open_Output(file.output, file.name);
-        if (!Is_Failure(done)) done = Write_Image(file.output, region.span);
+        if (!Is_Failure(done)) done = Write(file.output, region.span);
         if (!Is_Failure(done)) done = file.output.Complete();
         if (Is_Failure(done)) {
             done.output = file.name;

@@ -50,7 +50,10 @@ outcome() {  # program, folder, input, arguments... (IN and OUT stand for the in
     done
     (cd "$folder" && "$program" "${arguments[@]}" >stdout.txt 2>stderr.txt; echo "exit $?" >status.txt)
     (cd "$folder" && for name in $(ls -A | LC_ALL=C sort); do
-        case "$name" in stdout.txt|stderr.txt|status.txt) cat "$name" | sed "s|$folder|DIR|g" ;; *) echo "$name $(sha256sum <"$name" | cut -c1-16)" ;; esac
+        case "$name" in
+            stderr.txt|status.txt) sed "s|$folder|DIR|g" "$name" ;;
+            *) echo "$name $(sha256sum <"$name" | cut -c1-16)" ;;
+        esac
     done)
 }
 
@@ -59,27 +62,33 @@ modes=(
     "-x --start 0x100 --end 0x300 IN OUT" "--end 0x40 IN OUT" "-x --max-size 1K IN OUT" "--split IN OUT"
     "--info IN" "--info --json IN" "--info --json --start 0x10 IN" "-q IN -" "-x IN -"
 )
-runs=0 differing=0
-compare() {  # what, input, mode words...
-    local what=$1 input=$2; shift 2
+# One line a run in the results: "same" or "DIFFERS" and the difference.
+compare() {  # what, input, scratch, mode words...
+    local what=$1 input=$2 scratch=$3; shift 3
     local want got
-    want=$(outcome "$old" "$work/old" "$input" "$@")
-    got=$(outcome "$current" "$work/new" "$input" "$@")
-    runs=$((runs + 1))
-    if [ "$want" != "$got" ]; then
-        differing=$((differing + 1))
-        if [ "$differing" -le 5 ]; then
-            echo "DIFFERS: $what: $*"
-            diff <(echo "$want") <(echo "$got") | head -20
-        fi
+    want=$(outcome "$old" "$scratch/old" "$input" "$@")
+    got=$(outcome "$current" "$scratch/new" "$input" "$@")
+    if [ "$want" = "$got" ]; then
+        echo same
+    else
+        echo "DIFFERS: $what: $* $(diff <(echo "$want") <(echo "$got") | head -12 | tr '\n' '|')"
     fi
 }
-for input in "$inputs"/*; do
+every_mode() {  # input: each mode in a scratch folder of its own
+    local input=$1 scratch
+    scratch=$(mktemp -d "$work/run.XXXXXX")
     for mode in "${modes[@]}"; do
         read -r -a words <<<"$mode"
-        compare "$(basename "$input")" "$input" "${words[@]}"
+        compare "$(basename "$input")" "$input" "$scratch" "${words[@]}"
     done
-done
+    rm -rf "$scratch"
+}
+export -f outcome compare every_mode
+export old current work
+export modes_text=$(printf '%s\n' "${modes[@]}")
+mkdir -p "$work/results"
+ls "$inputs" | xargs -P "$(nproc)" -I{} bash -c \
+    'mapfile -t modes <<<"$modes_text"; every_mode "$1" >"$work/results/$(basename "$1").txt"' - "$inputs/{}"
 
 # --- Every message ---------------------------------------------------------
 messages=$work/messages
@@ -105,8 +114,11 @@ table=(
 for row in "${table[@]}"; do
     IFS='|' read -r file mode <<<"$row"
     read -r -a words <<<"$mode"
-    compare "message $file" "$messages/$file" "${words[@]}"
-done
+    compare "message $file" "$messages/$file" "$work" "${words[@]}"
+done >"$work/results/messages.txt"
 
+runs=$(cat "$work/results"/*.txt | wc -l)
+differing=$(cat "$work/results"/*.txt | grep -c '^DIFFERS' || true)
+cat "$work/results"/*.txt | grep '^DIFFERS' | head -5 | tr '|' '\n'
 echo "same as $short: $runs runs ($(ls "$inputs" | wc -l) inputs in ${#modes[@]} modes, and ${#table[@]} message cases); $differing differ"
 [ "$differing" -eq 0 ]

@@ -10,7 +10,7 @@
 
 #include "Controls.h"
 #include "Dialogs.h"
-#include "File_Lookup.h"
+#include "System_File_Lookup.h"
 #include "Message_Pump.h"
 #include "Toolkit.h"
 #include "frmMain.h"
@@ -46,7 +46,7 @@ private:
     Open_File_Dialog CommonDlg_{this};
     Message_Box_Dialog messages_{this};
     Message_Pump events_;
-    File_Support::File_Lookup files_;
+    System_File_Lookup files_;
     frmMain logic_;
     bool closing_ = false;
 };

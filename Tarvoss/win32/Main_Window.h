@@ -13,7 +13,7 @@
 #include "Dialogs.h"
 #include "Dpi_Scale.h"
 #include "Drop_Target.h"
-#include "File_Lookup.h"
+#include "System_File_Lookup.h"
 #include "Message_Pump.h"
 #include "Toolkit.h"
 #include "frmMain.h"
@@ -82,7 +82,7 @@ private:
     Open_File_Dialog CommonDlg_;
     Message_Box_Dialog messages_;
     Message_Pump pump_;
-    File_Support::File_Lookup files_;
+    System_File_Lookup files_;
     frmMain logic_;
     Drop_Target drop_target_{logic_};
 };

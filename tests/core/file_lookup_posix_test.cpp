@@ -7,7 +7,8 @@
 #include <fstream>
 #include <string>
 
-#include "File_Lookup.h"
+#include "File_Search.h"
+#include "System_File_Lookup.h"
 #include "Temp_Folder.h"
 
 namespace {
@@ -32,7 +33,7 @@ protected:
     std::u8string In_Dir(std::u8string_view name) const { return dir_.Name(name); }
 
     Temp_Folder dir_;
-    File_Support::File_Lookup lookup_;
+    System_File_Lookup lookup_;
 };
 
 TEST_F(File_Lookup_Test, CountsOrdinaryFilesOnly) {

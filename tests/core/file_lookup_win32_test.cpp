@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <string>
 
-#include "File_Lookup.h"
+#include "System_File_Lookup.h"
 
 namespace {
 
@@ -54,7 +54,7 @@ protected:
     std::u8string In_Dir(const std::wstring& name) const { return Utf8(folder_ + L"\\" + name); }
 
     std::wstring folder_;
-    File_Support::File_Lookup lookup_;
+    System_File_Lookup lookup_;
 };
 
 TEST_F(File_Lookup_Test, CountsOrdinaryFilesOnly) {

@@ -1,4 +1,4 @@
-#include "File_Lookup.h"
+#include "File_Search.h"
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -49,7 +49,7 @@ bool Wildcard_Match(std::u8string_view pattern, std::u8string_view name) {
     return p == pattern.size();
 }
 
-std::size_t File_Lookup::Count_Ordinary_Files(const std::u8string& name) {
+std::size_t Count_Ordinary_Files(const std::u8string& name) {
     const auto slash = name.rfind(u8'/');
     const std::u8string folder = slash == std::u8string::npos ? std::u8string() : name.substr(0, slash + 1);
     const std::u8string own_name = slash == std::u8string::npos ? name : name.substr(slash + 1);
@@ -70,7 +70,7 @@ std::size_t File_Lookup::Count_Ordinary_Files(const std::u8string& name) {
     return count;
 }
 
-bool File_Lookup::Is_Folder(const std::u8string& path) {
+bool Is_Folder(const std::u8string& path) {
     struct stat status {};
     return ::stat(reinterpret_cast<const char*>(path.c_str()), &status) == 0 && S_ISDIR(status.st_mode);
 }

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "Sparse_Image.h"
+#include "Image.h"
 
 namespace {
 
@@ -17,15 +17,15 @@ struct Piece {
     Bytes data;
 };
 
-Sparse_Image Image_Of(const std::vector<Piece>& pieces) {
-    Sparse_Image image;
-    for (const auto& piece : pieces) EXPECT_EQ(image.Place(piece.address, piece.data), Sparse_Image::Outcome::placed);
+Image Image_Of(const std::vector<Piece>& pieces) {
+    Image image(Image::Addressing::extended);
+    for (const auto& piece : pieces) EXPECT_EQ(image.Place(piece.address, piece.data), Image::Outcome::placed);
     return image;
 }
 
 }  // namespace
 
-TEST(Sparse_Image, RegionsAreApartByAtLeast64KiB) {
+TEST(Extended_Image, RegionsAreApartByAtLeast64KiB) {
     const struct {
         const char* what;
         std::vector<Piece> pieces;
@@ -42,13 +42,13 @@ TEST(Sparse_Image, RegionsAreApartByAtLeast64KiB) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const auto image = Image_Of(c.pieces);
-        EXPECT_EQ(image.Regions(image.Natural()), c.regions);
+        EXPECT_EQ(image.Regions(image.Extent()), c.regions);
     }
 }
 
-TEST(Sparse_Image, RegionsAndBytesOutsideAStretch) {
+TEST(Extended_Image, RegionsAndBytesOutsideAStretch) {
     const auto image = Image_Of({{0x100, {1, 2, 3, 4}}, {0x20000, {5, 6}}});
-    EXPECT_EQ(image.Natural(), (Image_Span{0x100, 0x20002}));
+    EXPECT_EQ(image.Extent(), (Image_Span{0x100, 0x20002}));
     EXPECT_EQ(image.Regions({0x102, 0x20001}),
               (std::vector<Image_Region>{{{0x102, 0x104}, 2}, {{0x20000, 0x20001}, 1}}));
     EXPECT_EQ(image.Bytes_Outside({0x102, 0x20001}), 3u);
@@ -58,28 +58,28 @@ TEST(Sparse_Image, RegionsAndBytesOutsideAStretch) {
 
 // A conflict names the lowest address that disagrees, whichever run holds
 // it, and places nothing of the record.
-TEST(Sparse_Image, ConflictNamesTheLowestDisagreeingByte) {
+TEST(Extended_Image, ConflictNamesTheLowestDisagreeingByte) {
     auto image = Image_Of({{0x10, {1, 2}}, {0x14, {5, 6}}});
-    EXPECT_EQ(image.Place(0x11, Bytes{2, 9, 9, 5, 7}), Sparse_Image::Outcome::conflict);
+    EXPECT_EQ(image.Place(0x11, Bytes{2, 9, 9, 5, 7}), Image::Outcome::conflict);
     EXPECT_EQ(image.Conflict_Address(), 0x17u - 2);  // 0x12 and 0x13 were free
-    EXPECT_EQ(image.Regions(image.Natural()), (std::vector<Image_Region>{{{0x10, 0x16}, 4}}));
-    EXPECT_EQ(image.Place(0x0F, Bytes{0, 1, 2, 3, 4, 5, 7}), Sparse_Image::Outcome::conflict);
+    EXPECT_EQ(image.Regions(image.Extent()), (std::vector<Image_Region>{{{0x10, 0x16}, 4}}));
+    EXPECT_EQ(image.Place(0x0F, Bytes{0, 1, 2, 3, 4, 5, 7}), Image::Outcome::conflict);
     EXPECT_EQ(image.Conflict_Address(), 0x15u);
     // Straight on from the last record placed, into a run placed before it.
     auto reversed = Image_Of({{0x14, {5, 6}}, {0x10, {1, 2}}});
-    EXPECT_EQ(reversed.Place(0x12, Bytes{3, 4, 9}), Sparse_Image::Outcome::conflict);
+    EXPECT_EQ(reversed.Place(0x12, Bytes{3, 4, 9}), Image::Outcome::conflict);
     EXPECT_EQ(reversed.Conflict_Address(), 0x14u);
 }
 
 // Straight on past a run's 64 KiB, then records into the gaps between
 // runs and over their edges: every byte where its record put it.
-TEST(Sparse_Image, RunsMeetAndOverlapAcrossTheirLimit) {
+TEST(Extended_Image, RunsMeetAndOverlapAcrossTheirLimit) {
     constexpr std::uint64_t kFlash = 0x08000000;
-    Sparse_Image image;
+    Image image(Image::Addressing::extended);
     Bytes expected(0x20000 + 0x40, 0);
     std::vector<bool> written(expected.size(), false);
     const auto place = [&](std::size_t address, Bytes data) {
-        ASSERT_EQ(image.Place(kFlash + address, data), Sparse_Image::Outcome::placed) << address;
+        ASSERT_EQ(image.Place(kFlash + address, data), Image::Outcome::placed) << address;
         for (std::size_t i = 0; i < data.size(); ++i) {
             expected[address + i] = data[i];
             written[address + i] = true;
@@ -102,15 +102,15 @@ TEST(Sparse_Image, RunsMeetAndOverlapAcrossTheirLimit) {
     place(0x17FF8, agreeing(0x17FF8, 0x40));
     std::uint64_t count = 0;
     for (const bool w : written) count += w;
-    EXPECT_EQ(image.Regions(image.Natural()),
+    EXPECT_EQ(image.Regions(image.Extent()),
               (std::vector<Image_Region>{{{0x08000000, 0x08000000 + 0x17FF8 + 0x40}, count}}));
     EXPECT_EQ(image.Bytes_Outside({0, 0x08000000}), count);
     for (std::size_t at = 0; at < expected.size(); ++at) {
         if (!written[at]) continue;
         // An identical byte places; a different one names this address.
-        ASSERT_EQ(image.Place(kFlash + at, Bytes{expected[at]}), Sparse_Image::Outcome::placed) << at;
+        ASSERT_EQ(image.Place(kFlash + at, Bytes{expected[at]}), Image::Outcome::placed) << at;
         ASSERT_EQ(image.Place(kFlash + at, Bytes{static_cast<std::uint8_t>(expected[at] ^ 1)}),
-                  Sparse_Image::Outcome::conflict);
+                  Image::Outcome::conflict);
         ASSERT_EQ(image.Conflict_Address(), kFlash + at);
     }
 }

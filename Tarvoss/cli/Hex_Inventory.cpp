@@ -3,9 +3,8 @@
 #include <new>
 
 #include "File_Support.h"
+#include "Image.h"
 #include "Record_Loop.h"
-#include "Sixteen_Bit_Image.h"
-#include "Sparse_Image.h"
 
 namespace {
 
@@ -25,7 +24,7 @@ public:
             Convert_Report failure;
             if (!bit16_.Data(line, base, address, data, failure)) inventory_.bit16_failure = failure;
         }
-        if (extended_.Place(std::uint64_t{base} + address, data) == Sparse_Image::Outcome::conflict &&
+        if (extended_.Place(std::uint64_t{base} + address, data) == Image::Outcome::conflict &&
             !inventory_.conflict)
             inventory_.conflict = Hex_Inventory::Conflict{line, extended_.Conflict_Address()};
         return true;
@@ -40,13 +39,13 @@ public:
         inventory_.start_addresses.push_back(start);
     }
 
-    const Sixteen_Bit_Image& Bit16() const { return bit16_; }
-    const Sparse_Image& Extended() const { return extended_; }
+    const Image& Bit16() const { return bit16_; }
+    const Image& Extended() const { return extended_; }
 
 private:
     Hex_Inventory& inventory_;
-    Sixteen_Bit_Image bit16_;
-    Sparse_Image extended_;
+    Image bit16_{Image::Addressing::sixteen_bit};
+    Image extended_{Image::Addressing::extended};
 };
 
 Convert_Report Inspect(const std::u8string& name, bool standard_input, std::optional<std::uint64_t> start,
@@ -60,14 +59,14 @@ Convert_Report Inspect(const std::u8string& name, bool standard_input, std::opti
     auto read = Read_Records(input.get(), kind, sink, progress, events, Invalid_Records::skip);
     if (read.failure != Convert_Failure::none) return read;
 
-    inventory.regions = sink.Extended().Regions(sink.Extended().Natural());
+    inventory.regions = sink.Extended().Regions(sink.Extended().Extent());
     inventory.invalid_lines = read.invalid_lines;
     inventory.first_invalid_lines = read.first_invalid_lines;
     inventory.bad_records = read.bad_records;
     inventory.first_bad_records = read.first_bad_records;
     if (inventory.bit16_failure.failure == Convert_Failure::none)
-        inventory.bit16_size = Cropped(sink.Bit16().Natural(), start, end).Size();
-    if (!inventory.conflict) inventory.extended_size = Cropped(sink.Extended().Natural(), start, end).Size();
+        inventory.bit16_size = Cropped(sink.Bit16().Extent(), start, end).Size();
+    if (!inventory.conflict) inventory.extended_size = Cropped(sink.Extended().Extent(), start, end).Size();
     return {};
 }
 

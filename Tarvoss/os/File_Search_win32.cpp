@@ -1,4 +1,4 @@
-#include "File_Lookup.h"
+#include "File_Search.h"
 
 #define STRICT
 #define WIN32_LEAN_AND_MEAN
@@ -8,7 +8,7 @@
 
 namespace File_Support {
 
-std::size_t File_Lookup::Count_Ordinary_Files(const std::u8string& name) {
+std::size_t Count_Ordinary_Files(const std::u8string& name) {
     if (name.empty()) return 0;
     WIN32_FIND_DATAW found{};
     const HANDLE search = FindFirstFileW(Path_Of(name).c_str(), &found);
@@ -22,7 +22,7 @@ std::size_t File_Lookup::Count_Ordinary_Files(const std::u8string& name) {
     return count;
 }
 
-bool File_Lookup::Is_Folder(const std::u8string& path) {
+bool Is_Folder(const std::u8string& path) {
     const DWORD attributes = GetFileAttributesW(Path_Of(path).c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }

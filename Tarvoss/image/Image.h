@@ -1,0 +1,105 @@
+// What the records of an input put where: the data placed so far, in the
+// addressing the conversion uses, with one fill byte for what no record
+// covers and one conflict rule, and the image's extent, its regions and
+// what a crop leaves out as queries on it.
+//
+// Two addressings of one image. The window's (sixteen_bit): each data
+// record at its own 16-bit address, offset equal to address, the image from
+// 0 to the end of the highest record, all data under one extended address,
+// in a fixed 65,790 bytes. The command line's -x (extended): each record at
+// its extended base plus its own address, under any number of bases, the
+// image from the lowest data byte to after the highest; only what records
+// wrote is kept, so memory follows the data's size, not the address span.
+#ifndef TARVOSS_IMAGE_H
+#define TARVOSS_IMAGE_H
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "Convert_Report.h"
+#include "Image_Span.h"
+#include "Record_Sink.h"
+
+class Image final : public Record_Sink {
+public:
+    enum class Addressing { sixteen_bit, extended };
+
+    // A record of 255 bytes at address 0xFFFF ends there.
+    static constexpr std::size_t kLargestSixteenBit = 0xFFFF + 255;
+    // Regions are apart by at least this many addresses that no record covers.
+    static constexpr std::uint64_t kRegionGap = 64 * 1024;
+
+    explicit Image(Addressing addressing, std::uint8_t fill = 0xFF);
+    Image(const Image&) = delete;
+    Image& operator=(const Image&) = delete;
+    // The moved image forgets which run it placed into last.
+    Image(Image&& other) noexcept;
+
+    enum class Outcome {
+        placed,
+        conflict,  // differs from a byte an earlier record wrote; nothing was placed
+    };
+    // Bytes at an address (a 16-bit one below 0x10000 in the window's
+    // addressing), checked against earlier data before anything is placed.
+    Outcome Place(std::uint64_t address, std::span<const std::uint8_t> data);
+    // Set after a conflict: the lowest address whose byte disagrees.
+    std::uint64_t Conflict_Address() const { return conflict_address_; }
+
+    // A valid data record: fails on data that disagree with earlier data
+    // (conflicting_data) and, in the window's addressing, on data under
+    // another extended address than the first record's (segment_mismatch).
+    bool Data(std::uint64_t line, std::uint32_t base, std::uint16_t address, std::span<const std::uint8_t> data,
+              Convert_Report& failure) override;
+
+    std::uint8_t Fill() const { return fill_; }
+    // Where the image lies when nothing crops it; empty at 0 without data.
+    Image_Span Extent() const;
+    // From the lowest data byte to after the highest; empty without data.
+    Image_Span Data_Span() const;
+    // The data's regions within a span.
+    std::vector<Image_Region> Regions(Image_Span within) const;
+    // Data bytes outside a span: what cropping to it leaves out.
+    std::uint64_t Bytes_Outside(Image_Span span) const;
+
+    // The bytes over a span in address order, piece by piece: the window's
+    // image as one piece with its fill, the extended one as its runs of
+    // data, the writer filling between them. Stops at the first false.
+    using Piece_Handler = std::function<bool(std::uint64_t address, std::span<const std::uint8_t> bytes)>;
+    bool For_Each_Piece(Image_Span span, const Piece_Handler& take) const;
+
+private:
+    // The extended image as runs of data in address order; a run never
+    // grows past 64 KiB.
+    using Runs = std::map<std::uint64_t, std::vector<std::uint8_t>>;
+    static constexpr std::size_t kLongestRun = 64 * 1024;
+
+    Outcome Place_Sixteen_Bit(std::uint32_t address, std::span<const std::uint8_t> data);
+    Outcome Place_Extended(std::uint64_t address, std::span<const std::uint8_t> data);
+    static std::uint64_t End_Of(Runs::const_iterator run) { return run->first + run->second.size(); }
+    // The first run that ends above the address.
+    Runs::const_iterator First_Ending_Above(std::uint64_t address) const;
+    // How many bytes data records wrote in [start, end) of the window's image.
+    std::uint64_t Written_Between(std::uint64_t start, std::uint64_t end) const;
+
+    Addressing addressing_;
+    std::uint8_t fill_;
+    std::uint64_t conflict_address_ = 0;
+    std::uint64_t bytes_ = 0;  // data bytes placed in the extended image
+
+    // The window's image, kept whole: the fill byte wherever no record
+    // wrote, a map of the bytes data records did, and its end so far
+    // (never moving back); the extended address all its data lie under.
+    std::vector<std::uint8_t> whole_;
+    std::vector<std::uint8_t> written_;
+    std::uint32_t end_ = 0;
+    std::optional<std::uint32_t> base_;
+
+    Runs runs_;
+    Runs::iterator last_ = runs_.end();  // the run the last record went into: the next one usually follows it
+};
+
+#endif
