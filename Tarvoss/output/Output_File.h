@@ -60,11 +60,4 @@ private:
     std::u8string backup_;
 };
 
-namespace Output_File_Testing {
-// Windows refuses to replace a read-only file with ERROR_ACCESS_DENIED;
-// Wine replaces it all the same. On, the replacing move refuses as Windows
-// does, so the suites under Wine see what Windows does. Nothing elsewhere.
-void Refuse_Read_Only_Like_Windows(bool on);
-}  // namespace Output_File_Testing
-
 #endif

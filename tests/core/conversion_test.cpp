@@ -265,7 +265,7 @@ TEST(Conversion, ImagesOf64KiBAndMoreWrittenWhole) {
         const Conversion_Run run = Convert(folder, hex, options);
         EXPECT_TRUE(run.converted) << Describe(run.report);
         EXPECT_EQ(run.image.size(), end);
-        EXPECT_TRUE(run.image == expected + std::string(end - expected.size(), '\xFF'));
+        EXPECT_TRUE(run.image == expected + std::string(static_cast<std::size_t>(end) - expected.size(), '\xFF'));
     }
 }
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "API_Support.h"
-#include "Output_File.h"
+#include "Output_Calls.h"
 #include "Backup_Name.h"
 #include "HEX_Support.h"
 #include "Reliability_Support.h"
@@ -63,14 +63,14 @@ protected:
 // its refusal is staged through the layer), the earlier image is moved aside
 // rather than replaced.
 TEST_F(Fault, ReadOnlyEarlierImage) {
-    Output_File_Testing::Refuse_Read_Only_Like_Windows(true);
+    Output_Calls::Testing::Refuse_Read_Only_Like_Windows(true);
     const auto input = Input();
     const auto output = Old_Output();
     const auto writable = std::filesystem::perms::owner_write | std::filesystem::perms::group_write |
                           std::filesystem::perms::others_write;
     std::filesystem::permissions(std::filesystem::path(output), writable, std::filesystem::perm_options::remove);
     const auto outcome = Convert(input, output);
-    Output_File_Testing::Refuse_Read_Only_Like_Windows(false);
+    Output_Calls::Testing::Refuse_Read_Only_Like_Windows(false);
     EXPECT_TRUE(outcome.result) << Describe(outcome.report);
     EXPECT_EQ(Read_Bytes(output), kImage);
     EXPECT_NE(std::filesystem::status(std::filesystem::path(output)).permissions() & std::filesystem::perms::owner_write,
