@@ -1,55 +1,76 @@
-// One conversion of an Intel HEX file into a flat image file.
+// One conversion of an Intel HEX file into a flat image file, or into one
+// image a region: the records read into an image (decode/, image/), the
+// image written out and put in place (output/).
 #ifndef TARVOSS_CONVERSION_H
 #define TARVOSS_CONVERSION_H
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
-#include "Convert_Report.h"
 #include "Event_Pump.h"
+#include "Failure.h"
+#include "Image.h"
+#include "Image_Span.h"
 #include "Progress_Indicator.h"
+#include "Record_Loop.h"
 
-// What the command line can ask for beyond the window's call. The window
-// leaves them all as they are: the 16-bit image, 0xFF in the gaps, whole.
-struct Convert_Options {
+// What a conversion may be asked beyond the window's: by default the 16-bit
+// image, 0xFF in the gaps, whole.
+struct Conversion_Settings {
     static constexpr std::uint64_t kDefaultSizeLimit = 64 * 1024 * 1024;
 
     // The names then only stand for the streams in messages.
     bool standard_input = false;
     bool standard_output = false;
-    // Each data record at its extended base plus its own address, the image
-    // from the lowest data byte to after the highest, data under any number
-    // of bases; the window's image uses the records' 16-bit addresses only.
-    bool extended = false;
+    Image::Addressing addressing = Image::Addressing::sixteen_bit;
     // The image covers exactly [start, end): data outside are left out,
     // a missing stretch is fill. Either alone leaves the other where the
     // data put it. Addresses, or offsets of the 16-bit image.
     std::optional<std::uint64_t> start;
     std::optional<std::uint64_t> end;
     std::uint8_t fill = 0xFF;
+    Invalid_Records invalid_records = Invalid_Records::fail;
     // No image larger than this is written.
     std::uint64_t size_limit = kDefaultSizeLimit;
-    // A line that begins with ":" but is no valid record is passed over
-    // and counted, as any other line that is no record, instead of failing
-    // the conversion at that line.
-    bool skip_invalid = false;
-    // One image a region, each named after the output with its start
-    // address (extended addresses only). All are complete before any takes
-    // its name; report.placed lists them.
-    bool split = false;
+    // One image a region (extended addresses), each under the name this
+    // gives for the region's start; all are complete before any takes its
+    // name, and all take their names or none does. Empty: one image.
+    std::function<std::u8string(std::uint64_t start)> region_name;
 };
 
-// True when the image was written. Both names are used exactly as given
-// (the window trims its box text before). The image goes to a
-// temporary file that takes the output's name only once it is complete,
-// an existing image moving to a backup name in the same step; a failure
-// leaves the output's folder as it was. The indicator is shown while the
-// call runs and disabled and hidden when it returns; events get a chance
-// to run once per input line. Never throws; report, when given, says why a
-// conversion failed.
-bool Tarvoss_Convert(const std::u8string& strHEXFileName, std::u8string& strBinFileName,
-                     Progress_Indicator& Progress, Event_Pump& events,
-                     Convert_Report* report = nullptr, const Convert_Options& options = {});
+// What a conversion did, or why it did not.
+struct Conversion_Result {
+    Conversion_Failure failure;
+    Image_Span span;             // the stretch written
+    std::uint64_t left_out = 0;  // data bytes outside it
+    Line_Counts lines;
+    std::u8string backup;  // where the earlier image went
+    bool backup_shortened = false;
+    // One image a region: the files in place; after a failure, those
+    // placed that could not be taken back.
+    std::vector<std::u8string> placed;
+    // An image too large: the data's regions.
+    std::vector<Image_Region> regions;
+
+    bool Converted() const { return !failure; }
+};
+
+// Both names are used exactly as given. The image goes to a temporary file
+// that takes the output's name only once it is complete, an existing image
+// moving to a backup name in the same step; a failure leaves the output's
+// folder as it was. The indicator is shown while the call runs and disabled
+// and hidden when it returns; events get a chance to run as lines are read.
+// Never throws.
+Conversion_Result Convert_File(const std::u8string& input, const std::u8string& output,
+                               const Conversion_Settings& settings, Progress_Indicator& progress, Event_Pump& events);
+
+// The window's conversion: the 16-bit image of strHEXFileName under
+// strBinFileName. True when the image was written; failure, when given,
+// says why not.
+bool Tarvoss_Convert(const std::u8string& strHEXFileName, const std::u8string& strBinFileName,
+                     Progress_Indicator& Progress, Event_Pump& events, Conversion_Failure* failure = nullptr);
 
 #endif

@@ -30,9 +30,9 @@ void BM_Convert(benchmark::State& state, Hex_Fixture::Kind kind) {
         std::filesystem::remove(output);
         std::u8string output_name = output.u8string();
         state.ResumeTiming();
-        Convert_Report report;
-        if (!Tarvoss_Convert(input_name, output_name, indicator, events, &report)) {
-            state.SkipWithError(Describe(report).c_str());
+        Conversion_Failure failure;
+        if (!Tarvoss_Convert(input_name, output_name, indicator, events, &failure)) {
+            state.SkipWithError(Failure_Name(failure.kind));
             break;
         }
     }

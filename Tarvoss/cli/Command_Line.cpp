@@ -39,7 +39,7 @@ constexpr option kOptions[] = {
 std::u8string Utf8(const std::string& text) { return std::u8string(Text_Support::As_Utf8(text)); }
 
 // Reads one option's value; false, with the reason, when it is malformed.
-bool Read_Value(int option, const char* text, Convert_Options& options, std::string& error) {
+bool Read_Value(int option, const char* text, Conversion_Settings& options, std::string& error) {
     const std::string value = text;
     switch (option) {
         case kStart:
@@ -70,12 +70,12 @@ bool Read_Value(int option, const char* text, Convert_Options& options, std::str
 
 // What the options ask for that cannot be done together; empty when all is well.
 std::string Conflicts(const Command_Line& command, bool info) {
-    const auto& options = command.options;
+    const auto& options = command.settings;
     if (options.start && options.end && *options.end <= *options.start)
         return "--end must lie above --start";
     if (command.json && !info) return "--json goes with --info";
-    if (info && options.split) return "--info writes nothing: no OUTPUT, no --split";
-    if (options.split && options.standard_output) return "--split writes several files: not standard output";
+    if (info && command.split) return "--info writes nothing: no OUTPUT, no --split";
+    if (command.split && options.standard_output) return "--split writes several files: not standard output";
     return {};
 }
 
@@ -87,7 +87,7 @@ void Take_Names(const std::vector<std::string>& names, bool info, Command_Line& 
     }
     command.input = Utf8(names[0]);
     command.input_is_standard = names[0] == kStandardStream;
-    command.options.standard_input = command.input_is_standard;
+    command.settings.standard_input = command.input_is_standard;
     if (info && names.size() == 2) {
         command.error = "--info writes nothing: no OUTPUT, no --split";
         return;
@@ -95,7 +95,7 @@ void Take_Names(const std::vector<std::string>& names, bool info, Command_Line& 
     if (names.size() == 2) {
         command.output = Utf8(names[1]);
         command.output_is_standard = names[1] == kStandardStream;
-        command.options.standard_output = command.output_is_standard;
+        command.settings.standard_output = command.output_is_standard;
     } else if (info) {
         // Nothing is written, so nothing needs a name.
     } else if (command.input_is_standard) {
@@ -139,16 +139,19 @@ Command_Line Parse_Command_Line(const std::vector<std::string>& arguments) {
             case 'h': command.action = Command_Line::Action::help; return command;
             case 'V': command.action = Command_Line::Action::version; return command;
             case 'q': command.quiet = true; break;
-            case 'x': command.options.extended = true; break;
-            case kSplit: command.options.split = true; break;
+            case 'x': command.settings.addressing = Image::Addressing::extended; break;
+            case kSplit:
+                command.split = true;
+                command.settings.addressing = Image::Addressing::extended;
+                break;
             case kInfo: info = true; break;
             case kJson: command.json = true; break;
-            case kSkipInvalid: command.options.skip_invalid = true; break;
+            case kSkipInvalid: command.settings.invalid_records = Invalid_Records::skip; break;
             case kStart:
             case kEnd:
             case kFill:
             case kMaxSize:
-                if (!Read_Value(option, optarg, command.options, command.error)) return command;
+                if (!Read_Value(option, optarg, command.settings, command.error)) return command;
                 break;
             case ':':
                 command.error = std::string(argv[static_cast<std::size_t>(optind - 1)]) + " needs a value";

@@ -16,7 +16,8 @@ struct Command_Line {
     std::u8string output;  // derived from the input when not given; "-" is standard output
     bool input_is_standard = false;
     bool output_is_standard = false;
-    Convert_Options options;  // the streams, the mode, the stretch, the fill, the limit, the split
+    Conversion_Settings settings;  // the streams, the mode, the stretch, the fill, the limit, the invalid records
+    bool split = false;            // one image a region, named after the output with the region's start
     std::string error;        // for a usage error: one line
 };
 

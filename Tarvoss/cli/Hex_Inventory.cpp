@@ -18,10 +18,10 @@ public:
     explicit Inventory_Sink(Hex_Inventory& inventory) : inventory_(inventory) {}
 
     bool Data(std::uint64_t line, std::uint32_t base, std::uint16_t address, std::span<const std::uint8_t> data,
-              Convert_Report&) override {
+              Conversion_Failure&) override {
         ++inventory_.records_by_type[0];
-        if (inventory_.bit16_failure.failure == Convert_Failure::none) {
-            Convert_Report failure;
+        if (!inventory_.bit16_failure) {
+            Conversion_Failure failure;
             if (!bit16_.Data(line, base, address, data, failure)) inventory_.bit16_failure = failure;
         }
         if (extended_.Place(std::uint64_t{base} + address, data) == Image::Outcome::conflict &&
@@ -48,23 +48,22 @@ private:
     Image extended_{Image::Addressing::extended};
 };
 
-Convert_Report Inspect(const std::u8string& name, bool standard_input, std::optional<std::uint64_t> start,
+Conversion_Failure Inspect(const std::u8string& name, bool standard_input, std::optional<std::uint64_t> start,
                        std::optional<std::uint64_t> end, Hex_Inventory& inventory, Progress_Indicator& progress,
                        Event_Pump& events) {
     File_Support::File input;
     File_Support::Input_Kind kind;
-    if (auto opened = Open_Input(name, standard_input, input, kind); opened.failure != Convert_Failure::none)
-        return opened;
+    if (auto opened = Open_Input(name, standard_input, input, kind)) return opened;
     Inventory_Sink sink(inventory);
-    auto read = Read_Records(input.get(), kind, sink, progress, events, Invalid_Records::skip);
-    if (read.failure != Convert_Failure::none) return read;
+    Line_Counts read;
+    if (auto failed = Read_Records(input.get(), kind, sink, progress, events, read, Invalid_Records::skip)) return failed;
 
     inventory.regions = sink.Extended().Regions(sink.Extended().Extent());
     inventory.invalid_lines = read.invalid_lines;
     inventory.first_invalid_lines = read.first_invalid_lines;
     inventory.bad_records = read.bad_records;
     inventory.first_bad_records = read.first_bad_records;
-    if (inventory.bit16_failure.failure == Convert_Failure::none)
+    if (!inventory.bit16_failure)
         inventory.bit16_size = Cropped(sink.Bit16().Extent(), start, end).Size();
     if (!inventory.conflict) inventory.extended_size = Cropped(sink.Extended().Extent(), start, end).Size();
     return {};
@@ -72,19 +71,19 @@ Convert_Report Inspect(const std::u8string& name, bool standard_input, std::opti
 
 }  // namespace
 
-Convert_Report Inspect_Hex(const std::u8string& name, bool standard_input, std::optional<std::uint64_t> start,
+Conversion_Failure Inspect_Hex(const std::u8string& name, bool standard_input, std::optional<std::uint64_t> start,
                            std::optional<std::uint64_t> end, Hex_Inventory& inventory, Progress_Indicator& progress,
                            Event_Pump& events) {
-    Convert_Report outcome;
+    Conversion_Failure outcome;
     try {
         progress.Set_Enabled(true);
         progress.Set_Value(0.0f);
         progress.Set_Visible(true);
         outcome = Inspect(name, standard_input, start, end, inventory, progress, events);
     } catch (const std::bad_alloc&) {
-        outcome.failure = Convert_Failure::out_of_memory;
+        outcome.kind = Convert_Failure::out_of_memory;
     } catch (...) {
-        outcome.failure = Convert_Failure::internal_error;
+        outcome.kind = Convert_Failure::internal_error;
     }
     progress.Set_Enabled(false);
     progress.Set_Visible(false);

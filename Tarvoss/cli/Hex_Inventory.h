@@ -10,7 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "Convert_Report.h"
+#include "Failure.h"
+#include "Record_Loop.h"
 #include "Event_Pump.h"
 #include "Image_Span.h"
 #include "Progress_Indicator.h"
@@ -34,7 +35,7 @@ struct Hex_Inventory {
     // Among them, the lines meant as records that are none: a conversion
     // fails on the first unless told to skip them.
     std::uint64_t bad_records = 0;
-    std::vector<Convert_Report::Bad_Record> first_bad_records;
+    std::vector<Line_Counts::Bad_Record> first_bad_records;
 
     // The first record whose data disagree with earlier data, by extended addresses.
     struct Conflict {
@@ -46,13 +47,13 @@ struct Hex_Inventory {
     // The image each mode would write, cropped as asked; none where that
     // mode fails, the 16-bit one saying why.
     std::optional<std::uint64_t> bit16_size;
-    Convert_Report bit16_failure;
+    Conversion_Failure bit16_failure;
     std::optional<std::uint64_t> extended_size;
 };
 
 // Reads the whole input and writes nothing. A failure only when the input
 // cannot be read, or holds no valid record; conflicts are part of the inventory.
-Convert_Report Inspect_Hex(const std::u8string& name, bool standard_input, std::optional<std::uint64_t> start,
+Conversion_Failure Inspect_Hex(const std::u8string& name, bool standard_input, std::optional<std::uint64_t> start,
                            std::optional<std::uint64_t> end, Hex_Inventory& inventory, Progress_Indicator& progress,
                            Event_Pump& events);
 

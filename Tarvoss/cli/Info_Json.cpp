@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "Messages.h"
+
 #include <nlohmann/json.hpp>
 
 namespace {

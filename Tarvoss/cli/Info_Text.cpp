@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <string_view>
 
+#include "Messages.h"
+
 namespace {
 
 std::string Format(const char* format, auto... values) {

@@ -13,6 +13,8 @@
 #include "Hex_Inventory.h"
 #include "Info_Json.h"
 #include "Info_Text.h"
+#include "Messages.h"
+#include "Region_Name.h"
 #include "Console_Handlers.h"
 #include "Tarvoss_Version.h"
 #include "Outcome_Messages.h"
@@ -97,10 +99,6 @@ int Print_Version() {
     return Finish_Text("version");
 }
 
-void Print_Failure(const Convert_Report& report, const Report_Names& names) {
-    std::fprintf(stderr, "%s\n%s\n", reinterpret_cast<const char*>(kFailureText), Describe(report, names).c_str());
-}
-
 void Print_Name(std::FILE* stream, std::u8string_view name) {
     const auto text = Text_Support::As_Chars(name);
     std::fprintf(stream, "%.*s\n", static_cast<int>(text.size()), text.data());
@@ -109,10 +107,10 @@ void Print_Name(std::FILE* stream, std::u8string_view name) {
 // After a success: what was passed over and what was left out. Quiet
 // keeps back only the count of lines that were no records at all (blank
 // lines, comments); records skipped and data cropped away are warnings.
-void Print_Notes(const Convert_Report& report, bool quiet) {
-    if (report.invalid_lines > 0 && (!quiet || report.bad_records > 0))
-        std::fprintf(stderr, "%s\n", Describe_Invalid_Lines(report).c_str());
-    if (report.left_out > 0) std::fprintf(stderr, "%s\n", Describe_Left_Out(report).c_str());
+void Print_Notes(const Conversion_Result& result, bool quiet) {
+    if (result.lines.invalid_lines > 0 && (!quiet || result.lines.bad_records > 0))
+        std::fprintf(stderr, "%s\n", Describe_Invalid_Lines(result.lines).c_str());
+    if (result.left_out > 0) std::fprintf(stderr, "%s\n", Describe_Left_Out(result).c_str());
 }
 
 int Finish_Standard_Output() {
@@ -125,11 +123,11 @@ int Finish_Standard_Output() {
 
 int Inspect(const Command_Line& command, Terminal_Progress& progress) {
     Hex_Inventory inventory;
-    const auto report = Inspect_Hex(command.input, command.input_is_standard, command.options.start,
-                                    command.options.end, inventory, progress, progress);
-    if (report.failure != Convert_Failure::none) {
-        const Report_Names names{command.input_is_standard ? u8"standard input" : std::u8string_view(command.input), {}};
-        std::fprintf(stderr, "tarvoss-cli: %s\n", Describe(report, names).c_str());
+    const auto failure = Inspect_Hex(command.input, command.input_is_standard, command.settings.start,
+                                     command.settings.end, inventory, progress, progress);
+    if (failure) {
+        const Said said{command.input_is_standard ? u8"standard input" : std::u8string_view(command.input), {}};
+        std::fprintf(stderr, "tarvoss-cli: %s\n", Describe(failure, said).c_str());
         return kFailed;
     }
     const std::string text = command.json ? Info_Json(inventory) : Info_Text(inventory);
@@ -160,30 +158,36 @@ int Run(const std::vector<std::string>& arguments) {
     // any name, they go beside it. Asked before the image replaces the file.
     const bool image_on_standard_output =
         command.output_is_standard || File_Support::Is_Standard_Output(File_Support::Path_Of(command.output));
-    Convert_Report report;
-    const bool converted =
-        Tarvoss_Convert(command.input, command.output, progress, progress, &report, command.options);
-    const Report_Names names{command.input_is_standard ? u8"standard input" : std::u8string_view(command.input),
-                             command.output_is_standard ? u8"standard output" : std::u8string_view(command.output)};
-    if (!converted) {
-        Print_Failure(report, names);
+    Conversion_Settings settings = command.settings;
+    if (command.split)
+        settings.region_name = [&command](std::uint64_t start) { return Region_Name_For(command.output, start); };
+    const Conversion_Result result = Convert_File(command.input, command.output, settings, progress, progress);
+    if (!result.Converted()) {
+        const Said said{command.input_is_standard ? u8"standard input" : std::u8string_view(command.input),
+                        command.output_is_standard ? u8"standard output" : std::u8string_view(command.output),
+                        settings.size_limit,
+                        command.split,
+                        settings.addressing == Image::Addressing::extended,
+                        &result.regions,
+                        &result.placed};
+        std::fprintf(stderr, "%s\n%s\n", reinterpret_cast<const char*>(kFailureText), Describe(result.failure, said).c_str());
         return kFailed;
     }
 
     if (!command.quiet) {
         std::FILE* words = image_on_standard_output ? stderr : stdout;
         std::fprintf(words, "%s\n", reinterpret_cast<const char*>(kSuccessText));
-        if (!command.options.split) Print_Name(words, command.output);
-        for (const auto& name : report.placed) Print_Name(words, name);
-        if (report.backup_shortened) {
-            const auto backup = Text_Support::As_Chars(report.backup);
+        if (!command.split) Print_Name(words, command.output);
+        for (const auto& name : result.placed) Print_Name(words, name);
+        if (result.backup_shortened) {
+            const auto backup = Text_Support::As_Chars(result.backup);
             std::fprintf(words, "the earlier image is in %.*s (its name shortened to fit)\n",
                          static_cast<int>(backup.size()), backup.data());
         }
     }
-    if (command.options.split && report.placed.empty())
+    if (command.split && result.placed.empty())
         std::fprintf(stderr, "no data to write, so no image was written\n");
-    Print_Notes(report, command.quiet);
+    Print_Notes(result, command.quiet);
     return Finish_Standard_Output();
 }
 

@@ -15,12 +15,10 @@ using File_Support::Input_Kind;
 constexpr std::int16_t kDataRecord = 0;
 constexpr std::int16_t kEndOfFileRecord = 1;
 
-Convert_Report Failed(Convert_Failure failure, std::uint64_t line = 0, std::error_code error = {}) {
-    Convert_Report report;
-    report.failure = failure;
-    report.line = line;
-    report.error = error;
-    return report;
+Conversion_Failure Failed_At(Convert_Failure kind, std::uint64_t line, std::error_code error = {}) {
+    auto failure = Failed(kind, error);
+    failure.line = line;
+    return failure;
 }
 
 // A line meant as a record: its first character after spaces and tabs is a colon.
@@ -31,26 +29,38 @@ bool Meant_As_Record(std::u8string_view line) {
 
 class Record_Loop {
 public:
-    Record_Loop(std::FILE* input, const Input_Kind& kind, Progress_Indicator& progress, Invalid_Records rule)
-        : input_(input), kind_(kind), progress_(progress), rule_(rule) {}
+    Record_Loop(std::FILE* input, const Input_Kind& kind, Progress_Indicator& progress, Line_Counts& counts,
+                Invalid_Records rule)
+        : input_(input), kind_(kind), progress_(progress), counts_(counts), rule_(rule) {}
 
-    Convert_Report Run(Record_Sink& sink, Event_Pump& events);
+    Conversion_Failure Run(Record_Sink& sink, Event_Pump& events);
 
 private:
+    // What one line comes to: a record handed on, a line passed over, the
+    // end of the input, or a failure at it.
+    enum class Step { go_on, end_of_file, failed };
+    Step Take_Line(std::u8string_view text, Record_Sink& sink, Conversion_Failure& failure);
+    // Read to its end: the input must not have changed, the last line counts once more.
+    Conversion_Failure After_The_Last_Line(const Line_Reader& reader, bool end_of_file_record);
     // Counts a line's characters and shows the share of the input's bytes
     // counted so far; false on 0 / 0 or n / 0. A stream has no size to
     // measure by and shows nothing.
     bool Count(std::uint64_t characters);
-    void Note_Invalid(std::uint64_t line);
+    void Note_Invalid();
     // A line meant as a record that is none: a failure unless such lines are skipped.
-    bool Note_Bad_Record(std::uint64_t line, std::u8string_view text, Convert_Report& failure);
+    bool Note_Bad_Record(std::u8string_view text, Conversion_Failure& failure);
 
     std::FILE* input_;
     const Input_Kind& kind_;
     Progress_Indicator& progress_;
+    Line_Counts& counts_;
     Invalid_Records rule_;
     std::uint64_t total_ = 0;
-    Convert_Report outcome_;  // what a success reports besides itself
+    std::uint64_t line_ = 0;
+    std::uint64_t characters_ = 0;
+    bool any_record_ = false;
+    Extended_Address extended_;
+    std::vector<std::uint8_t> bytData_;
 };
 
 bool Record_Loop::Count(std::uint64_t characters) {
@@ -61,109 +71,109 @@ bool Record_Loop::Count(std::uint64_t characters) {
     return true;
 }
 
-void Record_Loop::Note_Invalid(std::uint64_t line) {
-    if (outcome_.invalid_lines++ < Convert_Report::kInvalidLinesNamed) outcome_.first_invalid_lines.push_back(line);
+void Record_Loop::Note_Invalid() {
+    if (counts_.invalid_lines++ < Line_Counts::kNamed) counts_.first_invalid_lines.push_back(line_);
 }
 
-bool Record_Loop::Note_Bad_Record(std::uint64_t line, std::u8string_view text, Convert_Report& failure) {
+bool Record_Loop::Note_Bad_Record(std::u8string_view text, Conversion_Failure& failure) {
     const Record_Fault fault = Hex_Record_Fault(text);
     if (rule_ == Invalid_Records::fail) {
         // A record cut off by a file cut short while it was read: the change is the cause.
         if (kind_.kind == Input_Kind::Kind::file && File_Support::Kind_Of(input_).size != kind_.size) {
-            failure = Failed(Convert_Failure::input_changed, line);
+            failure = Failed_At(Convert_Failure::input_changed, line_);
             return false;
         }
-        failure = Failed(Convert_Failure::invalid_record, line);
+        failure = Failed_At(Convert_Failure::invalid_record, line_);
         failure.fault = fault;
         return false;
     }
-    if (outcome_.bad_records++ < Convert_Report::kInvalidLinesNamed) outcome_.first_bad_records.push_back({line, fault});
+    if (counts_.bad_records++ < Line_Counts::kNamed) counts_.first_bad_records.push_back({line_, fault});
     return true;
 }
 
-Convert_Report Record_Loop::Run(Record_Sink& sink, Event_Pump& events) {
-    Line_Reader reader(input_);
-    Extended_Address extended;
-    std::vector<std::uint8_t> bytData;
+Record_Loop::Step Record_Loop::Take_Line(std::u8string_view strLine, Record_Sink& sink, Conversion_Failure& failure) {
+    // Blank lines are neither records nor counted.
+    if (strLine.empty()) return Step::go_on;
+    if (strLine.front() != u8':') {
+        if (Meant_As_Record(strLine) && !Note_Bad_Record(strLine, failure)) return Step::failed;
+        Note_Invalid();
+        return Step::go_on;
+    }
     std::int16_t intRecType = 0;
     std::int32_t lngAddress = 0;
-    std::uint64_t line = 0;
-    std::uint64_t characters = 0;
-    bool any_record = false;
-    bool end_of_file_record = false;
-    Convert_Report failure;
+    const Record_Verdict verdict = Hex_Record_Read(strLine, bytData_, intRecType, lngAddress);
+    if (verdict == Record_Verdict::library_unavailable) {
+        failure = Failed_At(Convert_Failure::library_unavailable, line_);
+        failure.detail = API_Support::Last_Failure();
+        return Step::failed;
+    }
+    if (verdict != Record_Verdict::valid) {
+        if (!Note_Bad_Record(strLine, failure)) return Step::failed;
+        Note_Invalid();
+        return Step::go_on;
+    }
+    any_record_ = true;
+    if (intRecType == kDataRecord) {
+        const auto address = static_cast<std::uint16_t>(lngAddress & 0xFFFF);
+        return sink.Data(line_, extended_.Base(), address, bytData_, failure) ? Step::go_on : Step::failed;
+    }
+    extended_.Note(intRecType, bytData_);
+    sink.Other(line_, intRecType, bytData_);
+    return intRecType == kEndOfFileRecord ? Step::end_of_file : Step::go_on;
+}
 
+Conversion_Failure Record_Loop::Run(Record_Sink& sink, Event_Pump& events) {
+    Line_Reader reader(input_);
+    Conversion_Failure failure;
+    bool end_of_file_record = false;
     while (!reader.At_End()) {
         events.Let_Pending_Events_Run();
-        ++line;
-        const std::u8string_view strLine = reader.Read_Line(characters);
-        if (reader.Failed()) return Failed(Convert_Failure::read_failed, line, File_Support::Last_Error());
-
-        Record_Verdict verdict = Record_Verdict::invalid;
-        if (strLine.empty()) {
-            // Blank lines are neither records nor counted.
-        } else if (strLine.front() == u8':') {
-            verdict = Hex_Record_Read(strLine, bytData, intRecType, lngAddress);
-            if (verdict == Record_Verdict::library_unavailable) {
-                auto failed = Failed(Convert_Failure::library_unavailable, line);
-                failed.detail = API_Support::Last_Failure();
-                return failed;
-            }
-            if (verdict == Record_Verdict::valid) {
-                any_record = true;
-                if (intRecType == kDataRecord) {
-                    const auto address = static_cast<std::uint16_t>(lngAddress & 0xFFFF);
-                    if (!sink.Data(line, extended.Base(), address, bytData, failure)) return failure;
-                } else {
-                    extended.Note(intRecType, bytData);
-                    sink.Other(line, intRecType, bytData);
-                    if (intRecType == kEndOfFileRecord) {
-                        end_of_file_record = true;
-                        break;
-                    }
-                }
-            } else if (!Note_Bad_Record(line, strLine, failure)) {
-                return failure;
-            }
-        } else if (Meant_As_Record(strLine) && !Note_Bad_Record(line, strLine, failure)) {
-            return failure;
+        ++line_;
+        const std::u8string_view strLine = reader.Read_Line(characters_);
+        if (reader.Failed()) return Failed_At(Convert_Failure::read_failed, line_, File_Support::Last_Error());
+        const Step step = Take_Line(strLine, sink, failure);
+        if (step == Step::failed) return failure;
+        if (step == Step::end_of_file) {
+            end_of_file_record = true;
+            break;
         }
-        if (verdict != Record_Verdict::valid && !strLine.empty()) Note_Invalid(line);
-        if (!Count(characters)) return Failed(Convert_Failure::empty_input, line);
+        if (!Count(characters_)) return Failed_At(Convert_Failure::empty_input, line_);
     }
-    if (reader.Failed()) return Failed(Convert_Failure::read_failed, line + 1, File_Support::Last_Error());
+    return After_The_Last_Line(reader, end_of_file_record);
+}
+
+Conversion_Failure Record_Loop::After_The_Last_Line(const Line_Reader& reader, bool end_of_file_record) {
+    if (reader.Failed()) return Failed_At(Convert_Failure::read_failed, line_ + 1, File_Support::Last_Error());
     if (!reader.Any_Bytes()) return Failed(Convert_Failure::empty_input);
     // Read to its end, a file must have kept the size it had when opened.
-    if (!end_of_file_record && kind_.kind == Input_Kind::Kind::file &&
-        File_Support::Position(input_) != kind_.size)
-        return Failed(Convert_Failure::input_changed, line);
-
+    if (!end_of_file_record && kind_.kind == Input_Kind::Kind::file && File_Support::Position(input_) != kind_.size)
+        return Failed_At(Convert_Failure::input_changed, line_);
     // The last line read counts once more: an end-of-file record for the
     // first time, the last line of an input without one for the second.
-    if (!Count(characters)) return Failed(Convert_Failure::empty_input);
-
-    if (!any_record) {
-        Convert_Report report = Failed(Convert_Failure::no_records);
-        report.lines_read = line;
-        return report;
+    if (!Count(characters_)) return Failed(Convert_Failure::empty_input);
+    if (!any_record_) {
+        auto failure = Failed(Convert_Failure::no_records);
+        failure.count = line_;
+        return failure;
     }
-    return std::move(outcome_);
+    return {};
 }
 
 }  // namespace
 
-Convert_Report Open_Input(const std::u8string& name, bool standard_input, File_Support::File& input,
-                          File_Support::Input_Kind& kind) {
+Conversion_Failure Open_Input(const std::u8string& name, bool standard_input, File_Support::File& input,
+                              File_Support::Input_Kind& kind) {
     input = standard_input ? File_Support::Open_Standard_Input() : File_Support::Open(File_Support::Path_Of(name), "rb");
-    if (!input) return Failed(Convert_Failure::input_unreadable, 0, File_Support::Last_Error());
+    if (!input) return Failed(Convert_Failure::input_unreadable, File_Support::Last_Error());
     kind = File_Support::Kind_Of(input.get());
-    if (kind.kind == Input_Kind::Kind::unknown) return Failed(Convert_Failure::input_unreadable, 0, kind.error);
+    if (kind.kind == Input_Kind::Kind::unknown) return Failed(Convert_Failure::input_unreadable, kind.error);
     if (kind.kind == Input_Kind::Kind::refused)
-        return Failed(Convert_Failure::input_unreadable, 0, std::make_error_code(std::errc::invalid_argument));
+        return Failed(Convert_Failure::input_unreadable, std::make_error_code(std::errc::invalid_argument));
     return {};
 }
 
-Convert_Report Read_Records(std::FILE* input, const File_Support::Input_Kind& kind, Record_Sink& sink,
-                            Progress_Indicator& progress, Event_Pump& events, Invalid_Records rule) {
-    return Record_Loop(input, kind, progress, rule).Run(sink, events);
+Conversion_Failure Read_Records(std::FILE* input, const File_Support::Input_Kind& kind, Record_Sink& sink,
+                                Progress_Indicator& progress, Event_Pump& events, Line_Counts& counts,
+                                Invalid_Records rule) {
+    return Record_Loop(input, kind, progress, counts, rule).Run(sink, events);
 }

@@ -6,14 +6,14 @@
 #include <cstdint>
 #include <span>
 
-#include "Convert_Report.h"
+#include "Failure.h"
 
 class Record_Sink {
 public:
     // A valid data record at the given line; its 32-bit address is base +
     // address. False stops the loop, failure saying why.
     virtual bool Data(std::uint64_t line, std::uint32_t base, std::uint16_t address,
-                      std::span<const std::uint8_t> data, Convert_Report& failure) = 0;
+                      std::span<const std::uint8_t> data, Conversion_Failure& failure) = 0;
     // Every other valid record, the end-of-file record that ends the input included.
     virtual void Other(std::uint64_t /*line*/, std::int16_t /*type*/, std::span<const std::uint8_t> /*data*/) {}
 

@@ -99,12 +99,12 @@ Image::Outcome Image::Place_Extended(std::uint64_t address, std::span<const std:
 }
 
 bool Image::Data(std::uint64_t line, std::uint32_t base, std::uint16_t address, std::span<const std::uint8_t> data,
-                 Convert_Report& failure) {
+                 Conversion_Failure& failure) {
     if (addressing_ == Addressing::sixteen_bit && !data.empty()) {
         // A record without bytes places nothing, so it lies under any base.
         if (!base_) base_ = base;
         if (*base_ != base) {
-            failure.failure = Convert_Failure::segment_mismatch;
+            failure.kind = Convert_Failure::segment_mismatch;
             failure.line = line;
             failure.address = std::uint64_t{base} + address;
             failure.record_base = base;
@@ -114,7 +114,7 @@ bool Image::Data(std::uint64_t line, std::uint32_t base, std::uint16_t address, 
     }
     const std::uint64_t at = addressing_ == Addressing::sixteen_bit ? address : std::uint64_t{base} + address;
     if (Place(at, data) == Outcome::placed) return true;
-    failure.failure = Convert_Failure::conflicting_data;
+    failure.kind = Convert_Failure::conflicting_data;
     failure.line = line;
     failure.address = conflict_address_;
     return false;

@@ -20,7 +20,7 @@
 #include <span>
 #include <vector>
 
-#include "Convert_Report.h"
+#include "Failure.h"
 #include "Image_Span.h"
 #include "Record_Sink.h"
 
@@ -53,7 +53,7 @@ public:
     // (conflicting_data) and, in the window's addressing, on data under
     // another extended address than the first record's (segment_mismatch).
     bool Data(std::uint64_t line, std::uint32_t base, std::uint16_t address, std::span<const std::uint8_t> data,
-              Convert_Report& failure) override;
+              Conversion_Failure& failure) override;
 
     std::uint8_t Fill() const { return fill_; }
     // Where the image lies when nothing crops it; empty at 0 without data.

@@ -13,15 +13,15 @@ public:
         : file_(file), fill_(fill), at_(start), buffer_(std::make_unique<std::uint8_t[]>(kBuffer)) {}
 
     // Bytes at an address at or above the end of everything before; the gap up to it is fill.
-    Convert_Report Data(std::uint64_t address, std::span<const std::uint8_t> bytes);
+    Conversion_Failure Data(std::uint64_t address, std::span<const std::uint8_t> bytes);
     // Fill up to end, and everything handed to the file.
-    Convert_Report Finish(std::uint64_t end);
+    Conversion_Failure Finish(std::uint64_t end);
 
 private:
     static constexpr std::size_t kBuffer = 64 * 1024;
 
-    Convert_Report Fill_To(std::uint64_t address);
-    Convert_Report Flush();
+    Conversion_Failure Fill_To(std::uint64_t address);
+    Conversion_Failure Flush();
 
     Output_File& file_;
     std::uint8_t fill_;
@@ -30,31 +30,29 @@ private:
     std::size_t used_ = 0;
 };
 
-bool Failed(const Convert_Report& report) { return report.failure != Convert_Failure::none; }
-
-Convert_Report Image_Writer::Flush() {
+Conversion_Failure Image_Writer::Flush() {
     const std::size_t used = std::exchange(used_, 0);
     if (used == 0) return {};
     return file_.Write(std::span(buffer_.get(), used));
 }
 
-Convert_Report Image_Writer::Fill_To(std::uint64_t address) {
+Conversion_Failure Image_Writer::Fill_To(std::uint64_t address) {
     while (at_ < address) {
         const auto count = static_cast<std::size_t>(std::min<std::uint64_t>(address - at_, kBuffer - used_));
         std::memset(buffer_.get() + used_, fill_, count);
         used_ += count;
         at_ += count;
         if (used_ == kBuffer)
-            if (auto flushed = Flush(); Failed(flushed)) return flushed;
+            if (auto flushed = Flush()) return flushed;
     }
     return {};
 }
 
-Convert_Report Image_Writer::Data(std::uint64_t address, std::span<const std::uint8_t> bytes) {
-    if (auto filled = Fill_To(address); Failed(filled)) return filled;
+Conversion_Failure Image_Writer::Data(std::uint64_t address, std::span<const std::uint8_t> bytes) {
+    if (auto filled = Fill_To(address)) return filled;
     at_ += bytes.size();
     if (bytes.size() >= kBuffer) {
-        if (auto flushed = Flush(); Failed(flushed)) return flushed;
+        if (auto flushed = Flush()) return flushed;
         return file_.Write(bytes);
     }
     while (!bytes.empty()) {
@@ -63,25 +61,25 @@ Convert_Report Image_Writer::Data(std::uint64_t address, std::span<const std::ui
         used_ += count;
         bytes = bytes.subspan(count);
         if (used_ == kBuffer)
-            if (auto flushed = Flush(); Failed(flushed)) return flushed;
+            if (auto flushed = Flush()) return flushed;
     }
     return {};
 }
 
-Convert_Report Image_Writer::Finish(std::uint64_t end) {
-    if (auto filled = Fill_To(end); Failed(filled)) return filled;
+Conversion_Failure Image_Writer::Finish(std::uint64_t end) {
+    if (auto filled = Fill_To(end)) return filled;
     return Flush();
 }
 
 }  // namespace
 
-Convert_Report Write_Image(const Image& image, Image_Span span, Output_File& file) {
+Conversion_Failure Write_Image(const Image& image, Image_Span span, Output_File& file) {
     Image_Writer writer(file, image.Fill(), span.start);
-    Convert_Report failure;
+    Conversion_Failure failure;
     image.For_Each_Piece(span, [&](std::uint64_t address, std::span<const std::uint8_t> bytes) {
         failure = writer.Data(address, bytes);
-        return !Failed(failure);
+        return !failure;
     });
-    if (Failed(failure)) return failure;
+    if (failure) return failure;
     return writer.Finish(span.end);
 }

@@ -5,11 +5,11 @@
 #ifndef TARVOSS_IMAGE_WRITER_H
 #define TARVOSS_IMAGE_WRITER_H
 
-#include "Convert_Report.h"
+#include "Failure.h"
 #include "Image.h"
 #include "Image_Span.h"
 #include "Output_File.h"
 
-Convert_Report Write_Image(const Image& image, Image_Span span, Output_File& file);
+Conversion_Failure Write_Image(const Image& image, Image_Span span, Output_File& file);
 
 #endif

@@ -15,16 +15,7 @@ using Output_Calls::Swap;
 
 constexpr int kTemporaryNames = 100;
 
-Convert_Report Failed(Convert_Failure failure, std::error_code error) {
-    Convert_Report report;
-    report.failure = failure;
-    report.error = error;
-    return report;
-}
-
-bool Is_Failure(const Convert_Report& report) { return report.failure != Convert_Failure::none; }
-
-Convert_Report Backup_Failure(const Backup_Name::Move& kept) {
+Conversion_Failure Backup_Failure(const Backup_Name::Move& kept) {
     auto failed = Failed(kept.result == Rename_Result::target_exists ? Convert_Failure::backup_names_taken
                                                                     : Convert_Failure::backup_failed,
                          kept.error);
@@ -59,11 +50,11 @@ struct Output_File::State {
         entry.Unregister();
     }
 
-    Convert_Report Create_Temporary();
-    Convert_Report Place(std::u8string& backup);
-    Next Back_Up_Swapped(std::u8string& backup, Convert_Report& outcome);
-    Next Second_Name_Then_Replace(bool move, std::u8string& backup, Convert_Report& outcome);
-    Convert_Report Placed(std::u8string& backup, const Backup_Name::Move* kept);
+    Conversion_Failure Create_Temporary();
+    Conversion_Failure Place(std::u8string& backup);
+    Next Back_Up_Swapped(std::u8string& backup, Conversion_Failure& outcome);
+    Next Second_Name_Then_Replace(bool move, std::u8string& backup, Conversion_Failure& outcome);
+    Conversion_Failure Placed(std::u8string& backup, const Backup_Name::Move* kept);
     // Gives up the temporary file's name: from now on it is not ours to remove.
     void Release_Part() {
         entry.Unregister();
@@ -78,7 +69,7 @@ Output_File::~Output_File() = default;
 Output_File::Output_File(Output_File&&) noexcept = default;
 Output_File& Output_File::operator=(Output_File&&) noexcept = default;
 
-Convert_Report Output_File::State::Create_Temporary() {
+Conversion_Failure Output_File::State::Create_Temporary() {
     const auto folder = target.parent_path();
     for (int attempt = 0; attempt < kTemporaryNames; ++attempt) {
         const auto name = folder / Temporary_Name();
@@ -99,7 +90,7 @@ Convert_Report Output_File::State::Create_Temporary() {
     return Failed(Convert_Failure::output_unwritable, std::make_error_code(std::errc::file_exists));
 }
 
-Convert_Report Output_File::Open(const std::filesystem::path& name) {
+Conversion_Failure Output_File::Open(const std::filesystem::path& name) {
     state_ = std::make_unique<State>();
     Output_Calls::Target target;
     if (auto error = Output_Calls::Resolve(name, target)) return Failed(Convert_Failure::output_unwritable, error);
@@ -110,19 +101,19 @@ Convert_Report Output_File::Open(const std::filesystem::path& name) {
     return {};
 }
 
-Convert_Report Output_File::Open_Standard_Output() {
+Conversion_Failure Output_File::Open_Standard_Output() {
     state_ = std::make_unique<State>();
     if (auto error = Output_Calls::Open_Standard_Output(state_->file))
         return Failed(Convert_Failure::output_unwritable, error);
     return {};
 }
 
-Convert_Report Output_File::Write(std::span<const std::uint8_t> bytes) {
+Conversion_Failure Output_File::Write(std::span<const std::uint8_t> bytes) {
     if (auto error = Output_Calls::Write_All(state_->file, bytes)) return Failed(Convert_Failure::write_failed, error);
     return {};
 }
 
-Convert_Report Output_File::Complete() {
+Conversion_Failure Output_File::Complete() {
     State& state = *state_;
     if (!state.file.Is_Open()) return {};
     if (auto error = Output_Calls::Sync_And_Close(state.file, state.temporary))
@@ -130,15 +121,15 @@ Convert_Report Output_File::Complete() {
     return {};
 }
 
-Convert_Report Output_File::Place() {
-    if (auto completed = Complete(); Is_Failure(completed)) return completed;
+Conversion_Failure Output_File::Place() {
+    if (auto completed = Complete()) return completed;
     State& state = *state_;
     if (!state.temporary) return {};
     // No interrupt between the renames: the handler must never remove a
     // name that already holds the new image or the earlier one.
     Unfinished_Files::Hold hold;
     auto outcome = state.Place(backup_);
-    state.placed = !Is_Failure(outcome) || outcome.failure == Convert_Failure::sync_failed;
+    state.placed = !outcome || outcome.kind == Convert_Failure::sync_failed;
     return outcome;
 }
 
@@ -150,9 +141,9 @@ Convert_Report Output_File::Place() {
 // move, so the name holds one image or the other at every instant; without
 // links, the earlier image is moved first. Conversions into one folder take
 // their turns meanwhile.
-Convert_Report Output_File::State::Place(std::u8string& backup) {
+Conversion_Failure Output_File::State::Place(std::u8string& backup) {
     const Output_Calls::Placing_Lock lock(target);
-    Convert_Report outcome = Failed(Convert_Failure::place_failed, std::make_error_code(std::errc::file_exists));
+    Conversion_Failure outcome = Failed(Convert_Failure::place_failed, std::make_error_code(std::errc::file_exists));
     for (int attempt = 0; attempt <= kTemporaryNames; ++attempt) {
         std::error_code error;
         const Entry held = Output_Calls::Entry_Of(target, error);
@@ -193,7 +184,7 @@ Convert_Report Output_File::State::Place(std::u8string& backup) {
 // The temporary name now holds what was under the name: the earlier image
 // goes on to its backup name. A folder or a link that appeared there
 // meanwhile goes straight back.
-Next Output_File::State::Back_Up_Swapped(std::u8string& backup, Convert_Report& outcome) {
+Next Output_File::State::Back_Up_Swapped(std::u8string& backup, Conversion_Failure& outcome) {
     std::error_code error;
     const Entry swapped = Output_Calls::Entry_Of(part, error);
     if (error || swapped.kind != Entry::Kind::file) {
@@ -231,7 +222,7 @@ Next Output_File::State::Back_Up_Swapped(std::u8string& backup, Convert_Report& 
 // Where names cannot be swapped: the earlier image gets its backup name as a
 // second link (or, asked to move or without links, moves there), then the
 // new image takes the name.
-Next Output_File::State::Second_Name_Then_Replace(bool move, std::u8string& backup, Convert_Report& outcome) {
+Next Output_File::State::Second_Name_Then_Replace(bool move, std::u8string& backup, Conversion_Failure& outcome) {
     bool moved = move;
     const auto kept = Backup_Name::Move_To_Backup(target.u8string(), [&](const std::filesystem::path& name,
                                                                          std::error_code& error) {
@@ -289,7 +280,7 @@ Next Output_File::State::Second_Name_Then_Replace(bool move, std::u8string& back
 
 // The image has its name: the earlier one's backup name is recorded, and the
 // folder synced, or the failure to sync says where both are.
-Convert_Report Output_File::State::Placed(std::u8string& backup, const Backup_Name::Move* kept) {
+Conversion_Failure Output_File::State::Placed(std::u8string& backup, const Backup_Name::Move* kept) {
     Release_Part();
     if (kept) {
         backup = kept->name;
@@ -303,7 +294,7 @@ Convert_Report Output_File::State::Placed(std::u8string& backup, const Backup_Na
     return {};
 }
 
-Convert_Report Output_File::Undo() {
+Conversion_Failure Output_File::Undo() {
     State& state = *state_;
     if (!state.placed) return {};
     Unfinished_Files::Hold hold;

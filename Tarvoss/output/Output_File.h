@@ -21,7 +21,7 @@
 #include <span>
 #include <string>
 
-#include "Convert_Report.h"
+#include "Failure.h"
 
 class Output_File {
 public:
@@ -31,22 +31,22 @@ public:
     Output_File& operator=(Output_File&&) noexcept;
 
     // Opens where the image for this name goes; a failure report when it cannot.
-    Convert_Report Open(const std::filesystem::path& name);
-    Convert_Report Open_Standard_Output();
+    Conversion_Failure Open(const std::filesystem::path& name);
+    Conversion_Failure Open_Standard_Output();
 
-    Convert_Report Write(std::span<const std::uint8_t> bytes);
+    Conversion_Failure Write(std::span<const std::uint8_t> bytes);
     // Syncs and closes, so that several images can be finished before any
     // takes its name; nothing is placed yet.
-    Convert_Report Complete();
+    Conversion_Failure Complete();
     // Completes, if that is still to do; a temporary file then takes the
     // name, the earlier image going to its backup name. On failure nothing
     // has moved, except for sync_failed, which reports where both images are.
-    Convert_Report Place();
+    Conversion_Failure Place();
 
     // Takes back what Place did, as one image of several that must all take
     // their names or none: the earlier image under its name again, or the
     // name free as it was before; the new image is gone.
-    Convert_Report Undo();
+    Conversion_Failure Undo();
 
     // Where the earlier image went; empty when there was none.
     const std::u8string& Backup() const { return backup_; }

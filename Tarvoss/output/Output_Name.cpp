@@ -1,12 +1,13 @@
 #include "Output_Name.h"
 
-#include <cstdio>
 
 #include "Text_Support.h"
 
 namespace {
 
 constexpr std::size_t kReplaced = 4;
+
+}  // namespace
 
 std::u8string_view File_Name_Part(std::u8string_view path) {
 #if defined(_WIN32)
@@ -20,24 +21,9 @@ std::u8string_view File_Name_Part(std::u8string_view path) {
     return separator == std::u8string_view::npos ? path : path.substr(separator + 1);
 }
 
-}  // namespace
-
 std::optional<std::u8string> Output_Name_For(std::u8string_view name) {
     if (Text_Support::Character_Count(File_Name_Part(name)) < kReplaced) return std::nullopt;
     std::u8string output(*Text_Support::Without_Last_Characters(name, kReplaced));
     output += u8".bin";
     return output;
-}
-
-std::u8string Region_Name_For(std::u8string_view output, std::uint64_t start) {
-    const auto file = File_Name_Part(output);
-    const auto dot = file.find_last_of(u8'.');
-    // A name's leading dot begins no extension: ".bin" has none.
-    const std::size_t cut = output.size() - file.size() + (dot == 0 || dot == std::u8string_view::npos ? file.size() : dot);
-    char digits[16];
-    std::snprintf(digits, sizeof digits, "@%08llX", static_cast<unsigned long long>(start));
-    std::u8string name(output.substr(0, cut));
-    name += Text_Support::As_Utf8(digits);
-    name += output.substr(cut);
-    return name;
 }

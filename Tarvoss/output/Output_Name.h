@@ -1,7 +1,6 @@
 #ifndef TARVOSS_OUTPUT_NAME_H
 #define TARVOSS_OUTPUT_NAME_H
 
-#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,10 +13,8 @@
 // outside its folder.
 std::optional<std::u8string> Output_Name_For(std::u8string_view name);
 
-// The name of one region's image: the output's name with "@" and the
-// region's start address in eight hexadecimal digits before its extension.
-// "fw/app.bin" at 0x08000000 gives "fw/app@08000000.bin", "fw/app"
-// "fw/app@08000000".
-std::u8string Region_Name_For(std::u8string_view output, std::uint64_t start);
+// The file's own name: the part after the last "/" (on Windows also "\\"
+// or a drive's ":").
+std::u8string_view File_Name_Part(std::u8string_view path);
 
 #endif

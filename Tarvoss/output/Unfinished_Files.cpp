@@ -1,47 +1,12 @@
 #include "Unfinished_Files.h"
 
-#if defined(_WIN32)
-#define STRICT
-#define WIN32_LEAN_AND_MEAN
-#include <windows.h>
-#else
-#include <pthread.h>
-#include <unistd.h>
-#endif
-
 namespace Unfinished_Files {
 
 namespace {
 
 Entry* g_first = nullptr;
 
-#if defined(_WIN32)
-// The console control handler runs on a thread of its own.
-CRITICAL_SECTION& Lock() {
-    static CRITICAL_SECTION section;
-    static const bool initialised = (InitializeCriticalSection(&section), true);
-    (void)initialised;
-    return section;
-}
-#endif
-
 }  // namespace
-
-#if defined(_WIN32)
-Hold::Hold() { EnterCriticalSection(&Lock()); }
-Hold::~Hold() { LeaveCriticalSection(&Lock()); }
-#else
-Hold::Hold() {
-    sigset_t interrupts;
-    sigemptyset(&interrupts);
-    sigaddset(&interrupts, SIGINT);
-    sigaddset(&interrupts, SIGTERM);
-    sigaddset(&interrupts, SIGHUP);
-    pthread_sigmask(SIG_BLOCK, &interrupts, &saved_);
-}
-// A signal that came meanwhile is delivered here.
-Hold::~Hold() { pthread_sigmask(SIG_SETMASK, &saved_, nullptr); }
-#endif
 
 void Entry::Register(const std::filesystem::path& path) {
     Hold hold;
@@ -68,13 +33,11 @@ void Entry::Unregister() {
 }
 
 void Remove_All() noexcept {
-#if defined(_WIN32)
+    // The conversion's thread changes the list under a hold too (on Windows
+    // the console handler runs on a thread of its own); pthread_sigmask is
+    // safe inside a signal handler.
     Hold hold;
-    for (Entry* entry = g_first; entry; entry = entry->next_) DeleteFileW(entry->path_.c_str());
-#else
-    // Inside a signal handler: unlink(2) is safe there.
-    for (Entry* entry = g_first; entry; entry = entry->next_) unlink(entry->path_.c_str());
-#endif
+    for (Entry* entry = g_first; entry; entry = entry->next_) Remove_Now(entry->path_);
 }
 
 }  // namespace Unfinished_Files

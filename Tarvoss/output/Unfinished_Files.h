@@ -7,26 +7,13 @@
 
 #include <filesystem>
 
-#if !defined(_WIN32)
-#include <signal.h>
-#endif
+#include "Interrupt_Hold.h"
 
 namespace Unfinished_Files {
 
 // While one is alive, no removal runs: signals are blocked on POSIX, the
 // handler thread waits on Windows. Nests.
-class Hold {
-public:
-    Hold();
-    ~Hold();
-    Hold(const Hold&) = delete;
-    Hold& operator=(const Hold&) = delete;
-
-private:
-#if !defined(_WIN32)
-    sigset_t saved_;
-#endif
-};
+using Hold = Interrupt_Hold;
 
 // A registered path: removed by Remove_All while registered. Register and
 // unregister under a Hold, so a file is never removed after it took its

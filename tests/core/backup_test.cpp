@@ -14,9 +14,9 @@ namespace {
 const std::string kHex = Record(0, 0, {0x11, 0x22}) + "\n:00000001FF\n";
 const std::string kImage = "\x11\x22";
 
-bool Convert_Into(const std::u8string& in, std::u8string out, Convert_Report* report = nullptr) {
+bool Convert_Into(const std::u8string& in, std::u8string out, Conversion_Failure* failure = nullptr) {
     Fake_Progress progress;
-    return Tarvoss_Convert(in, out, progress, progress, report);
+    return Tarvoss_Convert(in, out, progress, progress, failure);
 }
 
 std::size_t Files_In(const Temp_Folder& folder) {
@@ -102,9 +102,9 @@ TEST(Backup, OnlyARegularFileMovesAside) {
     // A folder stays where it is, and cannot be written.
     const auto dir = folder.Name(u8"dir.bin");
     std::filesystem::create_directory(std::filesystem::path(dir));
-    Convert_Report report;
-    EXPECT_FALSE(Convert_Into(in, dir, &report));
-    EXPECT_EQ(report.failure, Convert_Failure::output_unwritable);
+    Conversion_Failure failure;
+    EXPECT_FALSE(Convert_Into(in, dir, &failure));
+    EXPECT_EQ(failure.kind, Convert_Failure::output_unwritable);
     EXPECT_TRUE(std::filesystem::is_directory(std::filesystem::path(dir)));
 }
 

@@ -9,7 +9,9 @@
 #include "Conversion.h"
 #include "Fake_Progress.h"
 #include "First_Backup.h"
+#include "Messages.h"
 #include "Output_Name.h"
+#include "Region_Name.h"
 #include "Record_Line.h"
 #include "Temp_Folder.h"
 
@@ -17,7 +19,7 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-std::string Image(std::initializer_list<std::pair<unsigned, Bytes>> pieces) {
+std::string Bytes_At(std::initializer_list<std::pair<unsigned, Bytes>> pieces) {
     std::string image;
     for (const auto& [address, data] : pieces) {
         if (image.size() < address) image.resize(address, '\xFF');
@@ -28,18 +30,29 @@ std::string Image(std::initializer_list<std::pair<unsigned, Bytes>> pieces) {
 
 struct Conversion_Run {
     bool converted;
-    Convert_Report report;
+    Conversion_Result report;
     std::string image;
     Fake_Progress progress;
 };
 
-Conversion_Run Convert(const Temp_Folder& folder, const std::string& hex, const Convert_Options& options = {}) {
+// The image one region, or the only one.
+Conversion_Run Convert(const Temp_Folder& folder, const std::string& hex, const Conversion_Settings& options = {}) {
     Conversion_Run run;
     const auto in = folder.Write(u8"in.hex", hex);
-    std::u8string out = folder.Name(u8"in.bin");
-    run.converted = Tarvoss_Convert(in, out, run.progress, run.progress, &run.report, options);
-    run.image = Read_File(options.split ? Region_Name_For(out, 0) : out);
+    const std::u8string out = folder.Name(u8"in.bin");
+    Conversion_Settings settings = options;
+    if (settings.region_name) settings.region_name = [&out](std::uint64_t start) { return Region_Name_For(out, start); };
+    run.report = Convert_File(in, out, settings, run.progress, run.progress);
+    run.converted = run.report.Converted();
+    run.image = Read_File(settings.region_name ? Region_Name_For(out, 0) : out);
     return run;
+}
+
+// One image a region, named as tarvoss-cli names them (the folder's own names filled in by Convert).
+Conversion_Settings Split() {
+    Conversion_Settings settings;
+    settings.region_name = [](std::uint64_t) { return std::u8string(); };
+    return settings;
 }
 
 const Bytes kA = {0x01, 0x02, 0x03, 0x04};
@@ -70,79 +83,79 @@ TEST(Conversion, PlacesRecords) {
         std::string hex;
         std::string image;
     } cases[] = {
-        {"first record at 0x0100", Record(0x100, 0, kA) + "\n" + kEof, Image({{0x100, kA}})},
+        {"first record at 0x0100", Record(0x100, 0, kA) + "\n" + kEof, Bytes_At({{0x100, kA}})},
         {"gap filled with 0xFF", Record(0, 0, kA) + "\n" + Record(0x10, 0, kB) + "\n" + kEof,
-         Image({{0, kA}, {0x10, kB}})},
+         Bytes_At({{0, kA}, {0x10, kB}})},
         {"adjacent records joined", Record(0, 0, kA) + "\n" + Record(4, 0, kB) + "\n" + kEof,
-         Image({{0, kA}, {4, kB}})},
+         Bytes_At({{0, kA}, {4, kB}})},
         {"empty record above the end extends the image",
-         Record(0, 0, kA) + "\n" + Record(0x20, 0, {}) + "\n" + kEof, Image({{0, kA}, {0x20, {}}})},
+         Record(0, 0, kA) + "\n" + Record(0x20, 0, {}) + "\n" + kEof, Bytes_At({{0, kA}, {0x20, {}}})},
         {"empty record at the end changes nothing", Record(0, 0, kA) + "\n" + Record(4, 0, {}) + "\n" + kEof,
-         Image({{0, kA}})},
+         Bytes_At({{0, kA}})},
         {"other types pass over",
          Record(0, 2, kB) + "\n" + Record(0, 3, kA) + "\n" + Record(0, 4, kB) + "\n" + Record(0, 5, kA) + "\n" +
              Record(0x40, 0x10, kA) + "\n" + Record(0, 0, kB) + "\n" + kEof,
-         Image({{0, kB}})},
+         Bytes_At({{0, kB}})},
         {"nothing after the end-of-file record", Record(0, 0, kA) + "\n" + kEof + Record(4, 0, kB) + "\n",
-         Image({{0, kA}})},
-        {"no end-of-file record", Record(0, 0, kA) + "\n" + Record(8, 0, kB), Image({{0, kA}, {8, kB}})},
-        {"spaces around records", "   " + Record(0, 0, kA) + "  \n  " + kEof, Image({{0, kA}})},
+         Bytes_At({{0, kA}})},
+        {"no end-of-file record", Record(0, 0, kA) + "\n" + Record(8, 0, kB), Bytes_At({{0, kA}, {8, kB}})},
+        {"spaces around records", "   " + Record(0, 0, kA) + "  \n  " + kEof, Bytes_At({{0, kA}})},
         {"lines that are no records pass over", "garbage\n\n; " + Record(0, 0, kB) + "\n" + Record(4, 0, kB) + "\n",
-         Image({{4, kB}})},
+         Bytes_At({{4, kB}})},
         {"CR, CRLF and LF end lines",
          Record(0, 0, kA) + "\r" + Record(4, 0, kB) + "\r\n" + Record(6, 0, kA) + "\n" + kEof,
-         Image({{0, kA}, {4, kB}, {6, kA}})},
+         Bytes_At({{0, kA}, {4, kB}, {6, kA}})},
         {"only an end-of-file record", kEof, ""},
         {"255 bytes at 0xFFFF", Record(0xFFFF, 0, Bytes(255, 0x5A)) + "\n" + kEof,
-         Image({{0xFFFF, Bytes(255, 0x5A)}})},
+         Bytes_At({{0xFFFF, Bytes(255, 0x5A)}})},
         // Records below the end are placed at their own addresses.
-        {"out of order", Record(0x10, 0, kB) + "\n" + Record(0, 0, kA) + "\n" + kEof, Image({{0, kA}, {0x10, kB}})},
+        {"out of order", Record(0x10, 0, kB) + "\n" + Record(0, 0, kA) + "\n" + kEof, Bytes_At({{0, kA}, {0x10, kB}})},
         {"out of order over the end",
          Record(0x10, 0, kB) + "\n" + Record(0x0E, 0, {0x33, 0x33, 0xA0, 0xA1, 0x44}) + "\n" + kEof,
-         Image({{0x0E, {0x33, 0x33, 0xA0, 0xA1, 0x44}}})},
+         Bytes_At({{0x0E, {0x33, 0x33, 0xA0, 0xA1, 0x44}}})},
         {"identical overlap", Record(0, 0, kA) + "\n" + Record(2, 0, {0x03, 0x04, 0x05}) + "\n" + kEof,
-         Image({{0, kA}, {4, {0x05}}})},
-        {"identical duplicate", Record(0, 0, kA) + "\n" + Record(0, 0, kA) + "\n" + kEof, Image({{0, kA}})},
+         Bytes_At({{0, kA}, {4, {0x05}}})},
+        {"identical duplicate", Record(0, 0, kA) + "\n" + Record(0, 0, kA) + "\n" + kEof, Bytes_At({{0, kA}})},
         {"0xFF data over gap fill", Record(8, 0, kB) + "\n" + Record(0, 0, {0xFF, 0x00}) + "\n" + kEof,
-         Image({{0, {0xFF, 0x00}}, {8, kB}})},
-        {"empty record below the end", Record(0, 0, kA) + "\n" + Record(1, 0, {}) + "\n" + kEof, Image({{0, kA}})},
+         Bytes_At({{0, {0xFF, 0x00}}, {8, kB}})},
+        {"empty record below the end", Record(0, 0, kA) + "\n" + Record(1, 0, {}) + "\n" + kEof, Bytes_At({{0, kA}})},
         // One extended address per image, and the image stands relative to it.
         {"one type 04 base", Linear(0x0800) + "\n" + Record(0, 0, kA) + "\n" + Record(0x10, 0, kB) + "\n" + kEof,
-         Image({{0, kA}, {0x10, kB}})},
-        {"one type 02 base", Segment(0x1000) + "\n" + Record(0xFC00, 0, kA) + "\n" + kEof, Image({{0xFC00, kA}})},
+         Bytes_At({{0, kA}, {0x10, kB}})},
+        {"one type 02 base", Segment(0x1000) + "\n" + Record(0xFC00, 0, kA) + "\n" + kEof, Bytes_At({{0xFC00, kA}})},
         {"the same base set by either type",
-         Lines({Segment(0x1000), Record(0, 0, kA), Linear(0x0001), Record(4, 0, kB)}) + kEof, Image({{0, kA}, {4, kB}})},
+         Lines({Segment(0x1000), Record(0, 0, kA), Linear(0x0001), Record(4, 0, kB)}) + kEof, Bytes_At({{0, kA}, {4, kB}})},
         {"a base left and set again", Lines({Linear(1), Record(0, 0, kA), Linear(0), Linear(1), Record(4, 0, kB)}) + kEof,
-         Image({{0, kA}, {4, kB}})},
+         Bytes_At({{0, kA}, {4, kB}})},
         {"another base with no data under it", Lines({Record(0, 0, kA), Linear(1), Linear(0), Record(4, 0, kB)}) + kEof,
-         Image({{0, kA}, {4, kB}})},
+         Bytes_At({{0, kA}, {4, kB}})},
         {"counts other than two leave the base",
          Lines({Record(0, 0, kA), Record(0, 4, {0, 1, 0}), Record(0, 2, {0x10}), Record(4, 0, kB)}) + kEof,
-         Image({{0, kA}, {4, kB}})},
+         Bytes_At({{0, kA}, {4, kB}})},
         {"types 03 and 05 set nothing",
          Lines({Record(0, 0, kA), Record(0, 3, {0, 1}), Record(0, 5, {0, 1}), Record(0, 5, {0, 1, 0, 0}), Record(4, 0, kB)}) +
              kEof,
-         Image({{0, kA}, {4, kB}})},
+         Bytes_At({{0, kA}, {4, kB}})},
         // A record without bytes neither fixes nor checks the base; it still extends the image.
         {"an empty record under another base first", Lines({Linear(1), Record(0x20, 0, {}), Linear(0), Record(0, 0, kA)}) + kEof,
-         Image({{0, kA}, {0x20, {}}})},
+         Bytes_At({{0, kA}, {0x20, {}}})},
         {"an empty record under another base later", Lines({Record(0, 0, kA), Linear(1), Record(0x20, 0, {})}) + kEof,
-         Image({{0, kA}, {0x20, {}}})},
+         Bytes_At({{0, kA}, {0x20, {}}})},
         {"another base after the end-of-file record", Lines({Record(0, 0, kA)}) + kEof + Lines({Linear(1), Record(4, 0, kB)}),
-         Image({{0, kA}})},
+         Bytes_At({{0, kA}})},
         // A byte order mark opens the first line only.
-        {"a byte order mark before the first record", kBom + Record(0, 0, kA) + "\n" + kEof, Image({{0, kA}})},
-        {"a byte order mark, spaces and a record", kBom + "  " + Record(0, 0, kA) + "\n" + kEof, Image({{0, kA}})},
+        {"a byte order mark before the first record", kBom + Record(0, 0, kA) + "\n" + kEof, Bytes_At({{0, kA}})},
+        {"a byte order mark, spaces and a record", kBom + "  " + Record(0, 0, kA) + "\n" + kEof, Bytes_At({{0, kA}})},
         {"a byte order mark on a later line is text", Record(0, 0, kA) + "\n" + kBom + Record(4, 0, kB) + "\n" + kEof,
-         Image({{0, kA}})},
+         Bytes_At({{0, kA}})},
         {"a second byte order mark is text", kBom + kBom + Record(0, 0, kA) + "\n" + Record(4, 0, kB) + "\n" + kEof,
-         Image({{4, kB}})},
+         Bytes_At({{4, kB}})},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         Temp_Folder folder;
         const Conversion_Run run = Convert(folder, c.hex);
-        EXPECT_TRUE(run.converted) << Describe(run.report);
+        EXPECT_TRUE(run.converted) << Describe(run.report.failure);
         EXPECT_EQ(run.image, c.image);
     }
 }
@@ -173,12 +186,12 @@ TEST(Conversion, ARecordThatCannotBeReadFailsAtItsLine) {
          "not a valid record: '\xC3\xA9' is not a hexadecimal digit"},
         {"a stray byte", ":040010000102\xE9\x30\x34\x45\x32", "not a valid record: the byte 0xE9 is not a hexadecimal digit"},
     };
-    Convert_Options bit16, extended, split;
-    extended.extended = true;
-    split.split = true;
+    Conversion_Settings bit16, extended;
+    const Conversion_Settings split = Split();
+    extended.addressing = Image::Addressing::extended;
     const struct {
         const char* name;
-        Convert_Options options;
+        Conversion_Settings options;
     } modes[] = {{"16-bit", bit16}, {"-x", extended}, {"--split", split}};
 
     for (const auto& kind : kinds) {
@@ -192,18 +205,18 @@ TEST(Conversion, ARecordThatCannotBeReadFailsAtItsLine) {
             const auto before = Snapshot(folder.Path());
             const Conversion_Run failed = Convert(folder, hex, mode.options);
             EXPECT_FALSE(failed.converted);
-            EXPECT_EQ(failed.report.failure, Convert_Failure::invalid_record);
-            EXPECT_EQ(failed.report.line, 3u);
-            EXPECT_EQ(Describe(failed.report), std::string("line 3: ") + kind.reason);
+            EXPECT_EQ(failed.report.failure.kind, Convert_Failure::invalid_record);
+            EXPECT_EQ(failed.report.failure.line, 3u);
+            EXPECT_EQ(Describe(failed.report.failure), std::string("line 3: ") + kind.reason);
             EXPECT_EQ(Snapshot(folder.Path()), before);
 
-            Convert_Options skipping = mode.options;
-            skipping.skip_invalid = true;
+            Conversion_Settings skipping = mode.options;
+            skipping.invalid_records = true ? Invalid_Records::skip : Invalid_Records::fail;
             const Conversion_Run skipped = Convert(folder, hex, skipping);
-            EXPECT_TRUE(skipped.converted) << Describe(skipped.report);
-            EXPECT_EQ(skipped.report.invalid_lines, 2u);
-            EXPECT_EQ(skipped.report.first_invalid_lines, (std::vector<std::uint64_t>{2, 3}));
-            EXPECT_EQ(skipped.report.bad_records, 1u);
+            EXPECT_TRUE(skipped.converted) << Describe(skipped.report.failure);
+            EXPECT_EQ(skipped.report.lines.invalid_lines, 2u);
+            EXPECT_EQ(skipped.report.lines.first_invalid_lines, (std::vector<std::uint64_t>{2, 3}));
+            EXPECT_EQ(skipped.report.lines.bad_records, 1u);
             const auto without = Convert(folder, Lines({Record(0x10, 0, kA), Record(0x20, 0, kB)}) + kEof, mode.options);
             EXPECT_EQ(skipped.image, without.image);
         }
@@ -218,9 +231,9 @@ TEST(Conversion, ARecordThatCannotBeReadFailsAtItsLine) {
 
 // A start or an end that leaves out every data byte makes no image.
 TEST(Conversion, ASpanWithoutDataFails) {
-    Convert_Options above, extended_below;
+    Conversion_Settings above, extended_below;
     above.start = 0x08000000;
-    extended_below.extended = true;
+    extended_below.addressing = Image::Addressing::extended;
     extended_below.start = 0;
     extended_below.end = 0x100;
     Temp_Folder folder;
@@ -229,11 +242,11 @@ TEST(Conversion, ASpanWithoutDataFails) {
     folder.Write(u8"in.hex", hex);
     const auto before = Snapshot(folder.Path());
     const Conversion_Run run16 = Convert(folder, hex, above);
-    EXPECT_EQ(run16.report.failure, Convert_Failure::nothing_in_span);
-    EXPECT_EQ(Describe(run16.report), "--start/--end leave out all 17 data bytes (the data lie at 0x0100\u20130x1000)");
+    EXPECT_EQ(run16.report.failure.kind, Convert_Failure::nothing_in_span);
+    EXPECT_EQ(Describe(run16.report.failure), "--start/--end leave out all 17 data bytes (the data lie at 0x0100\u20130x1000)");
     EXPECT_EQ(Snapshot(folder.Path()), before);
     const Conversion_Run run32 = Convert(folder, Linear(0x0800) + "\n" + hex, extended_below);
-    EXPECT_EQ(Describe(run32.report),
+    EXPECT_EQ(Describe(run32.report.failure, {.extended = true}),
               "--start/--end leave out all 17 data bytes (the data lie at 0x08000100\u20130x08001000)");
     // Some data inside is enough; no data at all is an empty image, as ever.
     extended_below.start = 0x08000000;
@@ -256,14 +269,14 @@ TEST(Conversion, ImagesOf64KiBAndMoreWrittenWhole) {
     }
     hex += Linear(1) + "\n" + Record(0x10, 0, kB) + "\n" + kEof;
     expected += std::string(0x10, '\xFF') + "\xA0\xA1";
-    Convert_Options options;
-    options.extended = true;
+    Conversion_Settings options;
+    options.addressing = Image::Addressing::extended;
     for (const std::uint64_t end : {0x10012ull, 0x10100ull, 0x30000ull}) {
         SCOPED_TRACE("up to " + std::to_string(end));
         options.end = end;
         Temp_Folder folder;
         const Conversion_Run run = Convert(folder, hex, options);
-        EXPECT_TRUE(run.converted) << Describe(run.report);
+        EXPECT_TRUE(run.converted) << Describe(run.report.failure);
         EXPECT_EQ(run.image.size(), end);
         EXPECT_TRUE(run.image == expected + std::string(static_cast<std::size_t>(end) - expected.size(), '\xFF'));
     }
@@ -273,10 +286,10 @@ TEST(Conversion, ConflictingDataFailsAtItsLine) {
     Temp_Folder folder;
     const Conversion_Run run = Convert(folder, Record(0, 0, kA) + "\n" + "\n" + Record(2, 0, {0x03, 0x99, 0x77}) + "\n" + kEof);
     EXPECT_FALSE(run.converted);
-    EXPECT_EQ(run.report.failure, Convert_Failure::conflicting_data);
-    EXPECT_EQ(run.report.line, 3u);
-    EXPECT_EQ(run.report.address, 3u);
-    EXPECT_EQ(Describe(run.report), "line 3: conflicting data at 0x0003");
+    EXPECT_EQ(run.report.failure.kind, Convert_Failure::conflicting_data);
+    EXPECT_EQ(run.report.failure.line, 3u);
+    EXPECT_EQ(run.report.failure.address, 3u);
+    EXPECT_EQ(Describe(run.report.failure), "line 3: conflicting data at 0x0003");
     // No image at all, not the part before the conflict.
     EXPECT_FALSE(Exists(folder.Name(u8"in.bin")));
     EXPECT_EQ(Snapshot(folder.Path()).size(), 1u);
@@ -285,19 +298,19 @@ TEST(Conversion, ConflictingDataFailsAtItsLine) {
 TEST(Conversion, FailuresBeforeAnythingIsWritten) {
     Temp_Folder folder;
     Fake_Progress progress;
-    Convert_Report report;
+    Conversion_Failure failure;
 
     std::u8string out = folder.Name(u8"missing.bin");
-    EXPECT_FALSE(Tarvoss_Convert(folder.Name(u8"missing.hex"), out, progress, progress, &report));
-    EXPECT_EQ(report.failure, Convert_Failure::input_unreadable);
+    EXPECT_FALSE(Tarvoss_Convert(folder.Name(u8"missing.hex"), out, progress, progress, &failure));
+    EXPECT_EQ(failure.kind, Convert_Failure::input_unreadable);
     EXPECT_FALSE(Exists(out));
     EXPECT_EQ(progress.calls, (std::vector<std::string>{"enabled", "value", "shown", "disabled", "hidden"}));
 
     // One file under two names, or the same name twice.
     const auto in = folder.Write(u8"x.bin", Record(0, 0, kA) + "\n" + kEof);
     for (std::u8string name : {in, folder.Name(u8"./x.bin")}) {
-        EXPECT_FALSE(Tarvoss_Convert(in, name, progress, progress, &report));
-        EXPECT_EQ(report.failure, Convert_Failure::same_file);
+        EXPECT_FALSE(Tarvoss_Convert(in, name, progress, progress, &failure));
+        EXPECT_EQ(failure.kind, Convert_Failure::same_file);
         EXPECT_EQ(Read_File(in), Record(0, 0, kA) + "\n" + kEof);
     }
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), {}), 1);
@@ -311,9 +324,9 @@ TEST(Conversion, EmptyInputFailsLeavingTheEarlierImage) {
     const auto before = Snapshot(folder.Path());
     std::u8string out = old;
     Fake_Progress progress;
-    Convert_Report report;
-    EXPECT_FALSE(Tarvoss_Convert(in, out, progress, progress, &report));
-    EXPECT_EQ(report.failure, Convert_Failure::empty_input);
+    Conversion_Failure failure;
+    EXPECT_FALSE(Tarvoss_Convert(in, out, progress, progress, &failure));
+    EXPECT_EQ(failure.kind, Convert_Failure::empty_input);
     EXPECT_EQ(Snapshot(folder.Path()), before);
 }
 
@@ -326,7 +339,7 @@ TEST(Conversion, UsesBothNamesAsGiven) {
     Fake_Progress progress;
     EXPECT_TRUE(Tarvoss_Convert(in, out, progress, progress));
     EXPECT_EQ(out, given);
-    EXPECT_EQ(Read_File(folder.Name(u8" out.bin ")), Image({{0, kA}}));
+    EXPECT_EQ(Read_File(folder.Name(u8" out.bin ")), Bytes_At({{0, kA}}));
     EXPECT_FALSE(Exists(folder.Name(u8"out.bin")));
 
     std::u8string again = folder.Name(u8"again.bin");
@@ -384,8 +397,8 @@ TEST(Conversion, LongInputsDoNotOverflowTheProgress) {
     while (hex.size() < 22'000'000) hex += line + "\n";
     hex += Record(0, 0, kA);
     const Conversion_Run run = Convert(folder, hex);
-    EXPECT_TRUE(run.converted) << Describe(run.report);
-    EXPECT_EQ(run.image, Image({{0, kA}}));
+    EXPECT_TRUE(run.converted) << Describe(run.report.failure);
+    EXPECT_EQ(run.image, Bytes_At({{0, kA}}));
     EXPECT_GT(run.progress.values.back(), 99.0f);
 }
 
@@ -395,7 +408,7 @@ TEST(Conversion, LongLinesStillDecode) {
     const Conversion_Run run = Convert(folder, Record(0, 0, kA) + std::string(200'000, 'z') + "\n" + std::string(200'000, ' ') +
                                         Record(4, 0, kB) + std::string(100'000, ' ') + "\n" + kEof);
     EXPECT_TRUE(run.converted);
-    EXPECT_EQ(run.image, Image({{0, kA}, {4, kB}}));
+    EXPECT_EQ(run.image, Bytes_At({{0, kA}, {4, kB}}));
     EXPECT_FLOAT_EQ(run.progress.values.back(),
                     static_cast<float>((19.0 + 200'000 + 15 + 11) * 100 /
                                        (19 + 200'000 + 1 + 200'000 + 15 + 100'000 + 1 + 12)));
@@ -407,49 +420,50 @@ TEST(Conversion, InputsTheImageCannotHoldFail) {
     const struct {
         const char* what;
         std::string hex;
-        Convert_Report report;
+        Conversion_Failure expected;
     } cases[] = {
         // Data under a second extended address: its line, its 32-bit address, both bases.
         {"a second linear base", Lines({Record(0xE, 0, kA), Linear(1), Record(0xE, 0, kB)}),
-         {.failure = F::segment_mismatch, .line = 3, .address = 0x1000E, .record_base = 0x10000, .image_base = 0}},
+         {.kind = F::segment_mismatch, .line = 3, .address = 0x1000E, .record_base = 0x10000, .image_base = 0}},
         {"a higher segment first", Lines({Linear(2), Record(0xE, 0, kA), Linear(1), Record(0xE, 0, kB)}),
-         {.failure = F::segment_mismatch, .line = 4, .address = 0x1000E, .record_base = 0x10000, .image_base = 0x20000}},
+         {.kind = F::segment_mismatch, .line = 4, .address = 0x1000E, .record_base = 0x10000, .image_base = 0x20000}},
         {"a segment base", Lines({Record(0, 0, kA), Segment(0x1234), Record(0x10, 0, kB)}),
-         {.failure = F::segment_mismatch, .line = 3, .address = 0x12350, .record_base = 0x12340, .image_base = 0}},
+         {.kind = F::segment_mismatch, .line = 3, .address = 0x12350, .record_base = 0x12340, .image_base = 0}},
         {"back to the base of 0", Lines({Linear(0x0800), Record(0, 0, kA), Linear(0), Record(0, 0, kA)}),
-         {.failure = F::segment_mismatch, .line = 4, .address = 0, .record_base = 0, .image_base = 0x08000000}},
+         {.kind = F::segment_mismatch, .line = 4, .address = 0, .record_base = 0, .image_base = 0x08000000}},
         // 0xFFFF0000 + 0xFFFF: the highest 32-bit address, not wrapped.
         {"the top of the 32-bit space", Lines({Record(0, 0, kA), Linear(0xFFFF), Record(0xFFFF, 0, {1})}),
-         {.failure = F::segment_mismatch, .line = 3, .address = 0xFFFFFFFF, .record_base = 0xFFFF0000, .image_base = 0}},
+         {.kind = F::segment_mismatch, .line = 3, .address = 0xFFFFFFFF, .record_base = 0xFFFF0000, .image_base = 0}},
         // Not a single valid record: the lines read, and no line of its own.
-        {"text", "hello\n", {.failure = F::no_records, .lines_read = 1}},
-        {"blank lines", "\n\r\n  \n", {.failure = F::no_records, .lines_read = 3}},
-        {"S-records", "S00F000068656C6C6F202020202000003C\nS9030000FC\n", {.failure = F::no_records, .lines_read = 2}},
-        {"binary bytes", std::string("\x7F" "ELF\x01\x01\x00\x00\xFF\xFE", 10), {.failure = F::no_records, .lines_read = 1}},
-        {"a byte order mark alone", kBom, {.failure = F::no_records, .lines_read = 0}},
-        {"a byte order mark and a line end", kBom + "\r\n", {.failure = F::no_records, .lines_read = 1}},
+        {"text", "hello\n", {.kind = F::no_records, .count = 1}},
+        {"blank lines", "\n\r\n  \n", {.kind = F::no_records, .count = 3}},
+        {"S-records", "S00F000068656C6C6F202020202000003C\nS9030000FC\n", {.kind = F::no_records, .count = 2}},
+        {"binary bytes", std::string("\x7F" "ELF\x01\x01\x00\x00\xFF\xFE", 10), {.kind = F::no_records, .count = 1}},
+        {"a byte order mark alone", kBom, {.kind = F::no_records, .count = 0}},
+        {"a byte order mark and a line end", kBom + "\r\n", {.kind = F::no_records, .count = 1}},
         // The empty input keeps its own reason.
-        {"no bytes", "", {.failure = F::empty_input}},
+        {"no bytes", "", {.kind = F::empty_input}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         Temp_Folder folder;
         const Conversion_Run run = Convert(folder, c.hex);
         EXPECT_FALSE(run.converted);
-        EXPECT_STREQ(Failure_Name(run.report.failure), Failure_Name(c.report.failure));
-        EXPECT_EQ(run.report.line, c.report.line);
-        EXPECT_EQ(run.report.address, c.report.address);
-        EXPECT_EQ(run.report.record_base, c.report.record_base);
-        EXPECT_EQ(run.report.image_base, c.report.image_base);
-        EXPECT_EQ(run.report.lines_read, c.report.lines_read);
+        const Conversion_Failure& failure = run.report.failure;
+        EXPECT_STREQ(Failure_Name(failure.kind), Failure_Name(c.expected.kind));
+        EXPECT_EQ(failure.line, c.expected.line);
+        EXPECT_EQ(failure.address, c.expected.address);
+        EXPECT_EQ(failure.record_base, c.expected.record_base);
+        EXPECT_EQ(failure.image_base, c.expected.image_base);
+        EXPECT_EQ(failure.count, c.expected.count);
         EXPECT_EQ(run.progress.calls.back(), "hidden");
     }
 
     Temp_Folder folder;
-    EXPECT_EQ(Describe(Convert(folder, Lines({Linear(2), Record(0xE, 0, kA), Linear(1), Record(0xE, 0, kB)})).report),
+    EXPECT_EQ(Describe(Convert(folder, Lines({Linear(2), Record(0xE, 0, kA), Linear(1), Record(0xE, 0, kB)})).report.failure),
               "line 4: data at 0x1000E lies under extended address 0x10000, the image's under 0x20000");
-    EXPECT_EQ(Describe(Convert(folder, "hello\n").report), "not an Intel HEX file: no valid record in 1 line");
-    EXPECT_EQ(Describe(Convert(folder, "a\nb\n").report), "not an Intel HEX file: no valid record in 2 lines");
+    EXPECT_EQ(Describe(Convert(folder, "hello\n").report.failure), "not an Intel HEX file: no valid record in 1 line");
+    EXPECT_EQ(Describe(Convert(folder, "a\nb\n").report.failure), "not an Intel HEX file: no valid record in 2 lines");
 
     // One valid record of any type is enough.
     EXPECT_TRUE(Convert(folder, Linear(0x0800) + "\n").converted);

@@ -63,15 +63,15 @@ TEST_F(LibraryMissing, ConversionFailsThenRecoversWhenTheLibraryIsFound) {
     const auto in = folder.Write(u8"in.hex", "comment\n" + Record(0, 0, {0x42}) + "\n:00000001FF\n");
     std::u8string out = folder.Name(u8"in.bin");
     Fake_Progress progress;
-    Convert_Report report;
+    Conversion_Failure report;
     EXPECT_FALSE(Tarvoss_Convert(in, out, progress, progress, &report));
-    EXPECT_EQ(report.failure, Convert_Failure::library_unavailable);
+    EXPECT_EQ(report.kind, Convert_Failure::library_unavailable);
     EXPECT_EQ(report.line, 2u);
     EXPECT_EQ(progress.calls.back(), "hidden");
 
     // The slots stayed empty, so the next call looks again.
     API_Support::Testing::Use_Library(API_Support::Testing::Default_Library());
-    EXPECT_TRUE(Tarvoss_Convert(in, out, progress, progress, &report)) << Describe(report);
+    EXPECT_TRUE(Tarvoss_Convert(in, out, progress, progress, &report)) << Failure_Name(report.kind);
     EXPECT_EQ(Read_File(out), "\x42");
     const Read_Result found = Read(u8":00000001FF");
     EXPECT_EQ(found.verdict, Record_Verdict::valid);

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "Output_Name.h"
+#include "Region_Name.h"
 #include "Text_Support.h"
 
 namespace {

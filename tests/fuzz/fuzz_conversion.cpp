@@ -77,7 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     std::u8string strBinFileName = files.output;
     Fake_Progress watcher;
-    Convert_Report report;
+    Conversion_Failure report;
     const bool converted = Tarvoss_Convert(files.input, strBinFileName, watcher, watcher, &report);
 
     std::error_code error;
@@ -96,11 +96,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const auto expected = Reference_Model::Model(text);
     if (converted != (expected.failure == Convert_Failure::none)) Fault("success differs from the reference");
-    if (report.failure != expected.failure || report.line != expected.line || report.address != expected.address)
+    if (report.kind != expected.failure || report.line != expected.line || report.address != expected.address)
         Fault("reason, line or address differs from the reference");
     if (report.record_base != expected.record_base || report.image_base != expected.image_base)
         Fault("the extended addresses of a segment mismatch differ from the reference");
-    if (report.failure == Convert_Failure::no_records && report.lines_read != expected.lines_read)
+    if (report.kind == Convert_Failure::no_records && report.count != expected.lines_read)
         Fault("the lines of an input without records differ from the reference");
     if (converted && length != Image_Length(text)) Fault("image length is not the largest record end");
     for (const float value : watcher.values)

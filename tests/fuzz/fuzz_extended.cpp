@@ -40,20 +40,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string text(reinterpret_cast<const char*>(data), size);
     Write_Bytes(files.input, text);
 
-    Convert_Options options;
-    options.extended = true;
+    Conversion_Settings options;
+    options.addressing = Image::Addressing::extended;
     options.size_limit = kSizeLimit;
-    std::u8string output = files.output;
     Quiet_Progress quiet;
-    Convert_Report report;
-    const bool converted = Tarvoss_Convert(files.input, output, quiet, quiet, &report, options);
+    const Conversion_Failure report = Convert_File(files.input, files.output, options, quiet, quiet).failure;
+    const bool converted = !report;
 
     const auto expected = Reference_Model::Model_Extended(text);
     auto failure = expected.failure;
     const auto [start, end] = expected.Stretch(std::nullopt, std::nullopt);
     if (failure == Convert_Failure::none && end - start > kSizeLimit) failure = Convert_Failure::image_too_large;
     if (converted != (failure == Convert_Failure::none)) Fault("success differs from the reference");
-    if (report.failure != failure || report.line != expected.line || report.address != expected.address)
+    if (report.kind != failure || report.line != expected.line || report.address != expected.address)
         Fault("reason, line or address differs from the reference");
     const bool exists = std::filesystem::exists(std::filesystem::path(files.output));
     if (!converted) {

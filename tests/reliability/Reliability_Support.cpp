@@ -2,13 +2,18 @@
 
 namespace Reliability {
 
-Outcome Convert(const std::u8string& hex_name, std::u8string bin_name, Event_Pump* events,
-                const Convert_Options& options) {
+Outcome Convert(const std::u8string& hex_name, const std::u8string& bin_name, Event_Pump* events,
+                const Conversion_Settings& settings) {
     Quiet_Progress quiet;
     Outcome outcome;
-    outcome.result = Tarvoss_Convert(hex_name, bin_name, quiet, events ? *events : static_cast<Event_Pump&>(quiet),
-                                     &outcome.report, options);
+    outcome.report = Convert_File(hex_name, bin_name, settings, quiet, events ? *events : static_cast<Event_Pump&>(quiet));
+    outcome.result = outcome.report.Converted();
     return outcome;
+}
+
+Conversion_Settings Split(const std::u8string& output, Conversion_Settings settings) {
+    settings.region_name = [output](std::uint64_t start) { return Region_Name_For(output, start); };
+    return settings;
 }
 
 }  // namespace Reliability

@@ -6,7 +6,9 @@
 #include <string>
 
 #include "Conversion.h"
-#include "Convert_Report.h"
+#include "Failure.h"
+#include "Messages.h"
+#include "Region_Name.h"
 #include "Fake_Progress.h"
 #include "First_Backup.h"
 #include "Record_Line.h"
@@ -16,12 +18,15 @@ namespace Reliability {
 
 struct Outcome {
     bool result = false;
-    Convert_Report report;
+    Conversion_Result report;
 };
 
-// Tarvoss_Convert with a quiet indicator (and events, when given).
-Outcome Convert(const std::u8string& hex_name, std::u8string bin_name, Event_Pump* events = nullptr,
-                const Convert_Options& options = {});
+// The conversion through a quiet indicator (and events, when given).
+Outcome Convert(const std::u8string& hex_name, const std::u8string& bin_name, Event_Pump* events = nullptr,
+                const Conversion_Settings& settings = {});
+
+// Settings of one image a region, named as tarvoss-cli names them.
+Conversion_Settings Split(const std::u8string& output, Conversion_Settings settings = {});
 
 }  // namespace Reliability
 

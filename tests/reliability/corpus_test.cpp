@@ -61,8 +61,8 @@ TEST(Corpus, ExtendedAddressesAsTheRulesSay) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
         const Corpus_Run run = Convert_Corpus_File(c.file);
-        const Convert_Report& report = run.outcome.report;
-        EXPECT_EQ(Failure_Name(report.failure), std::string(Failure_Name(c.failure))) << Describe(report);
+        const Conversion_Failure& report = run.outcome.report.failure;
+        EXPECT_EQ(Failure_Name(report.kind), std::string(Failure_Name(c.failure))) << Describe(report);
         if (c.failure == Convert_Failure::none) {
             ASSERT_TRUE(run.image.has_value());
             EXPECT_EQ(run.image->size(), c.image_size);
@@ -86,8 +86,8 @@ TEST(Corpus, EveryFileAgreesWithTheReference) {
         ASSERT_TRUE(text.has_value());
         const auto expected = Reference_Model::Model(*text);
         const Corpus_Run run = Convert_Corpus_File(name);
-        const Convert_Report& report = run.outcome.report;
-        EXPECT_EQ(Failure_Name(report.failure), std::string(Failure_Name(expected.failure))) << Describe(report);
+        const Conversion_Failure& report = run.outcome.report.failure;
+        EXPECT_EQ(Failure_Name(report.kind), std::string(Failure_Name(expected.failure))) << Describe(report);
         EXPECT_EQ(report.line, expected.line);
         EXPECT_EQ(report.address, expected.address);
         if (expected.failure == Convert_Failure::none) {
@@ -104,8 +104,8 @@ TEST(Corpus, EveryFileAgreesWithTheReference) {
 // from the lowest data byte, or the first conflict, as the reference has it.
 TEST(Corpus, EveryFileExtendedAgreesWithTheReference) {
     if (!std::filesystem::is_directory(kCorpus)) GTEST_SKIP() << "no corpus at " << kCorpus;
-    Convert_Options options;
-    options.extended = true;
+    Conversion_Settings options;
+    options.addressing = Image::Addressing::extended;
     int converted = 0;
     for (const auto& entry : std::filesystem::directory_iterator(kCorpus)) {
         const std::string name = entry.path().filename().string();
@@ -115,10 +115,10 @@ TEST(Corpus, EveryFileExtendedAgreesWithTheReference) {
         Temp_Folder folder;
         const auto output = folder.Name(u8"image.bin");
         const auto outcome = Convert((kCorpus / name).u8string(), output, nullptr, options);
-        EXPECT_EQ(Failure_Name(outcome.report.failure), std::string(Failure_Name(expected.failure)))
-            << Describe(outcome.report);
-        EXPECT_EQ(outcome.report.line, expected.line);
-        EXPECT_EQ(outcome.report.address, expected.address);
+        EXPECT_EQ(Failure_Name(outcome.report.failure.kind), std::string(Failure_Name(expected.failure)))
+            << Describe(outcome.report.failure);
+        EXPECT_EQ(outcome.report.failure.line, expected.line);
+        EXPECT_EQ(outcome.report.failure.address, expected.address);
         if (expected.failure != Convert_Failure::none) continue;
         EXPECT_TRUE(Read_Bytes(output) == expected.Image());
         ++converted;

@@ -71,7 +71,7 @@ TEST_F(Fault, ReadOnlyEarlierImage) {
     std::filesystem::permissions(std::filesystem::path(output), writable, std::filesystem::perm_options::remove);
     const auto outcome = Convert(input, output);
     Output_Calls::Testing::Refuse_Read_Only_Like_Windows(false);
-    EXPECT_TRUE(outcome.result) << Describe(outcome.report);
+    EXPECT_TRUE(outcome.result) << Describe(outcome.report.failure);
     EXPECT_EQ(Read_Bytes(output), kImage);
     EXPECT_NE(std::filesystem::status(std::filesystem::path(output)).permissions() & std::filesystem::perms::owner_write,
               std::filesystem::perms::none);
@@ -87,7 +87,7 @@ TEST_F(Fault, InputMissingTouchesNothing) {
     const auto output = Old_Output();
     const auto outcome = Convert(folder.Name(u8"gone.hex"), output);
     EXPECT_FALSE(outcome.result);
-    EXPECT_EQ(outcome.report.failure, Convert_Failure::input_unreadable);
+    EXPECT_EQ(outcome.report.failure.kind, Convert_Failure::input_unreadable);
     Expect_Untouched(output);
 }
 
@@ -98,7 +98,7 @@ TEST_F(Fault, InputFolderTouchesNothing) {
     const auto output = Old_Output();
     const auto outcome = Convert(input, output);
     EXPECT_FALSE(outcome.result);
-    EXPECT_EQ(outcome.report.failure, Convert_Failure::input_unreadable);
+    EXPECT_EQ(outcome.report.failure.kind, Convert_Failure::input_unreadable);
     Expect_Untouched(output);
     EXPECT_TRUE(std::filesystem::is_directory(std::filesystem::path(input)));
 }
@@ -112,7 +112,7 @@ TEST_F(Fault, OutputFolderMissing) {
         const auto output = folder.Name(std::u8string(parent) + u8"/app.bin");
         const auto outcome = Convert(input, output);
         EXPECT_FALSE(outcome.result);
-        EXPECT_EQ(outcome.report.failure, Convert_Failure::output_unwritable);
+        EXPECT_EQ(outcome.report.failure.kind, Convert_Failure::output_unwritable);
         EXPECT_FALSE(std::filesystem::exists(folder.Path() / "no such folder"));
         EXPECT_EQ(Read_Bytes(folder.Name(u8"plain file")), kOld);
         EXPECT_EQ(Read_Bytes(input), kInput);
@@ -128,7 +128,7 @@ TEST_F(Fault, OutputFolderStays) {
     Write_Bytes(inside, kOld);
     const auto outcome = Convert(input, output);
     EXPECT_FALSE(outcome.result);
-    EXPECT_EQ(outcome.report.failure, Convert_Failure::output_unwritable);
+    EXPECT_EQ(outcome.report.failure.kind, Convert_Failure::output_unwritable);
     EXPECT_TRUE(std::filesystem::is_directory(std::filesystem::path(output)));
     EXPECT_EQ(Read_Bytes(inside), kOld);
     EXPECT_TRUE(Backups_In(folder.Path()).empty());
@@ -148,7 +148,7 @@ TEST_F(Fault, InputIsOutput) {
         SCOPED_TRACE(std::string(output.begin(), output.end()));
         const auto outcome = Convert(input, output);
         EXPECT_FALSE(outcome.result);
-        EXPECT_EQ(outcome.report.failure, Convert_Failure::same_file);
+        EXPECT_EQ(outcome.report.failure.kind, Convert_Failure::same_file);
         EXPECT_EQ(Read_Bytes(input), kInput);
         EXPECT_TRUE(Backups_In(folder.Path()).empty());
     }
@@ -185,7 +185,7 @@ TEST_F(Fault, InputChangesWhileRead) {
         Write_Bytes(output, kOld);
         Scripted_Events change(2, [&] { c.change(std::filesystem::path(input)); });
         const auto outcome = Convert(input, output, &change);
-        EXPECT_EQ(Failure_Name(outcome.report.failure), std::string(Failure_Name(c.failure)));
+        EXPECT_EQ(Failure_Name(outcome.report.failure.kind), std::string(Failure_Name(c.failure)));
         if (c.failure != Convert_Failure::none) {
             EXPECT_EQ(Read_Bytes(output), kOld);
             EXPECT_TRUE(Backups_In(folder.Path()).empty());
@@ -206,7 +206,7 @@ TEST_F(Fault, FirstBackupNameTaken) {
     Write_Bytes(taken, "an earlier run's backup");
 
     const auto outcome = Convert(input, output);
-    EXPECT_TRUE(outcome.result) << Describe(outcome.report);
+    EXPECT_TRUE(outcome.result) << Describe(outcome.report.failure);
     EXPECT_EQ(Read_Bytes(output), kImage);
     EXPECT_EQ(Read_Bytes(taken), "an earlier run's backup");
     const auto backups = Backups_In(folder.Path());
@@ -247,11 +247,11 @@ TEST_P(Library_Fault, EveryRecordRejectedAndConversionFails) {
     const auto output = Old_Output();
     const auto outcome = Convert(input, output);
     EXPECT_FALSE(outcome.result);
-    EXPECT_EQ(outcome.report.failure, Convert_Failure::library_unavailable);
-    EXPECT_EQ(outcome.report.line, 2u);
+    EXPECT_EQ(outcome.report.failure.kind, Convert_Failure::library_unavailable);
+    EXPECT_EQ(outcome.report.failure.line, 2u);
     Expect_Untouched(output);
     // The library's file and the system's own words, not only that it failed.
-    const std::string said = Describe(outcome.report, {u8"app.hex", u8"app.bin"});
+    const std::string said = Describe(outcome.report.failure, {u8"app.hex", u8"app.bin"});
     const std::u8string file = Library_File(GetParam());
     EXPECT_NE(said.find(std::string(file.begin(), file.end())), std::string::npos) << said;
 #if defined(_WIN32)

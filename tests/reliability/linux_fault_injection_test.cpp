@@ -154,8 +154,8 @@ TEST_F(Linux_Fault, OutputIsAlwaysFull) {
         Write_Bytes(input, Records(records, 32));
         const auto outcome = Convert(input, u8"/dev/full");
         EXPECT_FALSE(outcome.result);
-        EXPECT_EQ(outcome.report.failure, Convert_Failure::write_failed);
-        EXPECT_EQ(outcome.report.error, std::make_error_code(std::errc::no_space_on_device));
+        EXPECT_EQ(outcome.report.failure.kind, Convert_Failure::write_failed);
+        EXPECT_EQ(outcome.report.failure.error, std::make_error_code(std::errc::no_space_on_device));
         EXPECT_TRUE(Is_Full_Device("/dev/full"));
         EXPECT_TRUE(Backups_In("/dev").empty());
     }
@@ -172,7 +172,7 @@ TEST_F(Linux_Fault, InputUnlinkedWhileRead) {
 
     Scripted_Events unlink_input(2, [&] { std::filesystem::remove(std::filesystem::path(input)); });
     const auto outcome = Convert(input, output, &unlink_input);
-    EXPECT_TRUE(outcome.result) << Describe(outcome.report);
+    EXPECT_TRUE(outcome.result) << Describe(outcome.report.failure);
     EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(input)));
     const auto image = Read_Bytes(output);
     ASSERT_TRUE(image);
@@ -189,7 +189,7 @@ TEST_F(Linux_Fault, InputIsDevice) {
         SCOPED_TRACE(reinterpret_cast<const char*>(device));
         const auto outcome = Convert(device, output);
         EXPECT_FALSE(outcome.result);
-        EXPECT_EQ(outcome.report.failure, Convert_Failure::input_unreadable);
+        EXPECT_EQ(outcome.report.failure.kind, Convert_Failure::input_unreadable);
         EXPECT_EQ(Read_Bytes(output), kOld);
         EXPECT_TRUE(Backups_In(folder.Path()).empty());
     }
@@ -225,10 +225,10 @@ TEST_F(Linux_Fault, InputUnreadableHalfWay) {
     const auto outcome = Convert(input, output, &break_input);
     ASSERT_TRUE(swapped);
     EXPECT_FALSE(outcome.result);
-    EXPECT_EQ(outcome.report.failure, Convert_Failure::read_failed);
+    EXPECT_EQ(outcome.report.failure.kind, Convert_Failure::read_failed);
     // The line that runs over the first 64 KiB block.
-    EXPECT_EQ(outcome.report.line, 64u * 1024u / 76u + 1u);
-    EXPECT_EQ(outcome.report.error, std::make_error_code(std::errc::is_a_directory));
+    EXPECT_EQ(outcome.report.failure.line, 64u * 1024u / 76u + 1u);
+    EXPECT_EQ(outcome.report.failure.error, std::make_error_code(std::errc::is_a_directory));
     EXPECT_EQ(Read_Bytes(output), kOld);
     EXPECT_EQ(Snapshot(folder.Path()).size(), 2u);
     EXPECT_EQ(Read_Bytes(input), text);
@@ -249,7 +249,7 @@ TEST_F(Linux_Fault, EveryBackupNameTaken) {
     g_backup_names = Backup_Names::as_they_are;
 
     EXPECT_FALSE(outcome.result);
-    EXPECT_EQ(outcome.report.failure, Convert_Failure::backup_names_taken);
+    EXPECT_EQ(outcome.report.failure.kind, Convert_Failure::backup_names_taken);
     EXPECT_EQ(Read_Bytes(output), kOld);
     EXPECT_EQ(Read_Bytes(first), "an earlier run's backup");
     EXPECT_EQ(Backups_In(folder.Path()).size(), 1u);
@@ -279,7 +279,7 @@ TEST_F(Linux_Fault, BackupRenameRefused) {
         g_backup_names = Backup_Names::as_they_are;
 
         EXPECT_FALSE(outcome.result);
-        EXPECT_EQ(outcome.report.failure, Convert_Failure::backup_failed);
+        EXPECT_EQ(outcome.report.failure.kind, Convert_Failure::backup_failed);
         EXPECT_EQ(g_backup_attempts.size(), 1u);
         EXPECT_EQ(Read_Bytes(output), kOld);
         EXPECT_TRUE(Backups_In(folder.Path()).empty());
@@ -319,7 +319,7 @@ TEST_F(Linux_Fault, OutputThroughSymbolicLinks) {
         if (c.target_exists) Write_Bytes(target.u8string(), kOld);
 
         const auto outcome = Convert(input, link.u8string());
-        ASSERT_TRUE(outcome.result) << Describe(outcome.report);
+        ASSERT_TRUE(outcome.result) << Describe(outcome.report.failure);
         EXPECT_TRUE(std::filesystem::is_symlink(link));
         EXPECT_EQ(std::filesystem::read_symlink(link), c.link_text);
         EXPECT_EQ(Read_Bytes(target.u8string())->size(), 64u);
@@ -340,7 +340,7 @@ TEST_F(Linux_Fault, OutputThroughSymbolicLinks) {
     const auto before = Snapshot(elsewhere);
     const auto outcome = Convert(input, link.u8string());
     EXPECT_FALSE(outcome.result);
-    EXPECT_EQ(outcome.report.failure, Convert_Failure::output_unwritable);
+    EXPECT_EQ(outcome.report.failure.kind, Convert_Failure::output_unwritable);
     EXPECT_TRUE(std::filesystem::is_symlink(link));
     EXPECT_EQ(Snapshot(elsewhere), before);
 }
@@ -362,7 +362,7 @@ TEST_F(Linux_Fault, FolderWithoutExchange) {
             Backup_Name::Testing::Reset();
             if (earlier) Write_Bytes(output, kOld);
             const auto outcome = Convert(input, output);
-            ASSERT_TRUE(outcome.result) << Describe(outcome.report);
+            ASSERT_TRUE(outcome.result) << Describe(outcome.report.failure);
             EXPECT_EQ(Read_Bytes(output)->size(), 64u);
             if (earlier) {
                 EXPECT_EQ(Read_Bytes(First_Backup_Name(output)), kOld);
@@ -423,14 +423,14 @@ TEST_F(Linux_Fault, SyncFails) {
     g_failing_sync = Failing_Sync::file;
     const auto before = Snapshot(folder.Path());
     auto outcome = Convert(input, output);
-    EXPECT_EQ(outcome.report.failure, Convert_Failure::write_failed);
-    EXPECT_EQ(outcome.report.error, std::make_error_code(std::errc::io_error));
+    EXPECT_EQ(outcome.report.failure.kind, Convert_Failure::write_failed);
+    EXPECT_EQ(outcome.report.failure.error, std::make_error_code(std::errc::io_error));
     EXPECT_EQ(Snapshot(folder.Path()), before);
 
     g_failing_sync = Failing_Sync::folder;
     outcome = Convert(input, output);
     EXPECT_FALSE(outcome.result);
-    EXPECT_EQ(outcome.report.failure, Convert_Failure::sync_failed);
+    EXPECT_EQ(outcome.report.failure.kind, Convert_Failure::sync_failed);
     EXPECT_EQ(outcome.report.backup, First_Backup_Name(output));
     EXPECT_EQ(Read_Bytes(output)->size(), 64u);
     EXPECT_EQ(Read_Bytes(outcome.report.backup), kOld);
@@ -449,8 +449,8 @@ TEST_F(Linux_Fault, InputKindUnknown) {
     g_failing_fstat = status.st_ino;
     const auto outcome = Convert(input, folder.Name(u8"app.bin"));
     g_failing_fstat = 0;
-    EXPECT_EQ(outcome.report.failure, Convert_Failure::input_unreadable);
-    EXPECT_EQ(Describe(outcome.report, {u8"app.hex", u8"app.bin"}), "app.hex: cannot open: Input/output error");
+    EXPECT_EQ(outcome.report.failure.kind, Convert_Failure::input_unreadable);
+    EXPECT_EQ(Describe(outcome.report.failure, {u8"app.hex", u8"app.bin"}), "app.hex: cannot open: Input/output error");
 }
 
 // A split is one conversion: complete before any image takes its name, and
@@ -463,14 +463,13 @@ TEST_F(Linux_Fault, SplitImagesPlacedOnlyWhenAllAreComplete) {
     const auto first = folder.Name(u8"app@00000000.bin");
     const auto second = folder.Name(u8"app@FFFFFFF0.bin");
     Write_Bytes(first, kOld);
-    Convert_Options options;
-    options.split = true;
+    const Conversion_Settings options = Split(output);
 
     g_failing_sync = Failing_Sync::file;
     const auto before = Snapshot(folder.Path());
     auto outcome = Convert(input, output, nullptr, options);
-    EXPECT_EQ(outcome.report.failure, Convert_Failure::write_failed);
-    EXPECT_EQ(outcome.report.output, first);
+    EXPECT_EQ(outcome.report.failure.kind, Convert_Failure::write_failed);
+    EXPECT_EQ(outcome.report.failure.file, first);
     EXPECT_TRUE(outcome.report.placed.empty());
     EXPECT_EQ(Snapshot(folder.Path()), before);
 
@@ -480,7 +479,7 @@ TEST_F(Linux_Fault, SplitImagesPlacedOnlyWhenAllAreComplete) {
     g_refused_ending = "@FFFFFFF0.bin";
     outcome = Convert(input, output, nullptr, options);
     EXPECT_FALSE(outcome.result);
-    EXPECT_EQ(outcome.report.output, second);
+    EXPECT_EQ(outcome.report.failure.file, second);
     EXPECT_TRUE(outcome.report.placed.empty());
     EXPECT_EQ(Snapshot(folder.Path()), before);
     EXPECT_EQ(Read_Bytes(first), kOld);

@@ -134,12 +134,13 @@ TEST(Random_Extended, InputsAgreeWithTheReference) {
         Remove_Everything_In(folder.Path());
         const auto text = maker.Make();
         Write_Bytes(input, text);
-        Convert_Options options;
-        options.skip_invalid = maker.Chance(50);
-        const auto expected = Reference_Model::Model_Extended(text, options.skip_invalid);
-        options.extended = true;
+        Conversion_Settings options;
+        options.invalid_records = maker.Chance(50) ? Invalid_Records::skip : Invalid_Records::fail;
+        const auto expected = Reference_Model::Model_Extended(text, options.invalid_records == Invalid_Records::skip);
+        options.addressing = Image::Addressing::extended;
         options.size_limit = kSizeLimit;
-        options.split = maker.Chance(30);
+        const bool split = maker.Chance(30);
+        if (split) options = Split(output, options);
         if (maker.Chance(30)) options.fill = static_cast<std::uint8_t>(maker.Pick(256));
         if (!expected.bytes.empty() && maker.Chance(30)) {
             // Around the data's own ends, so that both crop and pad happen.
@@ -151,7 +152,7 @@ TEST(Random_Extended, InputsAgreeWithTheReference) {
         }
         const auto outcome = Convert(input, output, nullptr, options);
 
-        SCOPED_TRACE("run " + std::to_string(run) + (options.split ? ", split" : ""));
+        SCOPED_TRACE("run " + std::to_string(run) + (split ? ", split" : ""));
         auto failure = expected.failure;
         std::vector<std::pair<std::uint64_t, std::uint64_t>> regions;
         if (failure == Convert_Failure::none) {
@@ -165,17 +166,17 @@ TEST(Random_Extended, InputsAgreeWithTheReference) {
             const bool cropped = options.start || options.end;
             if (cropped && !expected.bytes.empty() && inside.bytes.empty()) failure = Convert_Failure::nothing_in_span;
             else
-            if (!options.split && to - from > kSizeLimit) failure = Convert_Failure::image_too_large;
+            if (!split && to - from > kSizeLimit) failure = Convert_Failure::image_too_large;
             for (const auto& region : regions)
-                if (options.split && region.second - region.first > kSizeLimit) failure = Convert_Failure::image_too_large;
+                if (split && region.second - region.first > kSizeLimit) failure = Convert_Failure::image_too_large;
         }
-        ASSERT_EQ(Failure_Name(outcome.report.failure), std::string(Failure_Name(failure))) << text;
-        EXPECT_EQ(outcome.report.line, expected.line);
-        EXPECT_EQ(outcome.report.address, expected.address);
+        ASSERT_EQ(Failure_Name(outcome.report.failure.kind), std::string(Failure_Name(failure))) << text;
+        EXPECT_EQ(outcome.report.failure.line, expected.line);
+        EXPECT_EQ(outcome.report.failure.address, expected.address);
         if (failure != Convert_Failure::none) {
             // Nothing but the input is left.
             EXPECT_EQ(Snapshot(folder.Path()).size(), 1u);
-        } else if (!options.split) {
+        } else if (!split) {
             EXPECT_TRUE(Read_Bytes(output) == expected.Image(options.fill, options.start, options.end)) << text;
         } else {
             ASSERT_EQ(outcome.report.placed.size(), regions.size());
@@ -188,7 +189,7 @@ TEST(Random_Extended, InputsAgreeWithTheReference) {
         }
         if (::testing::Test::HasFailure()) break;
         ++seen[Failure_Name(failure)];
-        if (options.split && regions.size() > 1) ++seen["several regions"];
+        if (split && regions.size() > 1) ++seen["several regions"];
         if (expected.bytes.size() > 0x10000) ++seen["over 64 KiB of data"];
     }
     for (const auto& [what, count] : seen) std::printf("%s: %d\n", what.c_str(), count);

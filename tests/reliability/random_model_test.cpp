@@ -150,8 +150,8 @@ TEST_P(Random_Model, ThousandInputsAgreeWithTheReference) {
     const auto output = folder.Name(u8"image.bin");
     Input_Maker maker(20261222u);
     std::map<std::string, int> seen;
-    Convert_Options options;
-    options.skip_invalid = skip_invalid;
+    Conversion_Settings options;
+    options.invalid_records = skip_invalid ? Invalid_Records::skip : Invalid_Records::fail;
 
     for (int run = 0; run < 1000; ++run) {
         Remove_Everything_In(folder.Path());
@@ -172,11 +172,11 @@ TEST_P(Random_Model, ThousandInputsAgreeWithTheReference) {
         SCOPED_TRACE("run " + std::to_string(run) + ", input:\n" + text);
         EXPECT_EQ(lines_read, expected.lines_read);
         EXPECT_EQ(outcome.result, expected.failure == Convert_Failure::none);
-        EXPECT_EQ(Failure_Name(outcome.report.failure), std::string(Failure_Name(expected.failure)));
-        EXPECT_EQ(outcome.report.line, expected.line);
-        EXPECT_EQ(outcome.report.address, expected.address);
-        EXPECT_EQ(outcome.report.record_base, expected.record_base);
-        EXPECT_EQ(outcome.report.image_base, expected.image_base);
+        EXPECT_EQ(Failure_Name(outcome.report.failure.kind), std::string(Failure_Name(expected.failure)));
+        EXPECT_EQ(outcome.report.failure.line, expected.line);
+        EXPECT_EQ(outcome.report.failure.address, expected.address);
+        EXPECT_EQ(outcome.report.failure.record_base, expected.record_base);
+        EXPECT_EQ(outcome.report.failure.image_base, expected.image_base);
         // A failure leaves what was there before, and no backup.
         const bool converted = expected.failure == Convert_Failure::none;
         const auto image = Read_Bytes(output);
@@ -255,9 +255,9 @@ TEST(Random_Model, LinesAcrossTheReadBlocksEdge) {
             const auto outcome = Convert(input, output);
             ASSERT_EQ(expected.failure, Convert_Failure::conflicting_data);
             EXPECT_FALSE(outcome.result);
-            EXPECT_EQ(Failure_Name(outcome.report.failure), std::string(Failure_Name(expected.failure)));
-            EXPECT_EQ(outcome.report.line, 4u);
-            EXPECT_EQ(outcome.report.address, 3u);
+            EXPECT_EQ(Failure_Name(outcome.report.failure.kind), std::string(Failure_Name(expected.failure)));
+            EXPECT_EQ(outcome.report.failure.line, 4u);
+            EXPECT_EQ(outcome.report.failure.address, 3u);
             EXPECT_FALSE(Read_Bytes(output));
         }
     }
@@ -283,7 +283,7 @@ TEST(Random_Model, LongLines) {
         Write_Bytes(input, texts[i]);
         const auto expected = Model(texts[i]);
         const auto outcome = Convert(input, output);
-        EXPECT_TRUE(outcome.result) << Describe(outcome.report);
+        EXPECT_TRUE(outcome.result) << Describe(outcome.report.failure);
         EXPECT_EQ(Read_Bytes(output), expected.image);
         EXPECT_GE(expected.image.size(), 0x12u);
     }

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "Convert_Report.h"
+#include "Failure.h"
 
 namespace Reference_Model {
 

@@ -1,4 +1,4 @@
-#include "Convert_Report.h"
+#include "Messages.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -52,18 +52,19 @@ std::string Size_Text(std::uint64_t bytes) {
 
 constexpr std::size_t kRegionsListed = 10;
 
-std::string Too_Large(const Convert_Report& report) {
-    std::string text = (report.split ? "a region's image would be " : "the image would be ") +
-                       Size_Text(report.image_size) + ", more than --max-size allows, " +
-                       Size_Text(report.size_limit) + "; the data lie in " + std::to_string(report.regions.size()) +
-                       (report.regions.size() == 1 ? " region:" : " regions:");
-    for (std::size_t i = 0; i < report.regions.size() && i < kRegionsListed; ++i) {
-        const auto& region = report.regions[i];
+std::string Too_Large(const Conversion_Failure& failure, const Said& said) {
+    static const std::vector<Image_Region> kNone;
+    const auto& regions = said.regions ? *said.regions : kNone;
+    std::string text = (said.split ? "a region's image would be " : "the image would be ") + Size_Text(failure.count) +
+                       ", more than --max-size allows, " + Size_Text(said.size_limit) + "; the data lie in " +
+                       std::to_string(regions.size()) + (regions.size() == 1 ? " region:" : " regions:");
+    for (std::size_t i = 0; i < regions.size() && i < kRegionsListed; ++i) {
+        const auto& region = regions[i];
         text += "\n  " + Range(region.span) + "  " + Size_Text(region.span.Size());
     }
-    if (report.regions.size() > kRegionsListed)
-        text += "\n  \u2026 and " + std::to_string(report.regions.size() - kRegionsListed) + " more";
-    text += report.split || report.regions.size() < 2
+    if (regions.size() > kRegionsListed)
+        text += "\n  \u2026 and " + std::to_string(regions.size() - kRegionsListed) + " more";
+    text += said.split || regions.size() < 2
                 ? "\nchoose a stretch with --start and --end, or raise --max-size"
                 : "\nwrite one image a region with --split, or choose a stretch with --start and --end";
     return text;
@@ -79,11 +80,11 @@ std::string Grouped(std::uint64_t value) {
 }
 
 // "--start/--end leave out all 4,096 data bytes (the data lie at 0x0000–0x0FFF)".
-std::string Nothing_In_Span(const Convert_Report& report) {
-    const char* format = report.extended ? "0x%08llX" : "0x%04llX";
-    return "--start/--end leave out all " + Grouped(report.left_out) +
-           (report.left_out == 1 ? " data byte (the data lie at " : " data bytes (the data lie at ") +
-           Hex(format, report.data_span.start) + "\u2013" + Hex(format, report.data_span.end - 1) + ")";
+std::string Nothing_In_Span(const Conversion_Failure& failure, const Said& said) {
+    const char* format = said.extended ? "0x%08llX" : "0x%04llX";
+    return "--start/--end leave out all " + Grouped(failure.count) +
+           (failure.count == 1 ? " data byte (the data lie at " : " data bytes (the data lie at ") +
+           Hex(format, failure.data.start) + "\u2013" + Hex(format, failure.data.end - 1) + ")";
 }
 
 // A character that is no digit, as a person can see it in a message.
@@ -95,8 +96,8 @@ std::string Shown(std::u8string_view character) {
 }
 
 // What went wrong, without the file it concerns or the system's reason.
-std::string Reason(const Convert_Report& report) {
-    switch (report.failure) {
+std::string Reason(const Conversion_Failure& report, const Said& said) {
+    switch (report.kind) {
         case Convert_Failure::none: return "converted";
         case Convert_Failure::input_unreadable:
             return report.error == std::errc::invalid_argument ? "neither a file nor a pipe" : "cannot open";
@@ -118,15 +119,15 @@ std::string Reason(const Convert_Report& report) {
             return "data at " + Hex("0x%llX", report.address) + " lies under extended address " +
                    Hex("0x%llX", report.record_base) + ", the image's under " + Hex("0x%llX", report.image_base);
         case Convert_Failure::no_records:
-            return "not an Intel HEX file: no valid record in " + std::to_string(report.lines_read) +
-                   (report.lines_read == 1 ? " line" : " lines");
+            return "not an Intel HEX file: no valid record in " + std::to_string(report.count) +
+                   (report.count == 1 ? " line" : " lines");
         case Convert_Failure::write_failed: return "cannot write";
         case Convert_Failure::place_failed: return "cannot put the finished image under this name";
         case Convert_Failure::sync_failed: return "the image is in place, but its folder could not be synced";
         case Convert_Failure::undo_failed: return "cannot take the new image back";
         case Convert_Failure::empty_input: return "the input is empty";
-        case Convert_Failure::image_too_large: return Too_Large(report);
-        case Convert_Failure::nothing_in_span: return Nothing_In_Span(report);
+        case Convert_Failure::image_too_large: return Too_Large(report, said);
+        case Convert_Failure::nothing_in_span: return Nothing_In_Span(report, said);
         case Convert_Failure::out_of_memory: return "out of memory";
         case Convert_Failure::internal_error: return "internal error";
     }
@@ -135,13 +136,13 @@ std::string Reason(const Convert_Report& report) {
 
 }  // namespace
 
-std::string Describe(const Convert_Report& report, const Report_Names& names) {
+std::string Describe(const Conversion_Failure& report, const Said& said) {
     std::string text;
-    const Subject subject = Subject_Of(report.failure);
-    const bool named = !names.input.empty() || !names.output.empty();
+    const Subject subject = Subject_Of(report.kind);
+    const bool named = !said.input.empty() || !said.output.empty();
     if (named) {
-        const auto output = report.output.empty() ? names.output : std::u8string_view(report.output);
-        const auto name = subject == Subject::input                          ? names.input
+        const auto output = report.file.empty() ? said.output : std::u8string_view(report.file);
+        const auto name = subject == Subject::input                          ? said.input
                           : subject == Subject::backup && !report.backup.empty() ? std::u8string_view(report.backup)
                                                                                  : output;
         text = Text(name);
@@ -150,32 +151,32 @@ std::string Describe(const Convert_Report& report, const Report_Names& names) {
     } else if (report.line != 0) {
         text = "line " + std::to_string(report.line) + ": ";
     }
-    text += Reason(report);
+    text += Reason(report, said);
     // A name too long says all there is; the system's words would repeat it.
     const bool system_reason = report.error && report.error != std::errc::invalid_argument &&
-                               !(report.failure == Convert_Failure::backup_failed &&
+                               !(report.kind == Convert_Failure::backup_failed &&
                                  report.error == std::errc::filename_too_long);
     if (system_reason) text += ": " + report.error.message();
-    if (report.failure == Convert_Failure::sync_failed && !report.backup.empty())
+    if (report.kind == Convert_Failure::sync_failed && !report.backup.empty())
         text += "; the earlier image is in " + Text(report.backup);
-    if (report.failure == Convert_Failure::place_failed && !report.backup.empty())
+    if (report.kind == Convert_Failure::place_failed && !report.backup.empty())
         text += report.moved_to_backup
                     ? "; the earlier image is in " + Text(report.backup)
                     : "; the earlier image also has the name " + Text(report.backup) + ", which could not be removed";
-    if (!report.placed.empty()) {
+    if (said.placed && !said.placed->empty()) {
         text += "; these images could not be taken back and are in place:";
-        for (std::size_t i = 0; i < report.placed.size(); ++i) text += (i ? ", " : " ") + Text(report.placed[i]);
+        for (std::size_t i = 0; i < said.placed->size(); ++i) text += (i ? ", " : " ") + Text((*said.placed)[i]);
     }
     return text;
 }
 
-std::string Describe_Left_Out(const Convert_Report& report) {
-    if (report.left_out == 0) return {};
-    return std::to_string(report.left_out) + (report.left_out == 1 ? " data byte outside " : " data bytes outside ") +
-           Range(report.cropped_to) + (report.left_out == 1 ? " was left out" : " were left out");
+std::string Describe_Left_Out(const Conversion_Result& result) {
+    if (result.left_out == 0) return {};
+    return std::to_string(result.left_out) + (result.left_out == 1 ? " data byte outside " : " data bytes outside ") +
+           Range(result.span) + (result.left_out == 1 ? " was left out" : " were left out");
 }
 
-std::string Describe_Invalid_Lines(const Convert_Report& report) {
+std::string Describe_Invalid_Lines(const Line_Counts& report) {
     if (report.invalid_lines == 0) return {};
     std::string text = std::to_string(report.invalid_lines) +
                        (report.invalid_lines == 1 ? " line was not a valid record and was left out: "
@@ -203,30 +204,3 @@ std::string Describe_Record_Fault(const Record_Fault& fault) {
     return "not a valid record";
 }
 
-const char* Failure_Name(Convert_Failure failure) {
-    switch (failure) {
-        case Convert_Failure::none: return "none";
-        case Convert_Failure::input_unreadable: return "input_unreadable";
-        case Convert_Failure::same_file: return "same_file";
-        case Convert_Failure::backup_failed: return "backup_failed";
-        case Convert_Failure::backup_names_taken: return "backup_names_taken";
-        case Convert_Failure::output_unwritable: return "output_unwritable";
-        case Convert_Failure::read_failed: return "read_failed";
-        case Convert_Failure::input_changed: return "input_changed";
-        case Convert_Failure::library_unavailable: return "library_unavailable";
-        case Convert_Failure::invalid_record: return "invalid_record";
-        case Convert_Failure::conflicting_data: return "conflicting_data";
-        case Convert_Failure::segment_mismatch: return "segment_mismatch";
-        case Convert_Failure::no_records: return "no_records";
-        case Convert_Failure::write_failed: return "write_failed";
-        case Convert_Failure::place_failed: return "place_failed";
-        case Convert_Failure::sync_failed: return "sync_failed";
-        case Convert_Failure::undo_failed: return "undo_failed";
-        case Convert_Failure::empty_input: return "empty_input";
-        case Convert_Failure::image_too_large: return "image_too_large";
-        case Convert_Failure::nothing_in_span: return "nothing_in_span";
-        case Convert_Failure::out_of_memory: return "out_of_memory";
-        case Convert_Failure::internal_error: return "internal_error";
-    }
-    return "unknown";
-}

@@ -1,0 +1,73 @@
+// Why a conversion failed, as a small value: the kind, where (the line, the
+// address), the system's error code and the file concerned. The window
+// turns any failure into its one message; tarvoss-cli words it (cli/).
+#ifndef TARVOSS_FAILURE_H
+#define TARVOSS_FAILURE_H
+
+#include <cstdint>
+#include <string>
+#include <system_error>
+
+#include "Image_Span.h"
+#include "Record_Fault.h"
+
+enum class Convert_Failure {
+    none,                 // the image was written
+    input_unreadable,     // the input could not be opened, or is neither a file nor a pipe
+    same_file,            // input and output name one file; nothing was touched
+    backup_failed,        // the existing image could not be moved aside; it was left as it was
+    backup_names_taken,   // every backup name drawn was taken; the image was left as it was
+    output_unwritable,    // the image could not be created
+    read_failed,          // reading the input failed at the line given
+    input_changed,        // the input was cut short or grew while it was read
+    library_unavailable,  // Plemondra could not be loaded, or lacks a function, at the line given
+    invalid_record,       // the line given begins with ":" but is no valid record; fault says why
+    conflicting_data,     // the record at the line given disagrees with earlier data at the address given
+    segment_mismatch,     // the record at the line given has data under another extended address than the image's
+    no_records,           // the input has bytes but not a single valid record: no Intel HEX file
+    write_failed,         // the image could not be written or synced; nothing was placed
+    place_failed,         // the finished image could not take the output's name; nothing was changed
+    sync_failed,          // the image took its name, but its folder could not be synced
+    undo_failed,          // an image placed could not be taken back after another failed
+    empty_input,          // the input has no bytes, so no progress can be computed
+    image_too_large,      // an image would be larger than the limit; nothing was written
+    nothing_in_span,      // the start and end leave out every data byte; nothing was written
+    out_of_memory,        // memory ran out
+    internal_error,       // an unexpected exception; nothing was placed
+};
+
+struct Conversion_Failure {
+    Convert_Failure kind = Convert_Failure::none;
+    std::uint64_t line = 0;     // 1-based input line, where one applies
+    std::uint64_t address = 0;  // conflicting data: the image address; a segment mismatch: the record's 32-bit address
+    // A segment mismatch: the extended address of the record and that of the image.
+    std::uint32_t record_base = 0;
+    std::uint32_t image_base = 0;
+    std::error_code error{};  // the system's reason, where it gave one
+    // The file a failure concerns when it is not the input or the output as
+    // named (one region's image), and the backup name involved: the one that
+    // failed, or where the earlier image is (only there, when moved_to_backup).
+    std::u8string file{};
+    std::u8string backup{};
+    bool moved_to_backup = false;
+    Record_Fault fault{};     // a record that cannot be read: why
+    std::string detail{};     // Plemondra not loaded: the library's file and the system's reason
+    // No records: the lines the input has. Too large: the image's size.
+    // Nothing in the span: the data bytes there are.
+    std::uint64_t count = 0;
+    Image_Span data{};  // nothing in the span: from the lowest data byte to after the highest
+
+    explicit operator bool() const { return kind != Convert_Failure::none; }
+};
+
+inline Conversion_Failure Failed(Convert_Failure kind, std::error_code error = {}) {
+    Conversion_Failure failure;
+    failure.kind = kind;
+    failure.error = error;
+    return failure;
+}
+
+// The kind's name as the code spells it: "segment_mismatch".
+const char* Failure_Name(Convert_Failure kind);
+
+#endif

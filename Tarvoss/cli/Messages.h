@@ -1,0 +1,45 @@
+// tarvoss-cli's words for what a conversion did and why it failed, with
+// the names of its files and options.
+#ifndef TARVOSS_CLI_MESSAGES_H
+#define TARVOSS_CLI_MESSAGES_H
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "Conversion.h"
+#include "Failure.h"
+#include "Image_Span.h"
+#include "Record_Fault.h"
+#include "Record_Loop.h"
+
+// What the command line knows beside the failure: the input and the output
+// as the user named them, and for the messages that need them the size
+// limit and the mode, the data's regions, the images left in place.
+struct Said {
+    std::u8string_view input{};
+    std::u8string_view output{};
+    std::uint64_t size_limit = 0;
+    bool split = false;
+    bool extended = false;
+    const std::vector<Image_Region>* regions = nullptr;
+    const std::vector<std::u8string>* placed = nullptr;
+};
+
+// One line for a person. Without names: "line 12: conflicting data at
+// 0x0210". With them, the file the failure concerns first:
+// "app.hex:12: conflicting data at 0x0210", "out/x.bin: cannot create:
+// Permission denied".
+std::string Describe(const Conversion_Failure& failure, const Said& said = {});
+
+// "3 lines were not valid records and were left out: 12, 40, 41"; empty when there were none.
+std::string Describe_Invalid_Lines(const Line_Counts& lines);
+
+// "12 data bytes outside [0x08000000, 0x08010000) were left out"; empty when none were.
+std::string Describe_Left_Out(const Conversion_Result& result);
+
+// "not a valid record: checksum 3C, the record's bytes give 3D", "a record indented with a tab".
+std::string Describe_Record_Fault(const Record_Fault& fault);
+
+#endif
