@@ -20,7 +20,7 @@ work=$(cd "$work" && pwd)
 case "$bin$work" in *[[:space:]]*) echo "baseline.sh: no spaces in $bin or $work, please" >&2; exit 1 ;; esac
 
 current=$bin/tarvoss-cli
-make_input=$bin/tarvoss-bench-input
+make_input=$bin/tarvoss-test-input
 for tool in "$current" "$make_input"; do
     [ -x "$tool" ] || { echo "baseline.sh: $tool is missing; build with -DTARVOSS_BENCH=ON" >&2; exit 1; }
 done

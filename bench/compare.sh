@@ -18,7 +18,7 @@ work=$(cd "$work" && pwd)
 case "$bin$work" in *[[:space:]]*) echo "compare.sh: no spaces in $bin or $work, please" >&2; exit 1 ;; esac
 
 tarvoss=$bin/tarvoss-cli
-make_input=$bin/tarvoss-bench-input
+make_input=$bin/tarvoss-test-input
 for tool in "$tarvoss" "$make_input"; do
     [ -x "$tool" ] || { echo "compare.sh: $tool is missing; build with -DTARVOSS_BENCH=ON" >&2; exit 1; }
 done

@@ -16,7 +16,7 @@ mkdir -p "$work"
 work=$(cd "$work" && pwd)
 case "$bin$work" in *[[:space:]]*) echo "extended.sh: no spaces in $bin or $work, please" >&2; exit 1 ;; esac
 tarvoss=$bin/tarvoss-cli
-make_input=$bin/tarvoss-bench-input
+make_input=$bin/tarvoss-test-input
 for tool in "$tarvoss" "$make_input" objcopy srec_cat hyperfine valgrind /usr/bin/time; do
     command -v "$tool" >/dev/null || { echo "extended.sh: $tool is missing" >&2; exit 1; }
 done

@@ -13,7 +13,7 @@ commit=${1:?usage: bench/same_as.sh COMMIT [BIN_DIR [CORPUS [GENERATED]]]}
 bin=$(cd "${2:-$root/build/bin}" && pwd)
 corpus=${3:-$root/../shared/corpus/real}
 generated=${4:-1000}
-current=$bin/tarvoss-cli make_input=$bin/tarvoss-bench-input
+current=$bin/tarvoss-cli make_input=$bin/tarvoss-test-input
 for tool in "$current" "$make_input"; do [ -x "$tool" ] || { echo "same_as.sh: $tool is missing" >&2; exit 1; }; done
 
 sha=$(git -C "$root" rev-parse --verify --quiet "$commit^{commit}") || { echo "same_as.sh: no commit $commit" >&2; exit 1; }

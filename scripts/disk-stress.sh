@@ -7,7 +7,7 @@
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cli=$root/build/bin/tarvoss-cli
-make_input=$root/build/bin/tarvoss-bench-input
+make_input=$root/build/bin/tarvoss-test-input
 rounds=${1:-100} trials=${2:-400}
 for tool in "$cli" "$make_input"; do [ -x "$tool" ] || { echo "disk-stress.sh: build first (make build)" >&2; exit 1; }; done
 work=$(mktemp -d)

@@ -13,15 +13,15 @@ runs=${1:-5}
 
 scripts/install-deps.sh build window win32
 cmake --preset linux >/dev/null
-cmake --build --preset linux >/dev/null
+cmake --build --preset linux --target all window_timing >/dev/null
 cmake --preset win32-mingw >/dev/null
-cmake --build --preset win32-mingw >/dev/null
+cmake --build --preset win32-mingw --target all tarvoss_window_timing >/dev/null
 
 timing=$(mktemp -d "${TMPDIR:-/tmp}/tarvoss-timing.XXXXXX")
 trap 'rm -rf "$timing"' EXIT
 # The benchmarks' own input: a 64 KiB image in 16-byte records, then
 # extended-address records that change nothing, up to 20 MB.
-build/bin/tarvoss-bench-input padded 20000000 "$timing/bench.hex"
+build/bin/tarvoss-test-input padded 20000000 "$timing/bench.hex"
 
 measure() {
     # Linux: tarvoss-cli by the shell's clock, the window by its own.

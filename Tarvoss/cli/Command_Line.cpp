@@ -107,20 +107,28 @@ void Take_Names(const std::vector<std::string>& names, bool info, Command_Line& 
     }
 }
 
+// "/?" before any "--": the Windows console's own way to ask; no Windows
+// file can be named so.
+bool Asks_For_Help_As_Windows_Does(const std::vector<std::string>& arguments) {
+#if defined(_WIN32)
+    for (const auto& argument : arguments) {
+        if (argument == "--") break;
+        if (argument == "/?") return true;
+    }
+#else
+    (void)arguments;
+#endif
+    return false;
+}
+
 }  // namespace
 
 Command_Line Parse_Command_Line(const std::vector<std::string>& arguments) {
     Command_Line command;
-#if defined(_WIN32)
-    // The console's own way to ask; no Windows file can be named so.
-    for (const auto& argument : arguments) {
-        if (argument == "--") break;
-        if (argument == "/?") {
-            command.action = Command_Line::Action::help;
-            return command;
-        }
+    if (Asks_For_Help_As_Windows_Does(arguments)) {
+        command.action = Command_Line::Action::help;
+        return command;
     }
-#endif
     // getopt_long wants argv as main has it, and starts afresh at optind 0.
     // It moves the names behind the options (unless POSIXLY_CORRECT says
     // otherwise), so they are read back from argv, not from the words.

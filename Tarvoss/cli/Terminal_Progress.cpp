@@ -1,6 +1,6 @@
 #include "Terminal_Progress.h"
 
-#include <algorithm>
+#include "Shown_Percent.h"
 
 #if defined(_WIN32)
 #include <io.h>
@@ -27,8 +27,8 @@ void Terminal_Progress::Set_Visible(bool visible) {
 
 void Terminal_Progress::Set_Value(float value) {
     if (!shown_) return;
-    // Above 100 (an input without an end-of-file record) shows as full.
-    const int percent = static_cast<int>(std::clamp(value, 0.0f, 100.0f));
+    // The windows' rule: the bar and they show the same figure.
+    const int percent = Shown_Percent(value);
     if (percent == percent_) return;
     percent_ = percent;
     if (visible_) Draw(percent);

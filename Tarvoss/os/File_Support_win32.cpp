@@ -9,6 +9,8 @@
 #include <io.h>
 #include <string>
 
+#include "File_Identity_win32.h"
+
 namespace File_Support {
 
 File Open(const std::filesystem::path& path, const char* mode) {
@@ -48,36 +50,18 @@ std::optional<std::uint64_t> Position(std::FILE* input) {
     return static_cast<std::uint64_t>(position);
 }
 
-namespace {
-
-// Opened for nothing but its identity, sharing everything: a conversion
-// beside this one may replace the file meanwhile.
-bool Identity_Of(const std::filesystem::path& path, BY_HANDLE_FILE_INFORMATION& identity) {
-    const HANDLE file = CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return false;
-    const bool known = GetFileInformationByHandle(file, &identity);
-    CloseHandle(file);
-    return known;
-}
-
-}  // namespace
-
 bool Is_Standard_Output(const std::filesystem::path& name) {
     BY_HANDLE_FILE_INFORMATION output{};
     BY_HANDLE_FILE_INFORMATION named{};
     const HANDLE handle = GetStdHandle(STD_OUTPUT_HANDLE);
     return handle != INVALID_HANDLE_VALUE && handle != nullptr && GetFileInformationByHandle(handle, &output) &&
-           Identity_Of(name, named) && output.dwVolumeSerialNumber == named.dwVolumeSerialNumber &&
-           output.nFileIndexHigh == named.nFileIndexHigh && output.nFileIndexLow == named.nFileIndexLow;
+           File_Identity::Of(name, named) && File_Identity::Same(output, named);
 }
 
 bool Same_File(const std::filesystem::path& a, const std::filesystem::path& b) {
     BY_HANDLE_FILE_INFORMATION first{};
     BY_HANDLE_FILE_INFORMATION second{};
-    return Identity_Of(a, first) && Identity_Of(b, second) &&
-           first.dwVolumeSerialNumber == second.dwVolumeSerialNumber &&
-           first.nFileIndexHigh == second.nFileIndexHigh && first.nFileIndexLow == second.nFileIndexLow;
+    return File_Identity::Of(a, first) && File_Identity::Of(b, second) && File_Identity::Same(first, second);
 }
 
 std::error_code Last_Error() { return {static_cast<int>(GetLastError()), std::system_category()}; }

@@ -21,7 +21,14 @@ public:
     Native_File() = default;
     ~Native_File() { Close(); }
     Native_File(Native_File&& other) noexcept : value_(other.Release()), owned_(other.owned_) {}
-    Native_File& operator=(Native_File&& other) noexcept;
+    Native_File& operator=(Native_File&& other) noexcept {
+        if (this != &other) {
+            Close();
+            owned_ = other.owned_;
+            value_ = other.Release();
+        }
+        return *this;
+    }
     Native_File(const Native_File&) = delete;
     Native_File& operator=(const Native_File&) = delete;
 

@@ -47,15 +47,6 @@ std::optional<int> Own_Descriptor(const std::string& path) {
 
 }  // namespace
 
-Native_File& Native_File::operator=(Native_File&& other) noexcept {
-    if (this != &other) {
-        Close();
-        owned_ = other.owned_;
-        value_ = other.Release();
-    }
-    return *this;
-}
-
 std::error_code Native_File::Close() {
     if (value_ == kNone) return {};
     const int descriptor = static_cast<int>(std::exchange(value_, kNone));

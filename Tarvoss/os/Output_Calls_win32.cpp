@@ -9,6 +9,8 @@
 #include <string>
 #include <utility>
 
+#include "File_Identity_win32.h"
+
 namespace Output_Calls {
 
 namespace {
@@ -33,26 +35,7 @@ bool Is_Device(const std::filesystem::path& name) {
            stem[3] <= L'9';
 }
 
-// Opened for nothing but its identity, sharing everything.
-bool Identity(const std::filesystem::path& path, BY_HANDLE_FILE_INFORMATION& identity) {
-    const HANDLE opened = CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                      OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    if (opened == INVALID_HANDLE_VALUE) return false;
-    const bool known = GetFileInformationByHandle(opened, &identity);
-    CloseHandle(opened);
-    return known;
-}
-
 }  // namespace
-
-Native_File& Native_File::operator=(Native_File&& other) noexcept {
-    if (this != &other) {
-        Close();
-        owned_ = other.owned_;
-        value_ = other.Release();
-    }
-    return *this;
-}
 
 std::error_code Native_File::Close() {
     if (value_ == kNone) return {};
@@ -120,7 +103,7 @@ std::error_code Sync_And_Close(Native_File& file, bool sync) {
 
 std::uint64_t Identity_Of(const std::filesystem::path& path) {
     BY_HANDLE_FILE_INFORMATION identity{};
-    if (!Identity(path, identity)) return 0;
+    if (!File_Identity::Of(path, identity)) return 0;
     return (std::uint64_t{identity.nFileIndexHigh} << 32) | identity.nFileIndexLow;
 }
 
@@ -191,7 +174,7 @@ Placing_Lock::Placing_Lock(const std::filesystem::path& target) {
     if (folder.empty()) folder = L".";
     BY_HANDLE_FILE_INFORMATION identity{};
     wchar_t name[64];
-    if (Identity(folder, identity)) {
+    if (File_Identity::Of(folder, identity)) {
         swprintf(name, 64, L"Local\\Tarvoss.folder.%08lX.%08lX%08lX", identity.dwVolumeSerialNumber,
                  identity.nFileIndexHigh, identity.nFileIndexLow);
     } else {

@@ -32,16 +32,10 @@ listing() {
     done)
 }
 
-# An Intel HEX file of a whole 64 KiB image whose bytes are (SEED + k * 7) mod 256.
-hex_image() {  # seed
-    awk -v seed="$1" 'BEGIN {
-        for (address = 0; address < 65536; address += 16) {
-            line = sprintf(":10%04X00", address); sum = 16 + int(address / 256) + address % 256
-            for (k = 0; k < 16; k++) { b = (seed + (address + k) * 7) % 256; line = line sprintf("%02X", b); sum += b }
-            printf "%s%02X\r\n", line, (256 - sum % 256) % 256
-        }
-        print ":00000001FF\r"
-    }'
+# The whole 64 KiB image of a seed as an Intel HEX file: tests/support's
+# fixture, through tarvoss-test-input (the suite sets make_input).
+hex_image() {  # seed file
+    "$make_input" seeded "$1" "$2" || fail "cannot write the fixture $2"
 }
 
 finish() {  # suite name

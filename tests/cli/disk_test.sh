@@ -3,13 +3,13 @@
 # too long for a backup, a read-only earlier image, a split whose placing
 # fails half-way (a real permission refusal, as an ordinary user), and
 # conversions to one file through several spellings of its folder at once.
-# usage: disk_test.sh TARVOSS_CLI
+# usage: disk_test.sh TARVOSS_CLI TARVOSS_TEST_INPUT
 set -uo pipefail
-cli=$(realpath "$1")
+cli=$(realpath "$1") make_input=$(realpath "$2")
 source "$(dirname "$0")/checks.sh"
 cd "$work" || exit 1
 
-for seed in 1 2 3 4 5 6; do hex_image "$seed" >"in$seed.hex"; done
+for seed in 1 2 3 4 5 6; do hex_image "$seed" "in$seed.hex"; done
 mkdir ref
 for seed in 1 2 3 4 5 6; do "$cli" -q "in$seed.hex" "ref/$seed.bin" || fail "reference image $seed"; done
 

@@ -2,11 +2,12 @@
 # What tarvoss-cli leaves under the output's name when it fails, is
 # interrupted or runs beside other conversions to the same name, and how
 # it writes through links, devices, pipes and its own standard output.
+# usage: output_test.sh TARVOSS_CLI TARVOSS_TEST_INPUT
 set -uo pipefail
-cli=$(realpath "$1")
+cli=$(realpath "$1") make_input=$(realpath "$2")
 source "$(dirname "$0")/checks.sh"
 
-for seed in 1 2 3 4 5 6 7 8; do hex_image "$seed" >"$work/in$seed.hex"; done
+for seed in 1 2 3 4 5 6 7 8; do hex_image "$seed" "$work/in$seed.hex"; done
 mkdir "$work/ref"
 for seed in 1 2 3 4 5 6 7 8; do "$cli" -q "$work/in$seed.hex" "$work/ref/$seed.bin" || fail "reference image $seed"; done
 

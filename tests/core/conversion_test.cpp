@@ -9,6 +9,7 @@
 #include "Conversion.h"
 #include "Fake_Progress.h"
 #include "First_Backup.h"
+#include "Hex_Fixture.h"
 #include "Messages.h"
 #include "Output_Name.h"
 #include "Region_Name.h"
@@ -259,14 +260,9 @@ TEST(Conversion, ASpanWithoutDataFails) {
 // writer's buffer; what follows it (fill, more data, the fill up to the
 // end) must still reach the file.
 TEST(Conversion, ImagesOf64KiBAndMoreWrittenWhole) {
-    std::string hex;
-    std::string expected;
-    for (unsigned address = 0; address < 0x10000; address += 16) {
-        Bytes data;
-        for (unsigned i = 0; i < 16; ++i) data.push_back(static_cast<std::uint8_t>((address + i) * 7));
-        hex += Record(address, 0, data) + "\n";
-        expected.append(data.begin(), data.end());
-    }
+    const Bytes whole = Hex_Fixture::Image_Bytes();
+    std::string hex = Hex_Fixture::Image_Records(whole);
+    std::string expected(whole.begin(), whole.end());
     hex += Linear(1) + "\n" + Record(0x10, 0, kB) + "\n" + kEof;
     expected += std::string(0x10, '\xFF') + "\xA0\xA1";
     Conversion_Settings options;

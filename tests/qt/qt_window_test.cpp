@@ -20,49 +20,32 @@
 #include <QTimer>
 #include <QTreeView>
 #include <QHeaderView>
+#include <cstdint>
 #include <fstream>
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
+#include "Hex_Fixture.h"
 #include "Main_Window.h"
 #include "Modal_Catcher.h"
 
 namespace {
 
-QString Hex_Pair(unsigned value) { return QStringLiteral("%1").arg(value & 0xFF, 2, 16, QLatin1Char('0')).toUpper(); }
-
-QByteArray Record(unsigned address, unsigned type, const QByteArray& data) {
-    unsigned sum = static_cast<unsigned>(data.size()) + (address >> 8) + (address & 0xFF) + type;
-    QString line = QLatin1Char(':') + Hex_Pair(static_cast<unsigned>(data.size())) + Hex_Pair(address >> 8) +
-                   Hex_Pair(address) + Hex_Pair(type);
-    for (const char byte : data) {
-        sum += static_cast<unsigned char>(byte);
-        line += Hex_Pair(static_cast<unsigned char>(byte));
-    }
-    line += Hex_Pair(0x100 - (sum & 0xFF)) + QStringLiteral("\r\n");
-    return line.toLatin1();
-}
-
-// A 64 KiB image in 16-byte records, padded with records that change
-// nothing, so that converting it takes some tens of milliseconds.
+// The benchmark input (tests/support's fixture): a 64 KiB image in 16-byte
+// records, padded with records that change nothing, so that converting it
+// takes some tens of milliseconds; and its image.
 struct Fixture {
     QByteArray hex;
     QByteArray image;
 };
 
-Fixture Long_Fixture(qsizetype padded_size) {
-    Fixture fixture;
-    for (unsigned address = 0; address < 0x10000; address += 16) {
-        QByteArray data;
-        for (unsigned i = 0; i < 16; ++i) data += static_cast<char>((address * 7 + i * 13) & 0xFF);
-        fixture.hex += Record(address, 0, data);
-        fixture.image += data;
-    }
-    const QByteArray padding = Record(0, 4, QByteArray(2, '\0'));
-    while (fixture.hex.size() + padding.size() < padded_size) fixture.hex += padding;
-    fixture.hex += Record(0, 1, {});
-    return fixture;
+Fixture Long_Fixture(std::size_t padded_size) {
+    const std::string hex = Hex_Fixture::Input(Hex_Fixture::Kind::padded, padded_size);
+    const std::vector<std::uint8_t> image = Hex_Fixture::Image_Bytes();
+    return {QByteArray(hex.data(), static_cast<qsizetype>(hex.size())),
+            QByteArray(reinterpret_cast<const char*>(image.data()), static_cast<qsizetype>(image.size()))};
 }
 
 bool Write(const QString& path, const QByteArray& bytes) {

@@ -1,5 +1,6 @@
 #include "Tarvoss_Session.h"
 
+#include "Hex_Fixture.h"
 #include "Record_Line.h"
 
 #include <cstdio>
@@ -35,25 +36,10 @@ void Write_Fixture(const std::wstring& hex_path) {
                              "\r\n" + Record(0, 1, {}) + "\r\n");
 }
 
-std::vector<unsigned char> Padded_Image() {
-    std::vector<unsigned char> image(0x10000);
-    for (unsigned address = 0; address < image.size(); ++address)
-        image[address] = static_cast<unsigned char>(((address & ~15u) * 7 + (address & 15u) * 13) & 0xFF);
-    return image;
-}
+std::vector<unsigned char> Padded_Image() { return Hex_Fixture::Image_Bytes(); }
 
 void Write_Padded_Input(const std::wstring& hex_path, std::size_t size) {
-    const std::vector<unsigned char> image = Padded_Image();
-    std::string text;
-    text.reserve(size);
-    for (std::size_t address = 0; address < image.size(); address += 16) {
-        const auto first = image.begin() + static_cast<std::ptrdiff_t>(address);
-        text += Record(static_cast<unsigned>(address), 0, std::vector<unsigned char>(first, first + 16)) + "\r\n";
-    }
-    const std::string padding = Record(0, 4, {0, 0}) + "\r\n";
-    const std::string end = Record(0, 1, {}) + "\r\n";
-    while (text.size() + padding.size() + end.size() <= size) text += padding;
-    Write_File(hex_path, text + end);
+    Write_File(hex_path, Hex_Fixture::Input(Hex_Fixture::Kind::padded, size));
 }
 
 int Screen_Dpi() {

@@ -34,8 +34,9 @@ void Make_Folder(const std::wstring& path);
 // A small image with a gap: AA BB at 0, 01 02 03 04 at 0x10.
 extern const std::vector<unsigned char> kImage;
 void Write_Fixture(const std::wstring& hex_path);
-// A 64 KiB image in 16-byte records, then extended-address records that
-// change nothing up to the size, then the end: the benchmark input.
+// The benchmark input (tests/support's fixture): a 64 KiB image in 16-byte
+// records, then extended-address records that change nothing up to the
+// size, then the end; and its image.
 void Write_Padded_Input(const std::wstring& hex_path, std::size_t size);
 std::vector<unsigned char> Padded_Image();
 

@@ -11,24 +11,14 @@
 #include <vector>
 
 #include "Driver_Support.h"
+#include "Hex_Fixture.h"
+#include "Tarvoss_Session.h"
 
 using namespace Driver;
 
 namespace {
 
 using Bytes = std::vector<unsigned char>;
-
-std::wstring Windows_Path(std::wstring path) {
-    std::replace(path.begin(), path.end(), L'/', L'\\');
-    while (path.size() > 3 && path.back() == L'\\') path.pop_back();
-    return path;
-}
-
-void Make_Folder(const std::wstring& path) {
-    for (std::size_t at = path.find(L'\\', 3); at != std::wstring::npos; at = path.find(L'\\', at + 1))
-        CreateDirectoryW(path.substr(0, at).c_str(), nullptr);
-    CreateDirectoryW(path.c_str(), nullptr);
-}
 
 std::vector<std::wstring> Names_In(const std::wstring& folder) {
     std::vector<std::wstring> names;
@@ -48,32 +38,8 @@ void Empty_Folder(const std::wstring& folder) {
     for (const auto& name : Names_In(folder)) DeleteFileW((folder + L"\\" + name).c_str());
 }
 
-// A whole 64 KiB image whose bytes are (seed + address * 7) mod 256, as
-// 16-byte records, and the image itself.
-Bytes Image(int seed) {
-    Bytes image(65536);
-    for (std::size_t address = 0; address < image.size(); ++address)
-        image[address] = static_cast<unsigned char>((static_cast<std::size_t>(seed) + address * 7) % 256);
-    return image;
-}
-
-std::string Hex_Of(const Bytes& image) {
-    std::string text;
-    char field[16];
-    for (std::size_t address = 0; address < image.size(); address += 16) {
-        unsigned sum = 16 + static_cast<unsigned>(address >> 8) + static_cast<unsigned>(address & 0xFF);
-        std::snprintf(field, sizeof field, ":10%04X00", static_cast<unsigned>(address));
-        text += field;
-        for (std::size_t k = 0; k < 16; ++k) {
-            std::snprintf(field, sizeof field, "%02X", image[address + k]);
-            text += field;
-            sum += image[address + k];
-        }
-        std::snprintf(field, sizeof field, "%02X\r\n", (256 - sum % 256) % 256);
-        text += field;
-    }
-    return text + ":00000001FF\r\n";
-}
+// A whole 64 KiB image of its own for each seed (tests/support's fixture).
+Bytes Image(int seed) { return Hex_Fixture::Image_Bytes(static_cast<std::uint32_t>(seed)); }
 
 PROCESS_INFORMATION Start(const std::wstring& exe, const std::wstring& arguments, const std::wstring& folder,
                           DWORD flags = 0, HANDLE input = nullptr) {
@@ -109,7 +75,7 @@ void Parallel(const std::wstring& cli, const std::wstring& work) {
     const std::wstring folder = work + L"\\parallel";
     Make_Folder(folder);
     std::vector<std::string> hex;
-    for (int seed = 1; seed <= 8; ++seed) hex.push_back(Hex_Of(Image(seed)));
+    for (int seed = 1; seed <= 8; ++seed) hex.push_back(Hex_Fixture::Hex_File(Image(seed)));
     for (const int jobs : {2, 8}) {
         for (int round = 1; round <= (jobs == 2 ? 12 : 5); ++round) {
             const std::wstring where = std::to_wstring(jobs) + L" at once, round " + std::to_wstring(round);
@@ -150,7 +116,7 @@ void Spellings(const std::wstring& cli, const std::wstring& work) {
     Check(GetFileAttributesW(L"Y:\\") != INVALID_FILE_ATTRIBUTES, L"no drive Y: for the spellings");
     constexpr int kAtOnce = 32;
     std::vector<std::string> hex;
-    for (int seed = 1; seed <= kAtOnce; ++seed) hex.push_back(Hex_Of(Image(seed)));
+    for (int seed = 1; seed <= kAtOnce; ++seed) hex.push_back(Hex_Fixture::Hex_File(Image(seed)));
     for (int round = 1; round <= 6; ++round) {
         const std::wstring where = L"round " + std::to_wstring(round);
         Empty_Folder(folder);
@@ -189,7 +155,7 @@ void Held(const std::wstring& cli, const std::wstring& work) {
                                 static_cast<DWORD>(FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE)}) {
         const std::wstring where = L"held with sharing " + std::to_wstring(sharing);
         Empty_Folder(folder);
-        Write_File(folder + L"\\in.hex", Hex_Of(Image(1)));
+        Write_File(folder + L"\\in.hex", Hex_Fixture::Hex_File(Image(1)));
         Write_File(folder + L"\\out.bin", old);
         for (int attempt = 0; attempt < 2; ++attempt) {
             const HANDLE holder = CreateFileW((folder + L"\\out.bin").c_str(), GENERIC_READ, sharing, nullptr,
@@ -226,7 +192,7 @@ void Read_Only(const std::wstring& cli, const std::wstring& work) {
     Make_Folder(folder);
     for (const auto& name : Names_In(folder)) SetFileAttributesW((folder + L"\\" + name).c_str(), FILE_ATTRIBUTE_NORMAL);
     Empty_Folder(folder);
-    Write_File(folder + L"\\in.hex", Hex_Of(Image(2)));
+    Write_File(folder + L"\\in.hex", Hex_Fixture::Hex_File(Image(2)));
     Write_File(folder + L"\\out.bin", "the earlier image");
     Check(SetFileAttributesW((folder + L"\\out.bin").c_str(), FILE_ATTRIBUTE_READONLY), L"cannot make it read-only");
     auto run = Start(cli, L"-q in.hex out.bin", folder);
@@ -278,7 +244,7 @@ void Interrupt(const std::wstring& cli, const std::wstring& work) {
     SetHandleInformation(write_end, HANDLE_FLAG_INHERIT, 0);
     auto run = Start(cli, L"-q - out.bin", folder, 0, read_end);
     CloseHandle(read_end);
-    const std::string text = Hex_Of(Image(1));
+    const std::string text = Hex_Fixture::Hex_File(Image(1));
     DWORD written = 0;
     Check(WriteFile(write_end, text.data(), static_cast<DWORD>(text.size() / 2), &written, nullptr),
           L"cannot feed the input");
@@ -298,10 +264,10 @@ void Interrupt(const std::wstring& cli, const std::wstring& work) {
 void Early_Interrupt(const std::wstring& cli, const std::wstring& work) {
     const std::wstring folder = work + L"\\early";
     Make_Folder(folder);
-    Write_File(folder + L"\\in.hex", Hex_Of(Image(1)));
+    Write_File(folder + L"\\in.hex", Hex_Fixture::Hex_File(Image(1)));
     for (const DWORD delay : {0u, 1u, 2u, 5u, 10u, 20u, 40u}) {
         Empty_Folder(folder);
-        Write_File(folder + L"\\in.hex", Hex_Of(Image(1)));
+        Write_File(folder + L"\\in.hex", Hex_Fixture::Hex_File(Image(1)));
         auto run = Start(cli, L"-q in.hex out.bin", folder, CREATE_SUSPENDED);
         ResumeThread(run.hThread);
         if (delay) Sleep(delay);

@@ -1,5 +1,7 @@
-// Writes one benchmark input, or with "binary" the image every tool must
-// make of it: tarvoss-bench-input KIND SIZE OUTPUT. The 32-bit kinds:
+// Writes one input of the fixtures that tests, comparisons and benchmarks
+// share, or with "binary" the image every tool must make of the benchmark
+// input: tarvoss-test-input KIND SIZE OUTPUT. "seeded" the whole 64 KiB
+// image of the seed SIZE, and "seeded-binary" that image. The 32-bit kinds:
 // "linear" SIZE bytes at 0x08000000 (and "linear-binary" its image), "one"
 // a single record there, "far" two bytes at 0 and two at 0xFFFFFFF0.
 // "random" a varied file for comparing two builds, SIZE its seed: records
@@ -76,6 +78,11 @@ std::optional<std::string> Content(std::string_view kind, std::size_t size) {
         const auto image = Hex_Fixture::Image_Bytes();
         return std::string(image.begin(), image.end());
     }
+    if (kind == "seeded") return Hex_Fixture::Hex_File(Hex_Fixture::Image_Bytes(static_cast<std::uint32_t>(size)));
+    if (kind == "seeded-binary") {
+        const auto image = Hex_Fixture::Image_Bytes(static_cast<std::uint32_t>(size));
+        return std::string(image.begin(), image.end());
+    }
     if (kind == "image") return Hex_Fixture::Input(Hex_Fixture::Kind::image, size);
     if (kind == "padded") return Hex_Fixture::Input(Hex_Fixture::Kind::padded, size);
     if (kind == "repeated") return Hex_Fixture::Input(Hex_Fixture::Kind::repeated, size);
@@ -101,12 +108,12 @@ std::optional<std::string> Content(std::string_view kind, std::size_t size) {
 int main(int argc, char** argv) {
     if (argc != 4) {
         std::fprintf(stderr,
-                     "usage: tarvoss-bench-input image|padded|repeated|binary|linear|linear-binary|one|far|random SIZE OUTPUT\n");
+                     "usage: tarvoss-test-input image|padded|repeated|binary|seeded|seeded-binary|linear|linear-binary|one|far|random SIZE OUTPUT\n");
         return 2;
     }
     const auto text = Content(argv[1], std::strtoull(argv[2], nullptr, 10));
     if (!text) {
-        std::fprintf(stderr, "tarvoss-bench-input: unknown kind %s\n", argv[1]);
+        std::fprintf(stderr, "tarvoss-test-input: unknown kind %s\n", argv[1]);
         return 2;
     }
     std::FILE* out = std::fopen(argv[3], "wb");

@@ -16,23 +16,26 @@ std::string Line(unsigned address, unsigned type, std::span<const std::uint8_t> 
 
 }  // namespace
 
-std::vector<std::uint8_t> Image_Bytes() {
-    std::mt19937 engine(8051);
+std::vector<std::uint8_t> Image_Bytes(std::uint32_t seed) {
+    std::mt19937 engine(seed);
     std::uniform_int_distribution<unsigned> byte(0, 255);
     std::vector<std::uint8_t> image(kImageSize);
     for (auto& b : image) b = static_cast<std::uint8_t>(byte(engine));
     return image;
 }
 
-std::string Image_Records(std::size_t record_size) {
-    const auto image = Image_Bytes();
+std::string Image_Records(std::span<const std::uint8_t> image, std::size_t record_size) {
     std::string text;
     for (std::size_t at = 0; at < image.size(); at += record_size) {
-        const auto data = std::span(image).subspan(at, std::min(record_size, image.size() - at));
+        const auto data = image.subspan(at, std::min(record_size, image.size() - at));
         text += Line(static_cast<unsigned>(at), 0, data);
     }
     return text;
 }
+
+std::string Image_Records(std::size_t record_size) { return Image_Records(Image_Bytes(), record_size); }
+
+std::string Hex_File(std::span<const std::uint8_t> image) { return Image_Records(image) + std::string(kEndOfFile); }
 
 std::string Input(Kind kind, std::size_t size) {
     const std::string image = Image_Records(16);

@@ -1,7 +1,7 @@
-// Intel HEX inputs for the benchmarks, made in memory: a 64 KiB image of
-// fixed pseudo-random bytes, and the three inputs built from it.
-#ifndef TARVOSS_BENCH_HEX_FIXTURE_H
-#define TARVOSS_BENCH_HEX_FIXTURE_H
+// The Intel HEX inputs that tests and benchmarks make in memory: a whole
+// 64 KiB image of pseudo-random bytes, and the inputs built from it.
+#ifndef TARVOSS_TESTS_SUPPORT_HEX_FIXTURE_H
+#define TARVOSS_TESTS_SUPPORT_HEX_FIXTURE_H
 
 #include <cstddef>
 #include <cstdint>
@@ -19,11 +19,20 @@ constexpr std::string_view kEndOfFile = ":00000001FF\r\n";
 // Extended linear address 0: accepted by every peer, passed over by the converter.
 constexpr std::string_view kExtendedAddressZero = ":020000040000FA\r\n";
 
-// The same bytes on every run, so inputs and outputs are comparable.
-std::vector<std::uint8_t> Image_Bytes();
+// The seed of the benchmarks' image.
+constexpr std::uint32_t kSeed = 8051;
 
-// The whole image as data records of record_size bytes, without an end-of-file record.
+// The same bytes for a seed on every run, so inputs and outputs are
+// comparable; another seed, another image.
+std::vector<std::uint8_t> Image_Bytes(std::uint32_t seed = kSeed);
+
+// The image as data records of record_size bytes from address 0 on, without
+// an end-of-file record.
+std::string Image_Records(std::span<const std::uint8_t> image, std::size_t record_size = 16);
 std::string Image_Records(std::size_t record_size);
+
+// The image in 16-byte records, then the end-of-file record.
+std::string Hex_File(std::span<const std::uint8_t> image);
 
 enum class Kind {
     image,     // the image in 16-byte records, then end of file
