@@ -39,16 +39,17 @@ private:
     // What one line comes to: a record handed on, a line passed over, the
     // end of the input, or a failure at it.
     enum class Step { go_on, end_of_file, failed };
-    Step Take_Line(std::u8string_view text, Record_Sink& sink, Conversion_Failure& failure);
+    Step Take_Line(std::uint64_t line, std::u8string_view text, Record_Sink& sink, Conversion_Failure& failure);
     // Read to its end: the input must not have changed, the last line counts once more.
-    Conversion_Failure After_The_Last_Line(const Line_Reader& reader, bool end_of_file_record);
+    Conversion_Failure After_The_Last_Line(const Line_Reader& reader, std::uint64_t line, std::uint64_t characters,
+                                           bool end_of_file_record);
     // Counts a line's characters and shows the share of the input's bytes
     // counted so far; false on 0 / 0 or n / 0. A stream has no size to
     // measure by and shows nothing.
     bool Count(std::uint64_t characters);
-    void Note_Invalid();
+    void Note_Invalid(std::uint64_t line);
     // A line meant as a record that is none: a failure unless such lines are skipped.
-    bool Note_Bad_Record(std::u8string_view text, Conversion_Failure& failure);
+    bool Note_Bad_Record(std::uint64_t line, std::u8string_view text, Conversion_Failure& failure);
 
     std::FILE* input_;
     const Input_Kind& kind_;
@@ -56,8 +57,6 @@ private:
     Line_Counts& counts_;
     Invalid_Records rule_;
     std::uint64_t total_ = 0;
-    std::uint64_t line_ = 0;
-    std::uint64_t characters_ = 0;
     bool any_record_ = false;
     Extended_Address extended_;
     std::vector<std::uint8_t> bytData_;
@@ -71,89 +70,94 @@ bool Record_Loop::Count(std::uint64_t characters) {
     return true;
 }
 
-void Record_Loop::Note_Invalid() {
-    if (counts_.invalid_lines++ < Line_Counts::kNamed) counts_.first_invalid_lines.push_back(line_);
+void Record_Loop::Note_Invalid(std::uint64_t line) {
+    if (counts_.invalid_lines++ < Line_Counts::kNamed) counts_.first_invalid_lines.push_back(line);
 }
 
-bool Record_Loop::Note_Bad_Record(std::u8string_view text, Conversion_Failure& failure) {
+bool Record_Loop::Note_Bad_Record(std::uint64_t line, std::u8string_view text, Conversion_Failure& failure) {
     const Record_Fault fault = Hex_Record_Fault(text);
     if (rule_ == Invalid_Records::fail) {
         // A record cut off by a file cut short while it was read: the change is the cause.
         if (kind_.kind == Input_Kind::Kind::file && File_Support::Kind_Of(input_).size != kind_.size) {
-            failure = Failed_At(Convert_Failure::input_changed, line_);
+            failure = Failed_At(Convert_Failure::input_changed, line);
             return false;
         }
-        failure = Failed_At(Convert_Failure::invalid_record, line_);
+        failure = Failed_At(Convert_Failure::invalid_record, line);
         failure.fault = fault;
         return false;
     }
-    if (counts_.bad_records++ < Line_Counts::kNamed) counts_.first_bad_records.push_back({line_, fault});
+    if (counts_.bad_records++ < Line_Counts::kNamed) counts_.first_bad_records.push_back({line, fault});
     return true;
 }
 
-Record_Loop::Step Record_Loop::Take_Line(std::u8string_view strLine, Record_Sink& sink, Conversion_Failure& failure) {
+Record_Loop::Step Record_Loop::Take_Line(std::uint64_t line, std::u8string_view strLine, Record_Sink& sink,
+                                                Conversion_Failure& failure) {
     // Blank lines are neither records nor counted.
     if (strLine.empty()) return Step::go_on;
     if (strLine.front() != u8':') {
-        if (Meant_As_Record(strLine) && !Note_Bad_Record(strLine, failure)) return Step::failed;
-        Note_Invalid();
+        if (Meant_As_Record(strLine) && !Note_Bad_Record(line, strLine, failure)) return Step::failed;
+        Note_Invalid(line);
         return Step::go_on;
     }
     std::int16_t intRecType = 0;
     std::int32_t lngAddress = 0;
     const Record_Verdict verdict = Hex_Record_Read(strLine, bytData_, intRecType, lngAddress);
     if (verdict == Record_Verdict::library_unavailable) {
-        failure = Failed_At(Convert_Failure::library_unavailable, line_);
+        failure = Failed_At(Convert_Failure::library_unavailable, line);
         failure.detail = API_Support::Last_Failure();
         return Step::failed;
     }
     if (verdict != Record_Verdict::valid) {
-        if (!Note_Bad_Record(strLine, failure)) return Step::failed;
-        Note_Invalid();
+        if (!Note_Bad_Record(line, strLine, failure)) return Step::failed;
+        Note_Invalid(line);
         return Step::go_on;
     }
     any_record_ = true;
     if (intRecType == kDataRecord) {
         const auto address = static_cast<std::uint16_t>(lngAddress & 0xFFFF);
-        return sink.Data(line_, extended_.Base(), address, bytData_, failure) ? Step::go_on : Step::failed;
+        return sink.Data(line, extended_.Base(), address, bytData_, failure) ? Step::go_on : Step::failed;
     }
     extended_.Note(intRecType, bytData_);
-    sink.Other(line_, intRecType, bytData_);
+    sink.Other(line, intRecType, bytData_);
     return intRecType == kEndOfFileRecord ? Step::end_of_file : Step::go_on;
 }
 
 Conversion_Failure Record_Loop::Run(Record_Sink& sink, Event_Pump& events) {
     Line_Reader reader(input_);
     Conversion_Failure failure;
+    // Locals, not members: they stay in registers across the sink's calls.
+    std::uint64_t line = 0;
+    std::uint64_t characters = 0;
     bool end_of_file_record = false;
     while (!reader.At_End()) {
         events.Let_Pending_Events_Run();
-        ++line_;
-        const std::u8string_view strLine = reader.Read_Line(characters_);
-        if (reader.Failed()) return Failed_At(Convert_Failure::read_failed, line_, File_Support::Last_Error());
-        const Step step = Take_Line(strLine, sink, failure);
+        ++line;
+        const std::u8string_view strLine = reader.Read_Line(characters);
+        if (reader.Failed()) return Failed_At(Convert_Failure::read_failed, line, File_Support::Last_Error());
+        const Step step = Take_Line(line, strLine, sink, failure);
         if (step == Step::failed) return failure;
         if (step == Step::end_of_file) {
             end_of_file_record = true;
             break;
         }
-        if (!Count(characters_)) return Failed_At(Convert_Failure::empty_input, line_);
+        if (!Count(characters)) return Failed_At(Convert_Failure::empty_input, line);
     }
-    return After_The_Last_Line(reader, end_of_file_record);
+    return After_The_Last_Line(reader, line, characters, end_of_file_record);
 }
 
-Conversion_Failure Record_Loop::After_The_Last_Line(const Line_Reader& reader, bool end_of_file_record) {
-    if (reader.Failed()) return Failed_At(Convert_Failure::read_failed, line_ + 1, File_Support::Last_Error());
+Conversion_Failure Record_Loop::After_The_Last_Line(const Line_Reader& reader, std::uint64_t line,
+                                                    std::uint64_t characters, bool end_of_file_record) {
+    if (reader.Failed()) return Failed_At(Convert_Failure::read_failed, line + 1, File_Support::Last_Error());
     if (!reader.Any_Bytes()) return Failed(Convert_Failure::empty_input);
     // Read to its end, a file must have kept the size it had when opened.
     if (!end_of_file_record && kind_.kind == Input_Kind::Kind::file && File_Support::Position(input_) != kind_.size)
-        return Failed_At(Convert_Failure::input_changed, line_);
+        return Failed_At(Convert_Failure::input_changed, line);
     // The last line read counts once more: an end-of-file record for the
     // first time, the last line of an input without one for the second.
-    if (!Count(characters_)) return Failed(Convert_Failure::empty_input);
+    if (!Count(characters)) return Failed(Convert_Failure::empty_input);
     if (!any_record_) {
         auto failure = Failed(Convert_Failure::no_records);
-        failure.count = line_;
+        failure.count = line;
         return failure;
     }
     return {};

@@ -33,7 +33,7 @@ Image::Outcome Image::Place(std::uint64_t address, std::span<const std::uint8_t>
                                                   : Place_Extended(address, data);
 }
 
-Image::Outcome Image::Place_Sixteen_Bit(std::uint32_t address, std::span<const std::uint8_t> data) {
+inline Image::Outcome Image::Place_Sixteen_Bit(std::uint32_t address, std::span<const std::uint8_t> data) {
     const std::size_t below = address < end_ ? std::min<std::size_t>(end_ - address, data.size()) : 0;
     for (std::size_t i = 0; i < below; ++i) {
         const std::size_t at = address + i;
@@ -100,20 +100,24 @@ Image::Outcome Image::Place_Extended(std::uint64_t address, std::span<const std:
 
 bool Image::Data(std::uint64_t line, std::uint32_t base, std::uint16_t address, std::span<const std::uint8_t> data,
                  Conversion_Failure& failure) {
-    if (addressing_ == Addressing::sixteen_bit && !data.empty()) {
+    // Each addressing's own call straight away: this runs once a record.
+    if (addressing_ == Addressing::sixteen_bit) {
         // A record without bytes places nothing, so it lies under any base.
-        if (!base_) base_ = base;
-        if (*base_ != base) {
-            failure.kind = Convert_Failure::segment_mismatch;
-            failure.line = line;
-            failure.address = std::uint64_t{base} + address;
-            failure.record_base = base;
-            failure.image_base = *base_;
-            return false;
+        if (!data.empty()) {
+            if (!base_) base_ = base;
+            if (*base_ != base) {
+                failure.kind = Convert_Failure::segment_mismatch;
+                failure.line = line;
+                failure.address = std::uint64_t{base} + address;
+                failure.record_base = base;
+                failure.image_base = *base_;
+                return false;
+            }
         }
+        if (Place_Sixteen_Bit(address, data) == Outcome::placed) return true;
+    } else if (Place_Extended(std::uint64_t{base} + address, data) == Outcome::placed) {
+        return true;
     }
-    const std::uint64_t at = addressing_ == Addressing::sixteen_bit ? address : std::uint64_t{base} + address;
-    if (Place(at, data) == Outcome::placed) return true;
     failure.kind = Convert_Failure::conflicting_data;
     failure.line = line;
     failure.address = conflict_address_;
@@ -161,6 +165,9 @@ std::vector<Image_Region> Image::Regions(Image_Span within) const {
 }
 
 std::uint64_t Image::Bytes_Outside(Image_Span span) const {
+    // The usual case, an image not cropped, without counting.
+    const Image_Span extent = Extent();
+    if (span.start <= extent.start && span.end >= extent.end) return 0;
     if (addressing_ == Addressing::sixteen_bit) return Written_Between(0, end_) - Written_Between(span.start, span.end);
     std::uint64_t inside = 0;
     for (const auto& region : Regions(span)) inside += region.bytes;

@@ -77,7 +77,8 @@ private:
     using Runs = std::map<std::uint64_t, std::vector<std::uint8_t>>;
     static constexpr std::size_t kLongestRun = 64 * 1024;
 
-    Outcome Place_Sixteen_Bit(std::uint32_t address, std::span<const std::uint8_t> data);
+    // Inline: it runs once a record of the window's image.
+    inline Outcome Place_Sixteen_Bit(std::uint32_t address, std::span<const std::uint8_t> data);
     Outcome Place_Extended(std::uint64_t address, std::span<const std::uint8_t> data);
     static std::uint64_t End_Of(Runs::const_iterator run) { return run->first + run->second.size(); }
     // The first run that ends above the address.

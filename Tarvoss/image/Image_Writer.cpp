@@ -10,7 +10,8 @@ namespace {
 class Image_Writer {
 public:
     Image_Writer(Output_File& file, std::uint8_t fill, std::uint64_t start)
-        : file_(file), fill_(fill), at_(start), buffer_(std::make_unique<std::uint8_t[]>(kBuffer)) {}
+        // Never read before it is written: no need to clear it first.
+        : file_(file), fill_(fill), at_(start), buffer_(std::make_unique_for_overwrite<std::uint8_t[]>(kBuffer)) {}
 
     // Bytes at an address at or above the end of everything before; the gap up to it is fill.
     Conversion_Failure Data(std::uint64_t address, std::span<const std::uint8_t> bytes);
