@@ -2,13 +2,15 @@
 # tarvoss-cli of this tree beside the one of a baseline commit, in one run:
 # callgrind instructions on the 64 KiB image and throughput on the 20 MB
 # padded input, images written to a memory-backed folder; then the same
-# throughput with the image on the build folder's disk, sync included. The baseline is
-# built once per commit from `git archive` (no worktree is registered), with
-# the flags of `make bench`. Prints a Markdown section, a figure more than
-# 5 % worse than the baseline's marked MISSED; exits 1 only when the baseline
-# cannot be built or an image is wrong.
+# throughput with the image on the build folder's disk, sync included. The
+# baseline is built once per commit from `git archive` (no worktree is
+# registered), with the flags of `make bench`. Prints a Markdown section, a
+# figure worse than the baseline's by more than the tolerance marked MISSED;
+# exits 1 only when the baseline cannot be built or an image is wrong.
 # usage: bench/baseline.sh [BIN_DIR [WORK]]   (defaults as for compare.sh)
 #        TARVOSS_BASELINE=COMMIT   (default 995ae92)
+#        TARVOSS_ROUNDS=N          throughput rounds (default 3; more on a noisy machine)
+#        TARVOSS_TOLERANCE=F       how much worse a figure may be (default 0.05)
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -85,7 +87,8 @@ new_count=$(instructions "$current")
 
 # Throughput: rounds alternate the two, so a change in the machine's load
 # meets both; the median of the rounds' medians is kept.
-rounds=3
+rounds=${TARVOSS_ROUNDS:-3}
+tolerance=${TARVOSS_TOLERANCE:-0.05}
 old_times=()
 new_times=()
 for _ in $(seq $rounds); do
@@ -116,14 +119,17 @@ rm -rf "$disk"
 
 count_ratio=$(awk -v n="$new_count" -v o="$old_count" 'BEGIN { printf "%.4f", n / o }')
 rate_ratio=$(awk -v n="$new_rate" -v o="$old_rate" 'BEGIN { printf "%.4f", n / o }')
-verdict() { awk -v r="$1" -v worse="$2" 'BEGIN { bad = worse == "above" ? r > 1.05 : r < 0.95; print bad ? "MISSED" : "met" }'; }
+verdict() {
+    awk -v r="$1" -v worse="$2" -v t="$tolerance" 'BEGIN { bad = worse == "above" ? r > 1 + t : r < 1 - t; print bad ? "MISSED" : "met" }'
+}
+bound() { awk -v t="$tolerance" -v worse="$1" 'BEGIN { printf "%s %.2f", worse == "above" ? "at most" : "at least", worse == "above" ? 1 + t : 1 - t }'; }
 count_verdict=$(verdict "$count_ratio" above)
 rate_verdict=$(verdict "$rate_ratio" below)
 
 say "| figure | baseline $short | this tree | this / baseline | target |"
 say "|---|---|---|---|---|"
-say "| instructions, image.hex ($(stat -c %s "$image") bytes) | $old_count | $new_count | $count_ratio | at most 1.05: $count_verdict |"
-say "| MB/s, padded-20000000.hex (median of $rounds alternating rounds) | $old_rate | $new_rate | $rate_ratio | at least 0.95: $rate_verdict |"
+say "| instructions, image.hex ($(stat -c %s "$image") bytes) | $old_count | $new_count | $count_ratio | $(bound above): $count_verdict |"
+say "| MB/s, padded-20000000.hex (median of $rounds alternating rounds) | $old_rate | $new_rate | $rate_ratio | $(bound below): $rate_verdict |"
 say "| MB/s, padded-20000000.hex, image on the build folder's disk ($(df --output=fstype "$work" | tail -n 1)), sync included | $old_disk | $new_disk | $(awk -v n="$new_disk" -v o="$old_disk" 'BEGIN { printf "%.4f", n / o }') | reported only |"
 say ""
 say "(round medians, s: baseline ${old_times[*]}; this tree ${new_times[*]})"
