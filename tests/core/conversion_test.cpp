@@ -276,6 +276,15 @@ TEST(Conversion, ImagesOf64KiBAndMoreWrittenWhole) {
         EXPECT_EQ(run.image.size(), end);
         EXPECT_TRUE(run.image == expected + std::string(static_cast<std::size_t>(end) - expected.size(), '\xFF'));
     }
+
+    // A 64 KiB run after fill still in the buffer: the fill goes first.
+    const auto run_bytes = Hex_Fixture::Linear_Image(0x10000);
+    const std::string after_fill = Record(0, 0, kB) + "\n" + Hex_Fixture::Linear_Input(0x10010, 0x10000);
+    options.end.reset();
+    Temp_Folder folder;
+    const Conversion_Run run = Convert(folder, after_fill, options);
+    EXPECT_TRUE(run.converted) << Describe(run.report.failure);
+    EXPECT_TRUE(run.image == "\xA0\xA1" + std::string(0x10010 - 2, '\xFF') + std::string(run_bytes.begin(), run_bytes.end()));
 }
 
 TEST(Conversion, ConflictingDataFailsAtItsLine) {
