@@ -56,6 +56,7 @@ bench:
 	@build-bench/bin/tarvoss-bench --benchmark_out=build-bench/benchmark.json --benchmark_out_format=json
 	@bench/compare.sh build-bench/bin build-bench/compare
 	@bench/extended.sh build-bench/bin build-bench/compare
+	@bench/targets.sh build-bench/bin build-bench/targets
 
 # Each window against the command line on the 20 MB benchmark input, Wine and Linux side by side.
 window-timing:

@@ -1,32 +1,24 @@
 #include "Image.h"
 
 #include <algorithm>
-#include <iterator>
+#include <cstring>
 
 namespace {
 
-// A distance within one run or one record: small, whatever the addresses.
+using Written_Bits::Word;
+constexpr std::uint64_t kBlock = Paged_Bytes::kBlock;
+
+// An offset within one block or the window's image: small, whatever the addresses.
 std::size_t Near(std::uint64_t distance) { return static_cast<std::size_t>(distance); }
 
 }  // namespace
 
-Image::Image(Addressing addressing, std::uint8_t fill) : addressing_(addressing), fill_(fill) {
+Image::Image(Addressing addressing, std::uint8_t fill) : addressing_(addressing), fill_(fill), blocks_(fill) {
     if (addressing_ == Addressing::sixteen_bit) {
         whole_.assign(kLargestSixteenBit, fill);
-        written_.assign(kLargestSixteenBit, 0);
+        written_.assign(Written_Bits::Words_For(kLargestSixteenBit), 0);
     }
 }
-
-Image::Image(Image&& other) noexcept
-    : addressing_(other.addressing_),
-      fill_(other.fill_),
-      conflict_address_(other.conflict_address_),
-      bytes_(other.bytes_),
-      whole_(std::move(other.whole_)),
-      written_(std::move(other.written_)),
-      end_(other.end_),
-      base_(other.base_),
-      runs_(std::move(other.runs_)) {}
 
 Image::Outcome Image::Place(std::uint64_t address, std::span<const std::uint8_t> data) {
     return addressing_ == Addressing::sixteen_bit ? Place_Sixteen_Bit(static_cast<std::uint32_t>(address), data)
@@ -34,67 +26,57 @@ Image::Outcome Image::Place(std::uint64_t address, std::span<const std::uint8_t>
 }
 
 inline Image::Outcome Image::Place_Sixteen_Bit(std::uint32_t address, std::span<const std::uint8_t> data) {
-    const std::size_t below = address < end_ ? std::min<std::size_t>(end_ - address, data.size()) : 0;
-    for (std::size_t i = 0; i < below; ++i) {
-        const std::size_t at = address + i;
-        if (written_[at] && whole_[at] != data[i]) {
+    const std::size_t end = address + data.size();
+    // Only below the end so far can a byte have been written; usually the
+    // record lies above it and nothing needs checking.
+    const std::size_t checked_end = std::min<std::size_t>(end, end_);
+    for (std::size_t at = Written_Bits::Next(written_.data(), address, checked_end, true); at < checked_end;
+         at = Written_Bits::Next(written_.data(), at + 1, checked_end, true)) {
+        if (whole_[at] != data[at - address]) {
             conflict_address_ = at;
             return Outcome::conflict;
         }
     }
-    std::copy(data.begin(), data.end(), whole_.begin() + static_cast<std::ptrdiff_t>(address));
-    std::fill_n(written_.begin() + static_cast<std::ptrdiff_t>(address), data.size(), std::uint8_t{1});
+    if (!data.empty()) std::memcpy(whole_.data() + address, data.data(), data.size());
+    Written_Bits::Set(written_.data(), address, end);
     // A record with no bytes still reaches its address: the gap up to it is fill.
-    end_ = std::max<std::uint32_t>(end_, address + static_cast<std::uint32_t>(data.size()));
+    end_ = std::max<std::uint32_t>(end_, static_cast<std::uint32_t>(end));
     return Outcome::placed;
-}
-
-Image::Runs::const_iterator Image::First_Ending_Above(std::uint64_t address) const {
-    auto run = runs_.upper_bound(address);
-    if (run != runs_.begin() && End_Of(std::prev(run)) > address) --run;
-    return run;
 }
 
 Image::Outcome Image::Place_Extended(std::uint64_t address, std::span<const std::uint8_t> data) {
     if (data.empty()) return Outcome::placed;
     const std::uint64_t end = address + data.size();
 
-    // Straight on from the last record, as most files go.
-    if (last_ != runs_.end() && End_Of(last_) == address && last_->second.size() + data.size() <= kLongestRun) {
-        const auto next = std::next(last_);
-        if (next == runs_.end() || next->first >= end) {
-            last_->second.insert(last_->second.end(), data.begin(), data.end());
-            bytes_ += data.size();
-            return Outcome::placed;
-        }
-    }
-
-    // Checked against every run it overlaps before anything is placed.
-    const auto first = First_Ending_Above(address);
-    for (auto run = first; run != runs_.end() && run->first < end; ++run) {
-        const std::uint64_t from = std::max(address, run->first);
-        const std::uint64_t to = std::min(end, End_Of(run));
-        for (std::uint64_t at = from; at < to; ++at) {
-            if (run->second[Near(at - run->first)] != data[Near(at - address)]) {
-                conflict_address_ = at;
-                return Outcome::conflict;
+    // Checked against every block it reaches before anything is placed.
+    if (address < highest_end_ && end > lowest_) {
+        for (std::uint64_t at = address; at < end;) {
+            const std::uint64_t block_end = std::min(end, (at / kBlock + 1) * kBlock);
+            if (const Paged_Bytes::Block* block = blocks_.Find(at / kBlock)) {
+                const std::size_t from = Near(at % kBlock), to = from + Near(block_end - at);
+                for (std::size_t i = Written_Bits::Next(block->written, from, to, true); i < to;
+                     i = Written_Bits::Next(block->written, i + 1, to, true)) {
+                    if (block->bytes[i] != data[Near(at - address) + i - from]) {
+                        conflict_address_ = at + i - from;
+                        return Outcome::conflict;
+                    }
+                }
             }
+            at = block_end;
         }
     }
 
-    // The pieces no run covers become runs of their own.
-    std::uint64_t at = address;
-    for (auto run = first; at < end;) {
-        const std::uint64_t piece_end = run == runs_.end() ? end : std::min(end, run->first);
-        if (at < piece_end) {
-            const auto piece = data.subspan(Near(at - address), Near(piece_end - at));
-            last_ = runs_.emplace_hint(run, at, std::vector<std::uint8_t>(piece.begin(), piece.end()));
-            bytes_ += piece.size();
-        }
-        if (run == runs_.end()) break;
-        at = std::max(at, End_Of(run));
-        ++run;
+    for (std::uint64_t at = address; at < end;) {
+        const std::uint64_t block_end = std::min(end, (at / kBlock + 1) * kBlock);
+        Paged_Bytes::Block& block = blocks_.Get(at / kBlock);
+        const std::size_t from = Near(at % kBlock), to = from + Near(block_end - at);
+        std::memcpy(block.bytes + from, data.data() + Near(at - address), to - from);
+        bytes_ += (to - from) - Written_Bits::Count(block.written, from, to);
+        Written_Bits::Set(block.written, from, to);
+        at = block_end;
     }
+    lowest_ = std::min(lowest_, address);
+    highest_end_ = std::max(highest_end_, end);
     return Outcome::placed;
 }
 
@@ -126,25 +108,44 @@ bool Image::Data(std::uint64_t line, std::uint32_t base, std::uint16_t address, 
 
 Image_Span Image::Extent() const {
     if (addressing_ == Addressing::sixteen_bit) return {0, end_};
-    if (runs_.empty()) return {};
-    return {runs_.begin()->first, End_Of(std::prev(runs_.end()))};
+    if (bytes_ == 0) return {};
+    return {lowest_, highest_end_};
 }
 
 Image_Span Image::Data_Span() const {
     if (addressing_ == Addressing::extended) return Extent();
-    const auto begin = written_.begin();
-    const auto end = begin + static_cast<std::ptrdiff_t>(end_);
-    const auto first = std::find(begin, end, std::uint8_t{1});
-    if (first == end) return {};
-    const auto last = std::find(std::make_reverse_iterator(end), std::make_reverse_iterator(first), std::uint8_t{1});
-    return {static_cast<std::uint64_t>(first - begin), static_cast<std::uint64_t>(last.base() - begin)};
+    const std::size_t first = Written_Bits::Next(written_.data(), 0, end_, true);
+    if (first == end_) return {};
+    return {first, Written_Bits::End_Of_Last(written_.data(), first, end_)};
+}
+
+template <typename Take>
+void Image::For_Each_Run(std::uint64_t start, std::uint64_t end, Take&& take) const {
+    start = std::max(start, lowest_);
+    end = std::min(end, highest_end_);
+    if (start >= end) return;
+    blocks_.For_Each(start / kBlock, (end - 1) / kBlock, [&](std::uint64_t number, const Paged_Bytes::Block& block) {
+        const std::uint64_t base = number * kBlock;
+        const std::size_t from = Near(std::max(start, base) - base);
+        const std::size_t to = Near(std::min(end, base + kBlock) - base);
+        for (std::size_t i = Written_Bits::Next(block.written, from, to, true); i < to;) {
+            const std::size_t run_end = Written_Bits::Next(block.written, i, to, false);
+            take(base + i, base + run_end);
+            i = Written_Bits::Next(block.written, run_end, to, true);
+        }
+        return true;
+    });
 }
 
 std::uint64_t Image::Written_Between(std::uint64_t start, std::uint64_t end) const {
-    end = std::min<std::uint64_t>(end, end_);
-    if (start >= end) return 0;
-    return static_cast<std::uint64_t>(std::count(written_.begin() + static_cast<std::ptrdiff_t>(start),
-                                                 written_.begin() + static_cast<std::ptrdiff_t>(end), std::uint8_t{1}));
+    if (addressing_ == Addressing::sixteen_bit) {
+        end = std::min<std::uint64_t>(end, end_);
+        if (start >= end) return 0;
+        return Written_Bits::Count(written_.data(), Near(start), Near(end));
+    }
+    std::uint64_t count = 0;
+    For_Each_Run(start, end, [&count](std::uint64_t from, std::uint64_t to) { count += to - from; });
+    return count;
 }
 
 std::vector<Image_Region> Image::Regions(Image_Span within) const {
@@ -155,12 +156,11 @@ std::vector<Image_Region> Image::Regions(Image_Span within) const {
         return {{span, Written_Between(span.start, span.end)}};
     }
     std::vector<Image_Region> regions;
-    for (auto run = First_Ending_Above(within.start); run != runs_.end() && run->first < within.end; ++run) {
-        const Image_Span piece{std::max(within.start, run->first), std::min(within.end, End_Of(run))};
-        if (regions.empty() || piece.start - regions.back().span.end >= kRegionGap) regions.push_back({piece, 0});
-        regions.back().span.end = piece.end;
-        regions.back().bytes += piece.Size();
-    }
+    For_Each_Run(within.start, within.end, [&regions](std::uint64_t from, std::uint64_t to) {
+        if (regions.empty() || from - regions.back().span.end >= kRegionGap) regions.push_back({{from, from}, 0});
+        regions.back().span.end = to;
+        regions.back().bytes += to - from;
+    });
     return regions;
 }
 
@@ -168,10 +168,8 @@ std::uint64_t Image::Bytes_Outside(Image_Span span) const {
     // The usual case, an image not cropped, without counting.
     const Image_Span extent = Extent();
     if (span.start <= extent.start && span.end >= extent.end) return 0;
-    if (addressing_ == Addressing::sixteen_bit) return Written_Between(0, end_) - Written_Between(span.start, span.end);
-    std::uint64_t inside = 0;
-    for (const auto& region : Regions(span)) inside += region.bytes;
-    return bytes_ - inside;
+    const std::uint64_t all = addressing_ == Addressing::sixteen_bit ? Written_Between(0, end_) : bytes_;
+    return all - Written_Between(span.start, span.end);
 }
 
 bool Image::For_Each_Piece(Image_Span span, const Piece_Handler& take) const {
@@ -182,10 +180,14 @@ bool Image::For_Each_Piece(Image_Span span, const Piece_Handler& take) const {
         const auto end = static_cast<std::size_t>(std::min<std::uint64_t>(span.end, end_));
         return take(span.start, std::span(whole_).subspan(start, end - start));
     }
-    for (auto run = First_Ending_Above(span.start); run != runs_.end() && run->first < span.end; ++run) {
-        const std::uint64_t from = std::max(span.start, run->first);
-        const std::uint64_t to = std::min(span.end, End_Of(run));
-        if (!take(from, std::span(run->second).subspan(Near(from - run->first), Near(to - from)))) return false;
-    }
-    return true;
+    const std::uint64_t start = std::max(span.start, lowest_);
+    const std::uint64_t end = std::min(span.end, highest_end_);
+    if (start >= end) return true;
+    return blocks_.For_Each(start / kBlock, (end - 1) / kBlock,
+                            [&](std::uint64_t number, const Paged_Bytes::Block& block) {
+                                const std::uint64_t base = number * kBlock;
+                                const std::uint64_t from = std::max(start, base);
+                                const std::uint64_t to = std::min(end, base + kBlock);
+                                return take(from, std::span(block.bytes).subspan(Near(from - base), Near(to - from)));
+                            });
 }

@@ -8,21 +8,23 @@
 // 0 to the end of the highest record, all data under one extended address,
 // in a fixed 65,790 bytes. The command line's -x (extended): each record at
 // its extended base plus its own address, under any number of bases, the
-// image from the lowest data byte to after the highest; only what records
-// wrote is kept, so memory follows the data's size, not the address span.
+// image from the lowest data byte to after the highest; only the blocks
+// records wrote into are kept (Paged_Bytes), so memory follows the data's
+// size, not the address span nor the records' order.
 #ifndef TARVOSS_IMAGE_H
 #define TARVOSS_IMAGE_H
 
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <optional>
 #include <span>
 #include <vector>
 
 #include "Failure.h"
 #include "Image_Span.h"
+#include "Paged_Bytes.h"
 #include "Record_Sink.h"
+#include "Written_Bits.h"
 
 class Image final : public Record_Sink {
 public:
@@ -36,8 +38,7 @@ public:
     explicit Image(Addressing addressing, std::uint8_t fill = 0xFF);
     Image(const Image&) = delete;
     Image& operator=(const Image&) = delete;
-    // The moved image forgets which run it placed into last.
-    Image(Image&& other) noexcept;
+    Image(Image&& other) noexcept = default;
 
     enum class Outcome {
         placed,
@@ -66,41 +67,40 @@ public:
     std::uint64_t Bytes_Outside(Image_Span span) const;
 
     // The bytes over a span in address order, piece by piece: the window's
-    // image as one piece with its fill, the extended one as its runs of
-    // data, the writer filling between them. Stops at the first false.
+    // image as one piece with its fill, the extended one as its blocks
+    // (the fill byte where records left a hole), the writer filling between
+    // them. Stops at the first false.
     using Piece_Handler = std::function<bool(std::uint64_t address, std::span<const std::uint8_t> bytes)>;
     bool For_Each_Piece(Image_Span span, const Piece_Handler& take) const;
 
 private:
-    // The extended image as runs of data in address order; a run never
-    // grows past 64 KiB.
-    using Runs = std::map<std::uint64_t, std::vector<std::uint8_t>>;
-    static constexpr std::size_t kLongestRun = 64 * 1024;
-
     // Inline: it runs once a record of the window's image.
     inline Outcome Place_Sixteen_Bit(std::uint32_t address, std::span<const std::uint8_t> data);
     Outcome Place_Extended(std::uint64_t address, std::span<const std::uint8_t> data);
-    static std::uint64_t End_Of(Runs::const_iterator run) { return run->first + run->second.size(); }
-    // The first run that ends above the address.
-    Runs::const_iterator First_Ending_Above(std::uint64_t address) const;
-    // How many bytes data records wrote in [start, end) of the window's image.
+    // How many bytes data records wrote in [start, end) of either image.
     std::uint64_t Written_Between(std::uint64_t start, std::uint64_t end) const;
+    // The extended image's runs of written bytes within [start, end), in order: take(start, end).
+    template <typename Take>
+    void For_Each_Run(std::uint64_t start, std::uint64_t end, Take&& take) const;
 
     Addressing addressing_;
     std::uint8_t fill_;
     std::uint64_t conflict_address_ = 0;
-    std::uint64_t bytes_ = 0;  // data bytes placed in the extended image
 
     // The window's image, kept whole: the fill byte wherever no record
     // wrote, a map of the bytes data records did, and its end so far
     // (never moving back); the extended address all its data lie under.
     std::vector<std::uint8_t> whole_;
-    std::vector<std::uint8_t> written_;
+    std::vector<Written_Bits::Word> written_;
     std::uint32_t end_ = 0;
     std::optional<std::uint32_t> base_;
 
-    Runs runs_;
-    Runs::iterator last_ = runs_.end();  // the run the last record went into: the next one usually follows it
+    // The extended image: its blocks, the bytes written, and from the
+    // lowest to after the highest of them.
+    Paged_Bytes blocks_;
+    std::uint64_t bytes_ = 0;
+    std::uint64_t lowest_ = ~std::uint64_t{0};
+    std::uint64_t highest_end_ = 0;
 };
 
 #endif

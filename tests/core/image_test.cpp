@@ -1,9 +1,11 @@
 // The command line's sparse 32-bit image on its own: where regions begin
-// and end, which byte a conflict names, and runs that meet, overlap and
-// pass the 64 KiB a run holds.
+// and end, which byte a conflict names, records that meet and overlap
+// across the blocks it keeps, and the same image whatever the records' order.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <random>
 #include <vector>
 
 #include "Image.h"
@@ -113,4 +115,37 @@ TEST(Extended_Image, RunsMeetAndOverlapAcrossTheirLimit) {
                   Image::Outcome::conflict);
         ASSERT_EQ(image.Conflict_Address(), kFlash + at);
     }
+}
+
+// The same records ascending, descending and shuffled, straddling block
+// and page edges: the same bytes, regions and fill in the holes.
+TEST(Extended_Image, RecordOrderChangesNothing) {
+    std::vector<Piece> pieces;
+    for (std::uint64_t at = 0x0800FF00; at < 0x08011000; at += 24)  // 24 crosses every 256-byte edge
+        pieces.push_back({at, Bytes(16, static_cast<std::uint8_t>(at >> 3))});
+    pieces.push_back({0xFFFFFFF8, Bytes(16, 0x42)});
+    const auto image_bytes = [](const Image& image) {
+        Bytes all;
+        const auto extent = image.Extent();
+        image.For_Each_Piece({extent.start, extent.end}, [&](std::uint64_t address, std::span<const std::uint8_t> b) {
+            if (address >= 0x08011000) return true;  // far block: counted by the regions
+            all.resize(std::max<std::size_t>(all.size(), address - extent.start + b.size()), 0x5A);
+            std::copy(b.begin(), b.end(), all.begin() + static_cast<std::ptrdiff_t>(address - extent.start));
+            return true;
+        });
+        return all;
+    };
+    const auto ascending = Image_Of(pieces);
+    auto reversed = pieces;
+    std::reverse(reversed.begin(), reversed.end());
+    auto shuffled = pieces;
+    std::shuffle(shuffled.begin(), shuffled.end(), std::mt19937(8051));
+    for (const auto* order : {&reversed, &shuffled}) {
+        const auto image = Image_Of(*order);
+        EXPECT_EQ(image.Regions(image.Extent()), ascending.Regions(ascending.Extent()));
+        EXPECT_EQ(image_bytes(image), image_bytes(ascending));
+    }
+    const auto bytes = image_bytes(ascending);
+    EXPECT_EQ(bytes[16], 0xFF);  // the 8-byte hole between the first two records
+    EXPECT_EQ(bytes[24], static_cast<std::uint8_t>((0x0800FF00 + 24) >> 3));
 }

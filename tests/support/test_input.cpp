@@ -4,13 +4,17 @@
 // image of the seed SIZE, and "seeded-binary" that image. The 32-bit kinds:
 // "linear" SIZE bytes at 0x08000000 (and "linear-binary" its image), "one"
 // a single record there, "far" two bytes at 0 and two at 0xFFFFFFF0.
+// "descending" and "shuffled" the linear image's records last first and in
+// a fixed random order, "regions" SIZE bytes in 1,000 regions 64 KiB and
+// more apart from 0x08000000 on, "split" SIZE regions of 16 bytes.
 // "random" a varied file for comparing two builds, SIZE its seed: records
 // of every kind at scattered addresses under both kinds of extended
 // address, overlaps, comments, blank lines, slips, mixed line ends.
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
-#include <cctype>
 #include <random>
 #include <string>
 #include <string_view>
@@ -20,6 +24,53 @@
 #include "Record_Line.h"
 
 namespace {
+
+struct Piece {
+    std::uint32_t address;
+    std::vector<std::uint8_t> data;  // never across a 64 KiB boundary
+};
+
+// The pieces as records in the order given, each under a type 04 record
+// when its 64 KiB segment is not the one before's, then end of file.
+std::string Records_Of(const std::vector<Piece>& pieces) {
+    const std::string end(Hex_Fixture::kLineEnd);
+    std::string text;
+    long segment = -1;
+    for (const auto& piece : pieces) {
+        const auto high = static_cast<long>(piece.address >> 16);
+        if (high != segment) {
+            text += Record(0, 4, {static_cast<std::uint8_t>(high >> 8), static_cast<std::uint8_t>(high)}) + end;
+            segment = high;
+        }
+        text += Record(piece.address & 0xFFFF, 0, piece.data) + end;
+    }
+    return text + std::string(Hex_Fixture::kEndOfFile);
+}
+
+// The linear image's 16-byte records from base on.
+std::vector<Piece> Linear_Pieces(std::uint32_t base, std::size_t size) {
+    const auto image = Hex_Fixture::Linear_Image(size);
+    std::vector<Piece> pieces;
+    for (std::size_t at = 0; at < size; at += 16) {
+        const auto first = image.begin() + static_cast<std::ptrdiff_t>(at);
+        pieces.push_back({static_cast<std::uint32_t>(base + at),
+                          std::vector<std::uint8_t>(first, first + static_cast<std::ptrdiff_t>(std::min<std::size_t>(16, size - at)))});
+    }
+    return pieces;
+}
+
+// size bytes of the linear image in count regions, each starting 64 KiB
+// past the end of the one before (kept on 16-byte records).
+std::vector<Piece> Region_Pieces(std::uint32_t base, std::size_t size, std::size_t count) {
+    const std::size_t each = (size / count + 15) / 16 * 16;
+    std::vector<Piece> pieces;
+    std::uint64_t at = base;
+    for (std::size_t region = 0; region < count; ++region) {
+        for (auto& piece : Linear_Pieces(static_cast<std::uint32_t>(at), each)) pieces.push_back(std::move(piece));
+        at += each + 0x10000;
+    }
+    return pieces;
+}
 
 std::string Random_Input(std::uint32_t seed) {
     std::mt19937 engine(seed);
@@ -93,6 +144,20 @@ std::optional<std::string> Content(std::string_view kind, std::size_t size) {
         return std::string(image.begin(), image.end());
     }
     if (kind == "one") return Hex_Fixture::Linear_Input(kFlash, 16);
+    if (kind == "descending" || kind == "shuffled") {
+        auto pieces = Linear_Pieces(kFlash, size);
+        if (kind == "descending") std::reverse(pieces.begin(), pieces.end());
+        else std::shuffle(pieces.begin(), pieces.end(), std::mt19937(8051));
+        return Records_Of(pieces);
+    }
+    if (kind == "regions") return Records_Of(Region_Pieces(kFlash, size, 1000));
+    if (kind == "split") {
+        // 16 bytes, 0x10000 free addresses, 16 bytes: as many as 65,535 fit.
+        std::vector<Piece> pieces;
+        for (std::size_t region = 0; region < size; ++region)
+            pieces.push_back({static_cast<std::uint32_t>(region * 0x10010), std::vector<std::uint8_t>(16, static_cast<std::uint8_t>(region))});
+        return Records_Of(pieces);
+    }
     if (kind == "far") {
         const std::vector<std::uint8_t> bytes = {0x00, 0xAA};
         const std::vector<std::uint8_t> top = {0xFF, 0xFF};
@@ -108,7 +173,7 @@ std::optional<std::string> Content(std::string_view kind, std::size_t size) {
 int main(int argc, char** argv) {
     if (argc != 4) {
         std::fprintf(stderr,
-                     "usage: tarvoss-test-input image|padded|repeated|binary|seeded|seeded-binary|linear|linear-binary|one|far|random SIZE OUTPUT\n");
+                     "usage: tarvoss-test-input KIND SIZE OUTPUT (kinds: see the source's first lines)\n");
         return 2;
     }
     const auto text = Content(argv[1], std::strtoull(argv[2], nullptr, 10));

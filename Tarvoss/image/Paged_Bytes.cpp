@@ -1,0 +1,49 @@
+#include "Paged_Bytes.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+constexpr unsigned kTopShift = 14;
+
+}  // namespace
+
+const Paged_Bytes::Block* Paged_Bytes::Find(std::uint64_t number) const {
+    if (number == last_number_) return last_;
+    const auto t = static_cast<std::size_t>(number >> kTopShift);
+    if (t >= top_.size() || !top_[t]) return nullptr;
+    const Page* page = (*top_[t])[(number >> kPageBits) & ((1u << kDirectoryBits) - 1)];
+    if (!page) return nullptr;
+    Block* block = (*page)[number & ((1u << kPageBits) - 1)];
+    if (block) {
+        last_number_ = number;
+        last_ = block;
+    }
+    return block;
+}
+
+Paged_Bytes::Block& Paged_Bytes::Get(std::uint64_t number) {
+    static_assert(kTopShift == kPageBits + kDirectoryBits);
+    if (number == last_number_) return *last_;
+    const auto t = static_cast<std::size_t>(number >> kTopShift);
+    if (t >= top_.size()) top_.resize(t + 1);
+    if (!top_[t]) {
+        top_[t] = std::make_unique<Directory>();
+        top_[t]->fill(nullptr);
+    }
+    Page*& page = (*top_[t])[(number >> kPageBits) & ((1u << kDirectoryBits) - 1)];
+    if (!page) {
+        page = pages_.Make();
+        page->fill(nullptr);
+    }
+    Block*& block = (*page)[number & ((1u << kPageBits) - 1)];
+    if (!block) {
+        block = blocks_.Make();
+        std::memset(block->bytes, fill_, kBlock);
+        std::fill(std::begin(block->written), std::end(block->written), Written_Bits::Word{0});
+    }
+    last_number_ = number;
+    last_ = block;
+    return *block;
+}

@@ -1,0 +1,90 @@
+// The extended image's bytes, in blocks of 256 made only as records reach
+// them and found through a three-level table over the addresses: memory
+// follows the data, whatever order the records come in.
+#ifndef TARVOSS_PAGED_BYTES_H
+#define TARVOSS_PAGED_BYTES_H
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "Written_Bits.h"
+
+class Paged_Bytes {
+public:
+    static constexpr std::size_t kBlock = 256;
+    struct Block {
+        std::uint8_t bytes[kBlock];  // the fill byte where none was written
+        Written_Bits::Word written[Written_Bits::Words_For(kBlock)];
+    };
+
+    explicit Paged_Bytes(std::uint8_t fill) : fill_(fill) {}
+
+    // The block of the given number (its address / 256), or nullptr.
+    const Block* Find(std::uint64_t number) const;
+    // The block, made with every byte the fill byte and none written when new.
+    Block& Get(std::uint64_t number);
+
+    // Every block from number first to number last, both included, in
+    // address order: take(number, block). Stops at the first false.
+    template <typename Take>
+    bool For_Each(std::uint64_t first, std::uint64_t last, Take&& take) const;
+
+private:
+    static constexpr unsigned kPageBits = 4;        // 16 blocks, 4 KiB
+    static constexpr unsigned kDirectoryBits = 10;  // 1,024 pages, 4 MiB
+    using Page = std::array<Block*, std::size_t{1} << kPageBits>;
+    using Directory = std::array<Page*, std::size_t{1} << kDirectoryBits>;
+
+    // Objects made many at a time and never freed one by one.
+    template <typename T>
+    class Arena {
+    public:
+        T* Make() {
+            if (slabs_.empty() || used_ == kSlab) {
+                slabs_.push_back(std::make_unique_for_overwrite<T[]>(kSlab));
+                used_ = 0;
+            }
+            return &slabs_.back()[used_++];
+        }
+
+    private:
+        static constexpr std::size_t kSlab = 64;
+        std::vector<std::unique_ptr<T[]>> slabs_;
+        std::size_t used_ = 0;
+    };
+
+    std::uint8_t fill_;
+    std::vector<std::unique_ptr<Directory>> top_;
+    Arena<Page> pages_;
+    Arena<Block> blocks_;
+    // The block found last: a record mostly goes where the one before went.
+    mutable std::uint64_t last_number_ = ~std::uint64_t{0};
+    mutable Block* last_ = nullptr;
+};
+
+template <typename Take>
+bool Paged_Bytes::For_Each(std::uint64_t first, std::uint64_t last, Take&& take) const {
+    constexpr unsigned kTopShift = kPageBits + kDirectoryBits;
+    for (std::uint64_t t = first >> kTopShift; t <= (last >> kTopShift) && t < top_.size(); ++t) {
+        const Directory* directory = top_[static_cast<std::size_t>(t)].get();
+        if (!directory) continue;
+        for (std::size_t d = 0; d < directory->size(); ++d) {
+            const Page* page = (*directory)[d];
+            if (!page) continue;
+            for (std::size_t p = 0; p < page->size(); ++p) {
+                const Block* block = (*page)[p];
+                if (!block) continue;
+                const std::uint64_t number = (t << kTopShift) | (std::uint64_t{d} << kPageBits) | p;
+                if (number < first) continue;
+                if (number > last) return true;
+                if (!take(number, *block)) return false;
+            }
+        }
+    }
+    return true;
+}
+
+#endif

@@ -1,0 +1,61 @@
+// A map of the bytes records wrote, one bit a byte in 64-bit words: the
+// ranges set, counted and searched a word at a time.
+#ifndef TARVOSS_WRITTEN_BITS_H
+#define TARVOSS_WRITTEN_BITS_H
+
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+
+namespace Written_Bits {
+
+using Word = std::uint64_t;
+constexpr std::size_t kBits = 64;
+
+constexpr std::size_t Words_For(std::size_t bits) { return (bits + kBits - 1) / kBits; }
+
+// The bits of word i that lie in [from, to).
+inline Word Mask(std::size_t i, std::size_t from, std::size_t to) {
+    const std::size_t low = i * kBits;
+    Word mask = ~Word{0};
+    if (from > low) mask <<= from - low;
+    if (to < low + kBits) mask &= (Word{1} << (to - low)) - 1;
+    return mask;
+}
+
+inline void Set(Word* words, std::size_t from, std::size_t to) {
+    if (from >= to) return;
+    for (std::size_t i = from / kBits; i <= (to - 1) / kBits; ++i) words[i] |= Mask(i, from, to);
+}
+
+inline std::size_t Count(const Word* words, std::size_t from, std::size_t to) {
+    if (from >= to) return 0;
+    std::size_t count = 0;
+    for (std::size_t i = from / kBits; i <= (to - 1) / kBits; ++i)
+        count += static_cast<std::size_t>(std::popcount(words[i] & Mask(i, from, to)));
+    return count;
+}
+
+// The first bit in [from, to) that is set (set true) or clear (set false); to when none is.
+inline std::size_t Next(const Word* words, std::size_t from, std::size_t to, bool set) {
+    if (from >= to) return to;
+    for (std::size_t i = from / kBits; i <= (to - 1) / kBits; ++i) {
+        const Word bits = (set ? words[i] : ~words[i]) & Mask(i, from, to);
+        if (bits) return i * kBits + static_cast<std::size_t>(std::countr_zero(bits));
+    }
+    return to;
+}
+
+// The last set bit in [from, to), plus one; from when none is.
+inline std::size_t End_Of_Last(const Word* words, std::size_t from, std::size_t to) {
+    if (from >= to) return from;
+    for (std::size_t i = (to - 1) / kBits + 1; i-- > from / kBits;) {
+        const Word bits = words[i] & Mask(i, from, to);
+        if (bits) return i * kBits + kBits - static_cast<std::size_t>(std::countl_zero(bits));
+    }
+    return from;
+}
+
+}  // namespace Written_Bits
+
+#endif

@@ -1,0 +1,163 @@
+#!/usr/bin/env bash
+# The speed and memory targets, each beside GNU objcopy (and srec_cat where
+# it finishes in reasonable time), in one run: instructions by callgrind
+# over the whole process, wall medians of paired hyperfine runs with the
+# images on a memory-backed folder, peak memory by /usr/bin/time. Every
+# image is first checked against objcopy's. Prints a Markdown table, each
+# row with its target and met or MISSED; exits 1 only when an image is wrong
+# or a tool fails.
+# usage: bench/targets.sh [BIN_DIR [WORK]]   (default: build-bench/bin, build-bench/targets)
+#        TARVOSS_RUNS=N   paired runs for each wall figure (default 7)
+set -euo pipefail
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+bin=$(cd "${1:-$root/build-bench/bin}" && pwd)
+work=${2:-$root/build-bench/targets}
+runs=${TARVOSS_RUNS:-7}
+mkdir -p "$work"
+work=$(cd "$work" && pwd)
+case "$bin$work" in *[[:space:]]*) echo "targets.sh: no spaces in $bin or $work, please" >&2; exit 1 ;; esac
+cli=$bin/tarvoss-cli
+make_input=$bin/tarvoss-test-input
+for tool in "$cli" "$make_input" objcopy srec_cat hyperfine valgrind /usr/bin/time; do
+    command -v "$tool" >/dev/null || { echo "targets.sh: $tool is missing (scripts/install-deps.sh bench)" >&2; exit 1; }
+done
+ram=$(mktemp -d /dev/shm/tarvoss-targets.XXXXXX 2>/dev/null || mktemp -d)
+trap 'rm -rf "$ram"' EXIT
+
+MiB=$((1024 * 1024))
+echo "Making the inputs..." >&2
+input() { [ -s "$work/$1.hex" ] || "$make_input" "$2" "$3" "$work/$1.hex"; }
+input image image 0
+input padded padded 20000000
+input repeated repeated 20000000
+input linear-1m linear $MiB
+input linear-16m linear $((16 * MiB))
+input regions-1m regions $MiB
+input regions-16m regions $((16 * MiB))
+input linear-256m linear $((256 * MiB))
+input ascending-64m linear $((64 * MiB))
+input descending-64m descending $((64 * MiB))
+input shuffled-64m shuffled $((64 * MiB))
+input split-65000 split 65000
+[ -s "$ram/padded-1g.hex" ] || "$make_input" padded $((1024 * MiB)) "$ram/padded-1g.hex"
+
+# Each image made by tarvoss-cli must be objcopy's to the byte.
+check_same() {  # name tarvoss-option
+    rm -f "$ram/t.bin" "$ram/o.bin"
+    "$cli" -q --max-size 1G $2 "$work/$1.hex" "$ram/t.bin"
+    objcopy -I ihex -O binary --gap-fill 0xff "$work/$1.hex" "$ram/o.bin"
+    cmp -s "$ram/t.bin" "$ram/o.bin" || { echo "targets.sh: $1: tarvoss-cli's image is not objcopy's" >&2; exit 1; }
+}
+echo "Checking the images against objcopy's..." >&2
+check_same image ""
+check_same padded ""
+check_same repeated ""
+for name in linear-1m linear-16m regions-1m regions-16m descending-64m shuffled-64m; do check_same "$name" -x; done
+rm -f "$ram"/*.bin
+
+# Instructions: callgrind over the whole process, all of them at once.
+instructions() {  # label command...
+    local label=$1
+    shift
+    valgrind --tool=callgrind --callgrind-out-file="$work/cg.$label" "$@" >/dev/null 2>"$work/cg.$label.log"
+    awk '/^(summary|totals):/ { print $2; exit }' "$work/cg.$label"
+}
+echo "Counting instructions..." >&2
+declare -A count
+jobs_of=()
+count_later() {  # label command...
+    local label=$1
+    shift
+    jobs_of+=("$label")
+    (instructions "$label" "$@" >"$work/count.$label") &
+}
+count_later image.tarvoss "$cli" -q "$work/image.hex" "$ram/image.t.bin"
+count_later image.objcopy objcopy -I ihex -O binary --gap-fill 0xff "$work/image.hex" "$ram/image.o.bin"
+count_later image.srec_cat srec_cat -redundant-bytes=ignore -disable-sequence-warning "$work/image.hex" -intel \
+    -fill 0xFF 0 0x10000 -o "$ram/image.s.bin" -binary
+count_later image.cat cat "$work/image.hex"
+for name in linear-1m linear-16m regions-1m regions-16m; do
+    count_later "$name.tarvoss" "$cli" -q --max-size 1G -x "$work/$name.hex" "$ram/$name.t.bin"
+    count_later "$name.objcopy" objcopy -I ihex -O binary --gap-fill 0xff "$work/$name.hex" "$ram/$name.o.bin"
+done
+count_later split.info "$cli" --info --json "$work/split-65000.hex"
+wait
+for label in "${jobs_of[@]}"; do count[$label]=$(cat "$work/count.$label"); done
+rm -f "$ram"/*.bin
+
+# Wall time: the median of paired runs, tarvoss-cli and objcopy alternating.
+wall() {  # tarvoss-options input -> "tarvoss objcopy" medians in seconds
+    local csv=$work/wall.csv
+    hyperfine --shell=none --warmup 1 --runs "$runs" --style none --export-csv "$csv" \
+        --prepare "rm -f $ram/w.bin" \
+        "$cli -q --max-size 1G $1 $2 $ram/w.bin" "objcopy -I ihex -O binary --gap-fill 0xff $2 $ram/w.bin" >/dev/null 2>>"$work/hyperfine.log"
+    # command,mean,stddev,median,user,system,min,max
+    awk -F, 'NR > 1 { printf "%s ", $(NF-4) }' "$csv"
+}
+echo "Timing..." >&2
+read -r padded_t padded_o <<<"$(wall "" "$work/padded.hex")"
+read -r repeated_t repeated_o <<<"$(wall "" "$work/repeated.hex")"
+read -r big_t big_o <<<"$(wall -x "$work/linear-256m.hex")"
+rm -f "$ram"/*.bin
+
+# Peak memory and time of one run: "kilobytes seconds".
+peak() {  # tarvoss-options input
+    rm -f "$ram/p.bin"
+    /usr/bin/time -f "%M %e" -o "$work/peak" "$cli" -q --max-size 1G $1 "$2" "$ram/p.bin"
+    cat "$work/peak"
+}
+echo "Peak memory..." >&2
+read -r asc_kb asc_s <<<"$(peak -x "$work/ascending-64m.hex")"
+read -r desc_kb desc_s <<<"$(peak -x "$work/descending-64m.hex")"
+read -r shuf_kb shuf_s <<<"$(peak -x "$work/shuffled-64m.hex")"
+read -r giga_kb giga_s <<<"$(peak "" "$ram/padded-1g.hex")"
+rm -f "$ram"/*.bin
+
+# --split on the build folder's disk, where syncing costs what it costs.
+echo "Splitting..." >&2
+split_dir=$work/split
+rm -rf "$split_dir" && mkdir -p "$split_dir"
+start=$(date +%s.%N)
+"$cli" -q --split "$work/split-65000.hex" "$split_dir/img.bin"
+finish=$(date +%s.%N)
+files=$(find "$split_dir" -type f | wc -l)
+rm -rf "$split_dir"
+[ "$files" -eq 65000 ] || { echo "targets.sh: --split made $files files, not 65000" >&2; exit 1; }
+
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.3f", a / b }'; }
+verdict() { awk -v r="$1" -v op="$2" -v t="$3" 'BEGIN { ok = op == "<=" ? r <= t : r >= t; print ok ? "met" : "MISSED" }'; }
+row() {  # what tarvoss objcopy-or-dash figure op target unit
+    printf '| %s | %s | %s | %s | %s %s%s: %s |\n' "$1" "$2" "$3" "$4" "$5" "$6" "$7" "$(verdict "$4" "$5" "$6")"
+}
+mb() { awk -v s="$1" -v f="$2" 'BEGIN { printf "%.0f MB/s", f / s / 1e6 }'; }
+size() { stat -c %s "$1"; }
+
+echo "Measured $(date -u '+%F %H:%M') UTC, commit $(git -C "$root" rev-parse --short HEAD 2>/dev/null || echo unknown); $(nproc) CPUs ($(awk -F': ' '/model name/ { print $2; exit }' /proc/cpuinfo))."
+echo ""
+echo "| case | tarvoss-cli | objcopy | tarvoss-cli / objcopy | target |"
+echo "|---|---|---|---|---|"
+c=${count[image.tarvoss]} o=${count[image.objcopy]}
+row "64 KiB image, instructions (srec_cat ${count[image.srec_cat]}, cat ${count[image.cat]})" "$c" "$o" "$(ratio "$c" "$o")" "<=" 0.12 "×"
+for name in linear-1m linear-16m regions-1m regions-16m; do
+    c=${count[$name.tarvoss]} o=${count[$name.objcopy]}
+    row "-x $name, instructions" "$c" "$o" "$(ratio "$c" "$o")" "<=" 0.12 "×"
+done
+row "20 MB image + type-04 lines, wall (speed ratio)" "$(mb "$padded_t" "$(size "$work/padded.hex")")" \
+    "$(mb "$padded_o" "$(size "$work/padded.hex")")" "$(ratio "$padded_o" "$padded_t")" ">=" 5 "×"
+row "20 MB repeated records, wall (speed ratio)" "$(mb "$repeated_t" "$(size "$work/repeated.hex")")" \
+    "$(mb "$repeated_o" "$(size "$work/repeated.hex")")" "$(ratio "$repeated_o" "$repeated_t")" ">=" 8 "×"
+row "-x 256 MiB linear, wall (speed ratio)" "$(mb "$big_t" "$(size "$work/linear-256m.hex")")" \
+    "$(mb "$big_o" "$(size "$work/linear-256m.hex")")" "$(ratio "$big_o" "$big_t")" ">=" 5 "×"
+echo ""
+echo "| case | figure | against | ratio | target |"
+echo "|---|---|---|---|---|"
+row "-x 64 MiB descending, peak memory" "$desc_kb kB" "ascending $asc_kb kB" "$(ratio "$desc_kb" "$asc_kb")" "<=" 1.1 "×"
+row "-x 64 MiB descending, time" "$desc_s s" "ascending $asc_s s" "$(ratio "$desc_s" "$asc_s")" "<=" 1.2 "×"
+row "-x 64 MiB random order, peak memory" "$shuf_kb kB" "ascending $asc_kb kB" "$(ratio "$shuf_kb" "$asc_kb")" "<=" 1.1 "×"
+row "-x 64 MiB random order, time" "$shuf_s s" "ascending $asc_s s" "$(ratio "$shuf_s" "$asc_s")" "<=" 1.2 "×"
+row "1 GiB default-mode input, peak memory" "$giga_kb kB ($giga_s s)" "-" "$(ratio "$giga_kb" 1024)" "<=" 3 " MB"
+per_file=$(awk -v a="$start" -v b="$finish" 'BEGIN { printf "%.3f", (b - a) * 1000 / 65000 }')
+row "--split, 65,000 regions, on $(df --output=fstype "$work" | tail -n 1)" "$per_file ms a file" "-" "$per_file" "<=" 0.7 " ms"
+per_region=$(awk -v c="${count[split.info]}" 'BEGIN { printf "%.0f", c / 65000 }')
+row "--info --json, 65,000 regions, instructions a region" "${count[split.info]}" "-" "$per_region" "<=" 1000 ""
