@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "API_Support.h"
+#include "Hex_Digits.h"
 #include "Text_Support.h"
 
 static_assert(std::endian::native == std::endian::little,
@@ -13,17 +14,8 @@ static_assert(std::endian::native == std::endian::little,
 
 namespace {
 
-// Digit values, -1 for anything else; upper-casing first only matters for a to f.
-constexpr std::array<std::int8_t, 256> kDigits = [] {
-    std::array<std::int8_t, 256> digits{};
-    digits.fill(-1);
-    for (int c = 0; c < 10; ++c) digits[static_cast<std::size_t>('0' + c)] = static_cast<std::int8_t>(c);
-    for (int c = 0; c < 6; ++c) {
-        digits[static_cast<std::size_t>('A' + c)] = static_cast<std::int8_t>(10 + c);
-        digits[static_cast<std::size_t>('a' + c)] = static_cast<std::int8_t>(10 + c);
-    }
-    return digits;
-}();
+using Hex_Digits::kValue;
+using Hex_Digits::Decode_Four;
 
 // The field as Hex_Pair_To_Byte leaves it: trimmed, then its first two characters.
 std::u8string_view Shortened(std::u8string_view field) {
@@ -33,10 +25,10 @@ std::u8string_view Shortened(std::u8string_view field) {
 bool Pair_To_Byte(std::u8string_view shortened, std::uint8_t& value) {
     value = 0;
     if (shortened.empty()) return false;
-    const int high = kDigits[shortened.front()];
+    const int high = kValue[shortened.front()];
     if (high < 0) return false;
     value = static_cast<std::uint8_t>(high * 16);
-    const int low = kDigits[shortened.back()];
+    const int low = kValue[shortened.back()];
     if (low < 0) return false;
     value = static_cast<std::uint8_t>(value + low);
     return true;
@@ -71,36 +63,8 @@ bool Expected_Checksum(unsigned sum, std::uint8_t& expected) {
     return true;
 }
 
-// Four bytes from eight characters in one word: each lane is checked
-// to be 0-9, A-F or a-f (no carries cross lanes while every byte is ASCII),
-// turned into its nibble, and pairs are packed. False, writing nothing, on
-// anything else.
-bool Decode_Four(const char8_t* text, std::uint8_t* out, unsigned& sum) {
-    constexpr std::uint64_t k01 = 0x0101010101010101ull, k80 = 0x8080808080808080ull;
-    std::uint64_t x;
-    std::memcpy(&x, text, 8);
-    const std::uint64_t l = x | (k01 * 0x20);
-    const std::uint64_t digit = (x + k01 * (0x80 - 0x30)) & ~(x + k01 * (0x80 - 0x3A));
-    const std::uint64_t alpha = (l + k01 * (0x80 - 0x61)) & ~(l + k01 * (0x80 - 0x67));
-    if (((digit | alpha) & k80 & ~x) != k80) return false;
-    const std::uint64_t nib = (x & (k01 * 0x0F)) + 9 * ((x >> 6) & k01);
-    const std::uint64_t lanes = ((nib & 0x00FF00FF00FF00FFull) << 4) | ((nib >> 8) & 0x00FF00FF00FF00FFull);
-    sum += static_cast<unsigned>((lanes * 0x0001000100010001ull) >> 48);
-    std::uint64_t packed = (lanes | (lanes >> 8)) & 0x0000FFFF0000FFFFull;
-    packed = (packed | (packed >> 16)) & 0xFFFFFFFFull;
-    const auto four = static_cast<std::uint32_t>(packed);
-    std::memcpy(out, &four, 4);
-    return true;
-}
-
 // The fields of one record; its data bytes go straight into bytData.
-struct Record_Fields {
-    std::uint8_t high = 0;
-    std::uint8_t low = 0;
-    std::uint8_t type = 0;
-    std::uint8_t checksum = 0;
-    unsigned sum = 0;  // of the byte count, the address, the type and the data
-};
+using Record_Fields = Clean_Record::Fields;
 
 // The last field that decoded, in the line's order.
 enum class Reached { nothing, count, address, type, all };
@@ -127,8 +91,8 @@ bool Read_Plain(std::u8string_view line, std::vector<std::uint8_t>& bytData, Rec
         if (!Decode_Four(p, data + i, sum)) return false;
     int bad = 0;
     const auto next = [&p, &bad] {
-        const int high = kDigits[p[0]];
-        const int low = kDigits[p[1]];
+        const int high = kValue[p[0]];
+        const int low = kValue[p[1]];
         bad |= high | low;
         p += 2;
         return static_cast<unsigned>(high * 16 + low);
@@ -170,7 +134,7 @@ Record_Fault Not_A_Digit(std::u8string_view shortened) {
     fault.kind = Record_Fault::Kind::not_a_digit;
     std::u8string_view character = u8" ";
     if (!shortened.empty()) {
-        if (kDigits[shortened.front()] < 0) {
+        if (kValue[shortened.front()] < 0) {
             character = shortened.substr(0, Text_Support::Character_Size(shortened));
         } else {
             const auto last = Text_Support::First_Characters(shortened, 1).size();
@@ -243,11 +207,17 @@ Record_Verdict Hex_Record_Read(std::u8string_view strLine, std::vector<std::uint
 
     Record_Fields fields;
     const Reached reached = Read_Plain(line, bytData, fields) ? Reached::all : Read_Fields(line, bytData, fields);
+    if (reached == Reached::all) return Hex_Record_Verdict(fields, intRecType, lngAddress);
     if (reached < Reached::address) return Record_Verdict::invalid;
     if (!Place_Address(fields.high, fields.low, lngAddress)) return Record_Verdict::library_unavailable;
-    if (reached < Reached::type) return Record_Verdict::invalid;
+    if (reached == Reached::type) intRecType = fields.type;
+    return Record_Verdict::invalid;
+}
+
+Record_Verdict Hex_Record_Verdict(const Clean_Record::Fields& fields, std::int16_t& intRecType,
+                                  std::int32_t& lngAddress) {
+    if (!Place_Address(fields.high, fields.low, lngAddress)) return Record_Verdict::library_unavailable;
     intRecType = fields.type;
-    if (reached < Reached::all) return Record_Verdict::invalid;
     std::uint8_t expected = 0;
     if (!Expected_Checksum(fields.sum, expected)) return Record_Verdict::library_unavailable;
     return expected == fields.checksum ? Record_Verdict::valid : Record_Verdict::invalid;

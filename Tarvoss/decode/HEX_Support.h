@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "Clean_Record.h"
 #include "Record_Fault.h"
 
 // Decodes one two-character hexadecimal field. strHex comes back without
@@ -31,6 +32,11 @@ enum class Record_Verdict {
 // invalid whether the library is there or not. Throws only std::bad_alloc.
 Record_Verdict Hex_Record_Read(std::u8string_view strLine, std::vector<std::uint8_t>& bytData,
                                std::int16_t& intRecType, std::int32_t& lngAddress);
+
+// The verdict on a record whose every field decoded: the address placed
+// and the checksum formed through Plemondra, as Hex_Record_Read does it.
+Record_Verdict Hex_Record_Verdict(const Clean_Record::Fields& fields, std::int16_t& intRecType,
+                                  std::int32_t& lngAddress);
 
 // Hex_Record_Read's verdict as a truth value: true for a valid record only.
 // strLine comes back trimmed of U+0020. Never throws.

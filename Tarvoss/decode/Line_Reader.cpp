@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "Clean_Record.h"
 #include "Text_Support.h"
 
 namespace {
@@ -91,7 +92,11 @@ Piece Up_To_Line_End(const char8_t* const start, const char8_t* const stop) {
 
 }  // namespace
 
-Line_Reader::Line_Reader(std::FILE* input) : input_(input), buffer_(new char8_t[kBuffer]) {}
+// The bytes read ahead past the buffer are cleared once; whatever they
+// and the rest past a short read hold, the decoder ignores them.
+Line_Reader::Line_Reader(std::FILE* input) : input_(input), buffer_(new char8_t[kBuffer + Clean_Record::kReadAhead]) {
+    std::memset(buffer_.get() + kBuffer, 0, Clean_Record::kReadAhead);
+}
 
 bool Line_Reader::Fill() {
     if (exhausted_ || failed_) return false;

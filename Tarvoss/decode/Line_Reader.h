@@ -33,6 +33,16 @@ public:
     // until the next call of Read_Line or At_End.
     std::u8string_view Read_Line(std::uint64_t& characters);
 
+    // After At_End said false: the bytes read and not yet handed out, the
+    // next line first, with Clean_Record::kReadAhead readable bytes after
+    // them. Skip_Line passes over a line of that many bytes whose line end
+    // follows it inside the window.
+    std::u8string_view Window() const { return {buffer_.get() + begin_, end_ - begin_}; }
+    void Skip_Line(std::size_t size) {
+        after_carriage_return_ = buffer_[begin_ + size] == u8'\r';
+        begin_ += size + 1;
+    }
+
 private:
     static constexpr std::size_t kBuffer = 64 * 1024;
 

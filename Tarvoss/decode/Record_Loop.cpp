@@ -1,9 +1,12 @@
 #include "Record_Loop.h"
 
+#include <array>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "API_Support.h"
+#include "Clean_Record.h"
 #include "Extended_Address.h"
 #include "HEX_Support.h"
 #include "Line_Reader.h"
@@ -40,6 +43,14 @@ private:
     // end of the input, or a failure at it.
     enum class Step { go_on, end_of_file, failed };
     Step Take_Line(std::uint64_t line, std::u8string_view text, Record_Sink& sink, Conversion_Failure& failure);
+    // A line read as a record, by either reader, and the verdict on it.
+    Step Take_Record(std::uint64_t line, std::u8string_view text, Record_Verdict verdict, std::int16_t intRecType,
+                     std::int32_t lngAddress, std::span<const std::uint8_t> bytData, Record_Sink& sink,
+                     Conversion_Failure& failure);
+    // The next line when it is a clean record: handed on and passed over in
+    // the reader, its size in characters; 0 when the line reader must read it.
+    std::size_t Take_Clean(Line_Reader& reader, std::uint64_t line, Record_Sink& sink, Conversion_Failure& failure,
+                           Step& step);
     // Read to its end: the input must not have changed, the last line counts once more.
     Conversion_Failure After_The_Last_Line(const Line_Reader& reader, std::uint64_t line, std::uint64_t characters,
                                            bool end_of_file_record);
@@ -60,7 +71,24 @@ private:
     bool any_record_ = false;
     Extended_Address extended_;
     std::vector<std::uint8_t> bytData_;
+    const Clean_Record::Path path_ = Clean_Record::Best_Path();
+    std::array<std::uint8_t, Clean_Record::kBufferSize> clean_;
 };
+
+std::size_t Record_Loop::Take_Clean(Line_Reader& reader, std::uint64_t line, Record_Sink& sink,
+                                    Conversion_Failure& failure, Step& step) {
+    Clean_Record::Fields fields;
+    const std::size_t size = Clean_Record::Decode(reader.Window(), clean_.data(), fields, path_);
+    if (size == 0) return 0;
+    // The text stays in the buffer until the next line is read.
+    const std::u8string_view text = reader.Window().substr(0, size);
+    reader.Skip_Line(size);
+    std::int16_t intRecType = 0;
+    std::int32_t lngAddress = 0;
+    const Record_Verdict verdict = Hex_Record_Verdict(fields, intRecType, lngAddress);
+    step = Take_Record(line, text, verdict, intRecType, lngAddress, {fields.data, fields.count}, sink, failure);
+    return size;
+}
 
 bool Record_Loop::Count(std::uint64_t characters) {
     total_ += characters;
@@ -102,6 +130,13 @@ Record_Loop::Step Record_Loop::Take_Line(std::uint64_t line, std::u8string_view 
     std::int16_t intRecType = 0;
     std::int32_t lngAddress = 0;
     const Record_Verdict verdict = Hex_Record_Read(strLine, bytData_, intRecType, lngAddress);
+    return Take_Record(line, strLine, verdict, intRecType, lngAddress, bytData_, sink, failure);
+}
+
+Record_Loop::Step Record_Loop::Take_Record(std::uint64_t line, std::u8string_view strLine, Record_Verdict verdict,
+                                           std::int16_t intRecType, std::int32_t lngAddress,
+                                           std::span<const std::uint8_t> bytData, Record_Sink& sink,
+                                           Conversion_Failure& failure) {
     if (verdict == Record_Verdict::library_unavailable) {
         failure = Failed_At(Convert_Failure::library_unavailable, line);
         failure.detail = API_Support::Last_Failure();
@@ -115,10 +150,10 @@ Record_Loop::Step Record_Loop::Take_Line(std::uint64_t line, std::u8string_view 
     any_record_ = true;
     if (intRecType == kDataRecord) {
         const auto address = static_cast<std::uint16_t>(lngAddress & 0xFFFF);
-        return sink.Data(line, extended_.Base(), address, bytData_, failure) ? Step::go_on : Step::failed;
+        return sink.Data(line, extended_.Base(), address, bytData, failure) ? Step::go_on : Step::failed;
     }
-    extended_.Note(intRecType, bytData_);
-    sink.Other(line, intRecType, bytData_);
+    extended_.Note(intRecType, bytData);
+    sink.Other(line, intRecType, bytData);
     return intRecType == kEndOfFileRecord ? Step::end_of_file : Step::go_on;
 }
 
@@ -132,9 +167,13 @@ Conversion_Failure Record_Loop::Run(Record_Sink& sink, Event_Pump& events) {
     while (!reader.At_End()) {
         events.Let_Pending_Events_Run();
         ++line;
-        const std::u8string_view strLine = reader.Read_Line(characters);
-        if (reader.Failed()) return Failed_At(Convert_Failure::read_failed, line, File_Support::Last_Error());
-        const Step step = Take_Line(line, strLine, sink, failure);
+        Step step = Step::go_on;
+        characters = Take_Clean(reader, line, sink, failure, step);
+        if (characters == 0) {
+            const std::u8string_view strLine = reader.Read_Line(characters);
+            if (reader.Failed()) return Failed_At(Convert_Failure::read_failed, line, File_Support::Last_Error());
+            step = Take_Line(line, strLine, sink, failure);
+        }
         if (step == Step::failed) return failure;
         if (step == Step::end_of_file) {
             end_of_file_record = true;

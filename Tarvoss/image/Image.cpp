@@ -15,8 +15,9 @@ std::size_t Near(std::uint64_t distance) { return static_cast<std::size_t>(dista
 
 Image::Image(Addressing addressing, std::uint8_t fill) : addressing_(addressing), fill_(fill), blocks_(fill) {
     if (addressing_ == Addressing::sixteen_bit) {
-        whole_.assign(kLargestSixteenBit, fill);
-        written_.assign(Written_Bits::Words_For(kLargestSixteenBit), 0);
+        // Left as they come: both are set up to the end as the end grows.
+        whole_ = std::make_unique_for_overwrite<std::uint8_t[]>(kLargestSixteenBit);
+        written_ = std::make_unique_for_overwrite<Written_Bits::Word[]>(Written_Bits::Words_For(kLargestSixteenBit));
     }
 }
 
@@ -29,16 +30,24 @@ inline Image::Outcome Image::Place_Sixteen_Bit(std::uint32_t address, std::span<
     const std::size_t end = address + data.size();
     // Only below the end so far can a byte have been written; usually the
     // record lies above it and nothing needs checking.
-    const std::size_t checked_end = std::min<std::size_t>(end, end_);
-    for (std::size_t at = Written_Bits::Next(written_.data(), address, checked_end, true); at < checked_end;
-         at = Written_Bits::Next(written_.data(), at + 1, checked_end, true)) {
-        if (whole_[at] != data[at - address]) {
-            conflict_address_ = at;
-            return Outcome::conflict;
+    if (address < end_) {
+        const std::size_t checked_end = std::min<std::size_t>(end, end_);
+        for (std::size_t at = Written_Bits::Next(written_.get(), address, checked_end, true); at < checked_end;
+             at = Written_Bits::Next(written_.get(), at + 1, checked_end, true)) {
+            if (whole_[at] != data[at - address]) {
+                conflict_address_ = at;
+                return Outcome::conflict;
+            }
         }
     }
-    if (!data.empty()) std::memcpy(whole_.data() + address, data.data(), data.size());
-    Written_Bits::Set(written_.data(), address, end);
+    if (end > end_) {
+        // Fill up to the record, which writes the rest; the map's new words cleared.
+        if (address > end_) std::memset(whole_.get() + end_, fill_, address - end_);
+        const std::size_t words = Written_Bits::Words_For(end_), needed = Written_Bits::Words_For(end);
+        if (needed > words) std::memset(written_.get() + words, 0, (needed - words) * sizeof(Written_Bits::Word));
+    }
+    if (!data.empty()) std::memcpy(whole_.get() + address, data.data(), data.size());
+    Written_Bits::Set(written_.get(), address, end);
     // A record with no bytes still reaches its address: the gap up to it is fill.
     end_ = std::max<std::uint32_t>(end_, static_cast<std::uint32_t>(end));
     return Outcome::placed;
@@ -114,9 +123,9 @@ Image_Span Image::Extent() const {
 
 Image_Span Image::Data_Span() const {
     if (addressing_ == Addressing::extended) return Extent();
-    const std::size_t first = Written_Bits::Next(written_.data(), 0, end_, true);
+    const std::size_t first = Written_Bits::Next(written_.get(), 0, end_, true);
     if (first == end_) return {};
-    return {first, Written_Bits::End_Of_Last(written_.data(), first, end_)};
+    return {first, Written_Bits::End_Of_Last(written_.get(), first, end_)};
 }
 
 template <typename Take>
@@ -141,7 +150,7 @@ std::uint64_t Image::Written_Between(std::uint64_t start, std::uint64_t end) con
     if (addressing_ == Addressing::sixteen_bit) {
         end = std::min<std::uint64_t>(end, end_);
         if (start >= end) return 0;
-        return Written_Bits::Count(written_.data(), Near(start), Near(end));
+        return Written_Bits::Count(written_.get(), Near(start), Near(end));
     }
     std::uint64_t count = 0;
     For_Each_Run(start, end, [&count](std::uint64_t from, std::uint64_t to) { count += to - from; });
@@ -178,7 +187,7 @@ bool Image::For_Each_Piece(Image_Span span, const Piece_Handler& take) const {
         if (span.start >= end_) return true;
         const auto start = static_cast<std::size_t>(span.start);
         const auto end = static_cast<std::size_t>(std::min<std::uint64_t>(span.end, end_));
-        return take(span.start, std::span(whole_).subspan(start, end - start));
+        return take(span.start, std::span(whole_.get() + start, end - start));
     }
     const std::uint64_t start = std::max(span.start, lowest_);
     const std::uint64_t end = std::min(span.end, highest_end_);

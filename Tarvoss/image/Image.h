@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <vector>
@@ -87,11 +88,11 @@ private:
     std::uint8_t fill_;
     std::uint64_t conflict_address_ = 0;
 
-    // The window's image, kept whole: the fill byte wherever no record
-    // wrote, a map of the bytes data records did, and its end so far
-    // (never moving back); the extended address all its data lie under.
-    std::vector<std::uint8_t> whole_;
-    std::vector<Written_Bits::Word> written_;
+    // The window's image, kept whole: up to its end so far (never moving
+    // back), the fill byte wherever no record wrote and a map of the bytes
+    // data records did; the extended address all its data lie under.
+    std::unique_ptr<std::uint8_t[]> whole_;
+    std::unique_ptr<Written_Bits::Word[]> written_;
     std::uint32_t end_ = 0;
     std::optional<std::uint32_t> base_;
 

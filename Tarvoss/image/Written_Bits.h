@@ -23,9 +23,20 @@ inline Word Mask(std::size_t i, std::size_t from, std::size_t to) {
     return mask;
 }
 
+// Most ranges are a record's, within one or two words.
 inline void Set(Word* words, std::size_t from, std::size_t to) {
     if (from >= to) return;
-    for (std::size_t i = from / kBits; i <= (to - 1) / kBits; ++i) words[i] |= Mask(i, from, to);
+    std::size_t i = from / kBits;
+    const std::size_t last = (to - 1) / kBits;
+    const Word head = ~Word{0} << (from % kBits);
+    const Word tail = ~Word{0} >> (kBits - 1 - (to - 1) % kBits);
+    if (i == last) {
+        words[i] |= head & tail;
+        return;
+    }
+    words[i++] |= head;
+    for (; i < last; ++i) words[i] = ~Word{0};
+    words[last] |= tail;
 }
 
 inline std::size_t Count(const Word* words, std::size_t from, std::size_t to) {

@@ -2,7 +2,9 @@
 // record rules read independently; a true result must satisfy the checksum
 // rule and hand back exactly the byte count's data bytes. The same line with
 // Plemondra missing must be rejected, as needing the library exactly when
-// its count and address decode.
+// its count and address decode. Every path of the clean-record decoder
+// takes exactly the clean lines and reads them as the field-by-field reader does.
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -12,6 +14,7 @@
 #include <vector>
 
 #include "API_Support.h"
+#include "Clean_Record.h"
 #include "HEX_Support.h"
 #include "Reference_Model.h"
 #include "Text_Support.h"
@@ -89,6 +92,40 @@ void Check_Without_Library(const std::string& text) {
                               : "a line rejected before its address was blamed on the library");
 }
 
+// Clean, by its own reading: ':' and digits only up to a CR or LF that
+// lies where the byte count says.
+bool Is_Clean(const std::string& text) {
+    if (text.size() < 12 || text[0] != ':' || !Is_Digit(text[1]) || !Is_Digit(text[2])) return false;
+    const std::size_t size = 11 + 2 * *Reference_Model::Field(text.substr(1, 2), 1);
+    if (size >= text.size() || (text[size] != '\r' && text[size] != '\n')) return false;
+    for (std::size_t i = 1; i < size; ++i)
+        if (!Is_Digit(text[i])) return false;
+    return true;
+}
+
+void Check_Clean_Paths(const std::string& text) {
+    // The input as a read buffer holds it: bytes to read ahead after it.
+    std::vector<char8_t> window(text.begin(), text.end());
+    window.resize(text.size() + Clean_Record::kReadAhead, u8'7');
+    const std::u8string_view view(window.data(), text.size());
+    const bool clean = Is_Clean(text);
+    for (const auto path : {Clean_Record::Path::portable, Clean_Record::Path::vector, Clean_Record::Path::wide}) {
+        std::array<std::uint8_t, Clean_Record::kBufferSize> buffer{};
+        Clean_Record::Fields fields;
+        const std::size_t size = Clean_Record::Decode(view, buffer.data(), fields, path);
+        if ((size != 0) != clean) Fault(clean ? "a clean record was left to the line reader" : "a line taken as clean is not");
+        if (size == 0) continue;
+        std::vector<std::uint8_t> bytData;
+        std::int16_t intRecType = -1, type = -1;
+        std::int32_t lngAddress = 0, address = 0;
+        const auto expected = Hex_Record_Read(view.substr(0, size), bytData, intRecType, lngAddress);
+        if (Hex_Record_Verdict(fields, type, address) != expected) Fault("a clean record's verdict differs");
+        if (type != intRecType || address != lngAddress) Fault("a clean record's type or address differs");
+        if (std::vector<std::uint8_t>(fields.data, fields.data + fields.count) != bytData)
+            Fault("a clean record's data differ");
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -114,6 +151,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (valid != Reference_Model::Decode(trimmed).has_value())
         Fault(valid ? "accepted a line the rules reject" : "rejected a line the rules accept");
     Check_Without_Library(text);
+    Check_Clean_Paths(text);
     // The reason a rejected line meant as a record is given exactly when it is rejected.
     if (Reference_Model::Meant_As_Record(trimmed)) {
         const auto fault = Hex_Record_Fault(Text_Support::As_Utf8(text));

@@ -1,0 +1,193 @@
+#include "Clean_Record.h"
+
+#include "Hex_Digits.h"
+
+#if defined(__SSE2__) && (defined(__x86_64__) || defined(_M_X64))
+#define TARVOSS_CLEAN_RECORD_SSE2 1
+#include <immintrin.h>
+#endif
+
+namespace {
+
+using Clean_Record::Fields;
+
+// The count, the address and the type decode first: the count says where
+// the line must end. True when the end is a line end inside the window.
+bool Ends_Where_Counted(std::u8string_view window, std::size_t count, std::size_t& size) {
+    size = 11 + 2 * count;
+    return size < window.size() && (window[size] == u8'\r' || window[size] == u8'\n');
+}
+
+// All the record's bytes, count to checksum, are in buffer[0, total).
+std::size_t Finish(std::uint8_t* buffer, std::size_t total, unsigned sum_of_all, Fields& fields) {
+    fields.count = buffer[0];
+    fields.high = buffer[1];
+    fields.low = buffer[2];
+    fields.type = buffer[3];
+    fields.data = buffer + 4;
+    fields.checksum = buffer[total - 1];
+    fields.sum = sum_of_all - fields.checksum;
+    return 11 + 2 * std::size_t{fields.count};
+}
+
+std::size_t Decode_Portable(std::u8string_view window, std::uint8_t* buffer, Fields& fields) {
+    if (window.size() < 12 || window[0] != u8':') return 0;
+    const char8_t* const digits = window.data() + 1;
+    unsigned sum = 0;
+    std::size_t size = 0;
+    if (!Hex_Digits::Decode_Four(digits, buffer, sum) || !Ends_Where_Counted(window, buffer[0], size)) return 0;
+    const std::size_t total = std::size_t{buffer[0]} + 5;
+    std::size_t at = 4;
+    for (; at + 4 <= total; at += 4)
+        if (!Hex_Digits::Decode_Four(digits + 2 * at, buffer + at, sum)) return 0;
+    int bad = 0;
+    for (; at < total; ++at) {
+        const int high = Hex_Digits::kValue[digits[2 * at]];
+        const int low = Hex_Digits::kValue[digits[2 * at + 1]];
+        bad |= high | low;
+        buffer[at] = static_cast<std::uint8_t>(high * 16 + low);
+        sum += buffer[at];
+    }
+    return bad < 0 ? 0 : Finish(buffer, total, sum, fields);
+}
+
+#ifdef TARVOSS_CLEAN_RECORD_SSE2
+
+struct Sse2 {
+    // Which characters are digits, by signed range checks that push 0-9,
+    // and a-f after setting 0x20 (which also makes A-F of them), to the top
+    // of the positive bytes; and their values: the low nibble, 9 more for a letter.
+    static __m128i Nibbles(__m128i c, __m128i& digit) {
+        const __m128i is_decimal = _mm_cmpgt_epi8(_mm_add_epi8(c, _mm_set1_epi8(70)), _mm_set1_epi8(117));
+        const __m128i is_letter = _mm_cmpgt_epi8(_mm_add_epi8(_mm_or_si128(c, _mm_set1_epi8(0x20)), _mm_set1_epi8(25)),
+                                                 _mm_set1_epi8(121));
+        digit = _mm_or_si128(is_decimal, is_letter);
+        return _mm_add_epi8(_mm_and_si128(c, _mm_set1_epi8(0x0F)), _mm_and_si128(is_letter, _mm_set1_epi8(9)));
+    }
+
+    // Sixteen bytes from 32 characters into out; a bit a character, set where it is a digit.
+    static std::uint32_t Sixteen(const char8_t* text, std::uint8_t* out, __m128i& bytes) {
+        __m128i first_digits, second_digits;
+        const __m128i first = Nibbles(Load(text), first_digits);
+        const __m128i second = Nibbles(Load(text + 16), second_digits);
+        bytes = _mm_packus_epi16(Pairs(first), Pairs(second));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), bytes);
+        return static_cast<std::uint32_t>(_mm_movemask_epi8(first_digits)) |
+               static_cast<std::uint32_t>(_mm_movemask_epi8(second_digits)) << 16;
+    }
+    static __m128i Load(const char8_t* text) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(text)); }
+    // Eight bytes, one in each 16-bit lane, from sixteen nibbles.
+    static __m128i Pairs(__m128i nibbles) {
+        const __m128i high = _mm_slli_epi16(_mm_and_si128(nibbles, _mm_set1_epi16(0x00FF)), 4);
+        return _mm_or_si128(high, _mm_srli_epi16(nibbles, 8));
+    }
+};
+
+#define TARVOSS_WIDE __attribute__((target("avx2")))
+
+// A byte in every lane, read from memory: the compiler would otherwise
+// build each constant anew in every step.
+struct alignas(32) Splat {
+    std::int8_t lanes[32];
+    constexpr explicit Splat(std::int8_t value) : lanes{} {
+        for (auto& lane : lanes) lane = value;
+    }
+    TARVOSS_WIDE __m256i Wide() const { return _mm256_load_si256(reinterpret_cast<const __m256i*>(lanes)); }
+};
+constexpr Splat k70{70}, k117{117}, k0x20{0x20}, k25{25}, k121{121}, k0x0F{0x0F}, k9{9};
+
+// The same in one 32-byte step, pairs joined by a multiply-add.
+struct Avx2 {
+    TARVOSS_WIDE static __m256i Nibbles(__m256i c, __m256i& digit) {
+        const __m256i is_decimal = _mm256_cmpgt_epi8(_mm256_add_epi8(c, k70.Wide()), k117.Wide());
+        const __m256i is_letter =
+            _mm256_cmpgt_epi8(_mm256_add_epi8(_mm256_or_si256(c, k0x20.Wide()), k25.Wide()), k121.Wide());
+        digit = _mm256_or_si256(is_decimal, is_letter);
+        return _mm256_add_epi8(_mm256_and_si256(c, k0x0F.Wide()), _mm256_and_si256(is_letter, k9.Wide()));
+    }
+
+    TARVOSS_WIDE static std::uint32_t Sixteen(const char8_t* text, std::uint8_t* out, __m128i& bytes) {
+        __m256i digits;
+        const __m256i nibbles =
+            Nibbles(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(text)), digits);
+        const __m256i pairs = _mm256_maddubs_epi16(nibbles, _mm256_set1_epi16(0x0110));
+        // Each 128-bit half packs its own eight; the two low quarters hold all sixteen.
+        bytes = _mm256_castsi256_si128(_mm256_permute4x64_epi64(_mm256_packus_epi16(pairs, pairs), 0x08));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), bytes);
+        return static_cast<std::uint32_t>(_mm256_movemask_epi8(digits));
+    }
+};
+
+// 16 lanes kept then 16 cleared: from kKeep + 16 - n, the first n lanes kept.
+alignas(16) constexpr std::uint8_t kKeep[32] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+                                                0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+
+// The record's bytes sixteen at a time, all of them checked to be digits
+// and summed; inlined into each instruction set's caller.
+template <typename Ops>
+__attribute__((always_inline)) inline std::size_t Decode_Vector(std::u8string_view window, std::uint8_t* buffer,
+                                                                 Fields& fields) {
+    if (window.size() < 12 || window[0] != u8':') return 0;
+    const char8_t* const digits = window.data() + 1;
+    __m128i sums = _mm_setzero_si128();
+    std::size_t total = 0;
+    for (std::size_t at = 0;; at += 16) {
+        __m128i bytes;
+        const std::uint32_t digit = Ops::Sixteen(digits + 2 * at, buffer + at, bytes);
+        if (at == 0) {
+            std::size_t size = 0;
+            if (!Ends_Where_Counted(window, buffer[0], size)) return 0;
+            total = std::size_t{buffer[0]} + 5;
+        }
+        const std::size_t left = total - at;
+        if (left <= 16) {
+            const std::uint32_t needed = left == 16 ? ~0u : (1u << (2 * left)) - 1;
+            if ((digit & needed) != needed) return 0;
+            bytes = _mm_and_si128(bytes, _mm_loadu_si128(reinterpret_cast<const __m128i*>(kKeep + 16 - left)));
+            sums = _mm_add_epi64(sums, _mm_sad_epu8(bytes, _mm_setzero_si128()));
+            break;
+        }
+        if (digit != ~0u) return 0;
+        sums = _mm_add_epi64(sums, _mm_sad_epu8(bytes, _mm_setzero_si128()));
+    }
+    // Each half at most 8 * 17 * 255, within 16 bits.
+    const auto sum = static_cast<unsigned>(_mm_cvtsi128_si32(sums)) + static_cast<unsigned>(_mm_extract_epi16(sums, 4));
+    return Finish(buffer, total, sum, fields);
+}
+
+std::size_t Decode_Sse2(std::u8string_view window, std::uint8_t* buffer, Fields& fields) {
+    return Decode_Vector<Sse2>(window, buffer, fields);
+}
+
+TARVOSS_WIDE __attribute__((flatten)) std::size_t Decode_Avx2(std::u8string_view window, std::uint8_t* buffer,
+                                                              Fields& fields) {
+    return Decode_Vector<Avx2>(window, buffer, fields);
+}
+
+#endif
+
+}  // namespace
+
+namespace Clean_Record {
+
+Path Best_Path() {
+#ifdef TARVOSS_CLEAN_RECORD_SSE2
+    static const Path best = __builtin_cpu_supports("avx2") ? Path::wide : Path::vector;
+    return best;
+#else
+    return Path::portable;
+#endif
+}
+
+std::size_t Decode(std::u8string_view window, std::uint8_t* buffer, Fields& fields, Path path) {
+#ifdef TARVOSS_CLEAN_RECORD_SSE2
+    if (path == Path::wide) return __builtin_cpu_supports("avx2") ? Decode_Avx2(window, buffer, fields)
+                                                                   : Decode_Sse2(window, buffer, fields);
+    if (path == Path::vector) return Decode_Sse2(window, buffer, fields);
+#else
+    (void)path;
+#endif
+    return Decode_Portable(window, buffer, fields);
+}
+
+}  // namespace Clean_Record

@@ -1,0 +1,45 @@
+// The record as nearly every line holds it: ':' first, every field two
+// hexadecimal digits, and the line's end (CR or LF) right after the
+// checksum. Such a line is decoded in a few word or vector steps; any other
+// line is left to the field-by-field reader, which reads a clean one the
+// same way.
+#ifndef TARVOSS_CLEAN_RECORD_H
+#define TARVOSS_CLEAN_RECORD_H
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+namespace Clean_Record {
+
+// Bytes past a window's end that Decode may read (and ignore), and the
+// size of the buffer it decodes into: 16-byte steps over 260 bytes.
+constexpr std::size_t kReadAhead = 64;
+constexpr std::size_t kBufferSize = 272;
+
+struct Fields {
+    std::uint8_t count = 0;
+    std::uint8_t high = 0;
+    std::uint8_t low = 0;
+    std::uint8_t type = 0;
+    std::uint8_t checksum = 0;
+    unsigned sum = 0;                // of the count, the address, the type and the data
+    const std::uint8_t* data = nullptr;  // count bytes, in Decode's buffer
+};
+
+// Word steps everywhere; SSE2 vectors where the build has them (x86-64);
+// AVX2 ones where the processor has them too. A path the build or the
+// processor lacks falls back to the next narrower one.
+enum class Path { portable, vector, wide };
+// The widest this processor runs, found once.
+Path Best_Path();
+
+// The clean record at the window's start: the line's size without its
+// end, and its fields with the data decoded into buffer (kBufferSize bytes). 0 when
+// the line is not clean or its end lies past the window; nothing is to be
+// trusted then.
+std::size_t Decode(std::u8string_view window, std::uint8_t* buffer, Fields& fields, Path path = Best_Path());
+
+}  // namespace Clean_Record
+
+#endif
