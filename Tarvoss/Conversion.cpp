@@ -1,5 +1,7 @@
 #include "Conversion.h"
 
+#include <algorithm>
+#include <filesystem>
 #include <new>
 #include <vector>
 
@@ -140,23 +142,39 @@ void Conversion::Convert_By_Region() {
     Place_All(files);
 }
 
-// An interrupt waits until the set is placed or taken back.
+// An interrupt waits until the set is placed or taken back. Each folder is
+// synced once, after all have their names, and only then is any reported placed.
 void Conversion::Place_All(std::vector<std::pair<std::u8string, Output_File>>& files) {
     Unfinished_Files::Hold hold;
-    for (std::size_t i = 0; i < files.size(); ++i) {
-        auto failure = files[i].second.Place();
-        if (!failure) {
-            result_.placed.push_back(files[i].first);
-            continue;
+    Conversion_Failure failure;
+    std::size_t at = 0;     // the image the failure is about
+    std::size_t moved = 0;  // how many images are in place
+    for (; moved < files.size(); ++moved) {
+        if ((failure = files[moved].second.Place(Output_File::Folder_Sync::later))) {
+            at = moved;
+            if (failure.kind == Convert_Failure::sync_failed) ++moved;  // in place all the same
+            break;
         }
-        failure.file = files[i].first;
-        if (failure.kind == Convert_Failure::sync_failed) ++i;  // in place all the same
-        result_.placed.clear();
-        for (std::size_t back = i; back-- > 0;)
-            if (files[back].second.Undo()) result_.placed.push_back(files[back].first);
-        result_.failure = failure;
+    }
+    std::vector<std::filesystem::path> synced;
+    for (std::size_t i = 0; !failure && i < files.size(); ++i) {
+        const auto folder = files[i].second.Folder();
+        if (std::find(synced.begin(), synced.end(), folder) != synced.end()) continue;
+        synced.push_back(folder);
+        if ((failure = files[i].second.Sync_Folder())) at = i;
+    }
+    if (!failure) {
+        for (const auto& file : files) result_.placed.push_back(file.first);
         return;
     }
+    failure.file = files[at].first;
+    // One that could not be taken back is still in place; one taken back
+    // whose folder then failed to sync is not.
+    for (std::size_t back = moved; back-- > 0;) {
+        const auto undone = files[back].second.Undo();
+        if (undone && undone.kind != Convert_Failure::sync_failed) result_.placed.push_back(files[back].first);
+    }
+    result_.failure = failure;
 }
 
 // Files are closed, and unplaced images removed, when the conversion goes.

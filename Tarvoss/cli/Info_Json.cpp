@@ -1,6 +1,12 @@
 #include "Info_Json.h"
 
+#include <algorithm>
+#include <charconv>
+#include <cstdint>
 #include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "Messages.h"
 
@@ -10,9 +16,31 @@ namespace {
 
 nlohmann::json Size(std::optional<std::uint64_t> size) { return size ? nlohmann::json(*size) : nlohmann::json(); }
 
+
+// The regions, laid out as dump(2) would lay them out, straight onto the
+// stream: there may be hundreds of thousands.
+void Write_Regions(const std::vector<Image_Region>& regions, std::FILE* out) {
+    std::fputs("[\n", out);
+    char text[160];
+    for (std::size_t i = 0; i < regions.size(); ++i) {
+        char* p = text;
+        const auto put = [&p](std::string_view part) { p = std::copy(part.begin(), part.end(), p); };
+        const auto number = [&p](std::uint64_t value) { p = std::to_chars(p, p + 20, value).ptr; };
+        put("    {\n      \"start\": ");
+        number(regions[i].span.start);
+        put(",\n      \"end\": ");
+        number(regions[i].span.end);
+        put(",\n      \"bytes\": ");
+        number(regions[i].bytes);
+        put(i + 1 < regions.size() ? "\n    },\n" : "\n    }\n");
+        std::fwrite(text, 1, static_cast<std::size_t>(p - text), out);
+    }
+    std::fputs("  ]", out);
+}
+
 }  // namespace
 
-std::string Info_Json(const Hex_Inventory& inventory) {
+void Info_Json(const Hex_Inventory& inventory, std::FILE* out) {
     nlohmann::ordered_json info;
     auto& types = info["records_by_type"] = nlohmann::ordered_json::object();
     for (unsigned type = 0; type < inventory.records_by_type.size(); ++type) {
@@ -20,9 +48,7 @@ std::string Info_Json(const Hex_Inventory& inventory) {
         std::snprintf(key, sizeof key, "%02X", type);
         if (inventory.records_by_type[type] != 0) types[key] = inventory.records_by_type[type];
     }
-    auto& regions = info["regions"] = nlohmann::ordered_json::array();
-    for (const auto& region : inventory.regions)
-        regions.push_back({{"start", region.span.start}, {"end", region.span.end}, {"bytes", region.bytes}});
+    info["regions"] = nlohmann::ordered_json::array();  // written in its place below
     auto& starts = info["start_addresses"] = nlohmann::ordered_json::array();
     for (const auto& start : inventory.start_addresses)
         starts.push_back({{"type", start.type}, {"value", start.value ? nlohmann::json(*start.value) : nlohmann::json()}});
@@ -34,5 +60,14 @@ std::string Info_Json(const Hex_Inventory& inventory) {
                                                                    {"address", inventory.conflict->address}}
                                           : nlohmann::ordered_json();
     info["image_size"] = {{"bit16", Size(inventory.bit16_size)}, {"extended", Size(inventory.extended_size)}};
-    return info.dump(2) + "\n";
+    const std::string text = info.dump(2) + "\n";
+    constexpr std::string_view kRegions = "\"regions\": [";
+    const std::size_t at = text.find(kRegions) + kRegions.size() - 1;
+    if (inventory.regions.empty()) {
+        std::fwrite(text.data(), 1, text.size(), out);
+        return;
+    }
+    std::fwrite(text.data(), 1, at, out);
+    Write_Regions(inventory.regions, out);
+    std::fwrite(text.data() + at + 2, 1, text.size() - at - 2, out);  // past the empty []
 }

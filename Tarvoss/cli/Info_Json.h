@@ -2,7 +2,7 @@
 #ifndef TARVOSS_CLI_INFO_JSON_H
 #define TARVOSS_CLI_INFO_JSON_H
 
-#include <string>
+#include <cstdio>
 
 #include "Hex_Inventory.h"
 
@@ -10,6 +10,7 @@
 // (start, end, bytes), start_addresses (type, value), invalid_lines (count,
 // first), conflict (line, address; null when there is none) and image_size
 // (bit16, extended; null for a mode that would fail). Numbers are numbers.
-std::string Info_Json(const Hex_Inventory& inventory);
+// Written onto out as it is made; out's errors are the caller's to check.
+void Info_Json(const Hex_Inventory& inventory, std::FILE* out);
 
 #endif

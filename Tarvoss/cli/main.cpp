@@ -130,8 +130,12 @@ int Inspect(const Command_Line& command, Terminal_Progress& progress) {
         std::fprintf(stderr, "tarvoss-cli: %s\n", Describe(failure, said).c_str());
         return kFailed;
     }
-    const std::string text = command.json ? Info_Json(inventory) : Info_Text(inventory);
-    std::fwrite(text.data(), 1, text.size(), stdout);
+    if (command.json) {
+        Info_Json(inventory, stdout);
+    } else {
+        const std::string text = Info_Text(inventory);
+        std::fwrite(text.data(), 1, text.size(), stdout);
+    }
     if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
         std::fprintf(stderr, "tarvoss-cli: standard output failed: %s\n", std::strerror(errno));
         return kFailed;

@@ -32,12 +32,10 @@ inline Image::Outcome Image::Place_Sixteen_Bit(std::uint32_t address, std::span<
     // record lies above it and nothing needs checking.
     if (address < end_) {
         const std::size_t checked_end = std::min<std::size_t>(end, end_);
-        for (std::size_t at = Written_Bits::Next(written_.get(), address, checked_end, true); at < checked_end;
-             at = Written_Bits::Next(written_.get(), at + 1, checked_end, true)) {
-            if (whole_[at] != data[at - address]) {
-                conflict_address_ = at;
-                return Outcome::conflict;
-            }
+        const std::size_t at = Written_Bits::First_Conflict(whole_.get(), written_.get(), address, checked_end, data.data());
+        if (at < checked_end) {
+            conflict_address_ = at;
+            return Outcome::conflict;
         }
     }
     if (end > end_) {
@@ -63,12 +61,11 @@ Image::Outcome Image::Place_Extended(std::uint64_t address, std::span<const std:
             const std::uint64_t block_end = std::min(end, (at / kBlock + 1) * kBlock);
             if (const Paged_Bytes::Block* block = blocks_.Find(at / kBlock)) {
                 const std::size_t from = Near(at % kBlock), to = from + Near(block_end - at);
-                for (std::size_t i = Written_Bits::Next(block->written, from, to, true); i < to;
-                     i = Written_Bits::Next(block->written, i + 1, to, true)) {
-                    if (block->bytes[i] != data[Near(at - address) + i - from]) {
-                        conflict_address_ = at + i - from;
-                        return Outcome::conflict;
-                    }
+                const std::size_t i =
+                    Written_Bits::First_Conflict(block->bytes, block->written, from, to, data.data() + Near(at - address));
+                if (i < to) {
+                    conflict_address_ = at + i - from;
+                    return Outcome::conflict;
                 }
             }
             at = block_end;

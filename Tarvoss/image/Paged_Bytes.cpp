@@ -13,9 +13,9 @@ const Paged_Bytes::Block* Paged_Bytes::Find(std::uint64_t number) const {
     if (number == last_number_) return last_;
     const auto t = static_cast<std::size_t>(number >> kTopShift);
     if (t >= top_.size() || !top_[t]) return nullptr;
-    const Page* page = (*top_[t])[(number >> kPageBits) & ((1u << kDirectoryBits) - 1)];
+    const Page* page = top_[t]->pages[(number >> kPageBits) & ((1u << kDirectoryBits) - 1)];
     if (!page) return nullptr;
-    Block* block = (*page)[number & ((1u << kPageBits) - 1)];
+    Block* block = page->blocks[number & ((1u << kPageBits) - 1)];
     if (block) {
         last_number_ = number;
         last_ = block;
@@ -28,17 +28,20 @@ Paged_Bytes::Block& Paged_Bytes::Get(std::uint64_t number) {
     if (number == last_number_) return *last_;
     const auto t = static_cast<std::size_t>(number >> kTopShift);
     if (t >= top_.size()) top_.resize(t + 1);
-    if (!top_[t]) {
-        top_[t] = std::make_unique<Directory>();
-        top_[t]->fill(nullptr);
-    }
-    Page*& page = (*top_[t])[(number >> kPageBits) & ((1u << kDirectoryBits) - 1)];
+    if (!top_[t]) top_[t] = std::make_unique<Directory>();  // value-initialised: no pages
+    Directory& directory = *top_[t];
+    const auto d = static_cast<std::size_t>((number >> kPageBits) & ((1u << kDirectoryBits) - 1));
+    Page*& page = directory.pages[d];
     if (!page) {
         page = pages_.Make();
-        page->fill(nullptr);
+        page->blocks.fill(nullptr);
+        page->present = 0;
+        Written_Bits::Set(directory.present.data(), d, d + 1);
     }
-    Block*& block = (*page)[number & ((1u << kPageBits) - 1)];
+    const auto p = static_cast<std::size_t>(number & ((1u << kPageBits) - 1));
+    Block*& block = page->blocks[p];
     if (!block) {
+        page->present |= std::uint32_t{1} << p;
         block = blocks_.Make();
         std::memset(block->bytes, fill_, kBlock);
         std::fill(std::begin(block->written), std::end(block->written), Written_Bits::Word{0});

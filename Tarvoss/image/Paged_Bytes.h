@@ -5,6 +5,7 @@
 #define TARVOSS_PAGED_BYTES_H
 
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -35,8 +36,16 @@ public:
 private:
     static constexpr unsigned kPageBits = 4;        // 16 blocks, 4 KiB
     static constexpr unsigned kDirectoryBits = 10;  // 1,024 pages, 4 MiB
-    using Page = std::array<Block*, std::size_t{1} << kPageBits>;
-    using Directory = std::array<Page*, std::size_t{1} << kDirectoryBits>;
+    // Each level marks which of its entries exist, so that a walk over a
+    // sparse image visits only what is there.
+    struct Page {
+        std::array<Block*, std::size_t{1} << kPageBits> blocks;
+        std::uint32_t present;
+    };
+    struct Directory {
+        std::array<Page*, std::size_t{1} << kDirectoryBits> pages;
+        std::array<Written_Bits::Word, Written_Bits::Words_For(std::size_t{1} << kDirectoryBits)> present;
+    };
 
     // Objects made many at a time and never freed one by one.
     template <typename T>
@@ -71,16 +80,17 @@ bool Paged_Bytes::For_Each(std::uint64_t first, std::uint64_t last, Take&& take)
     for (std::uint64_t t = first >> kTopShift; t <= (last >> kTopShift) && t < top_.size(); ++t) {
         const Directory* directory = top_[static_cast<std::size_t>(t)].get();
         if (!directory) continue;
-        for (std::size_t d = 0; d < directory->size(); ++d) {
-            const Page* page = (*directory)[d];
-            if (!page) continue;
-            for (std::size_t p = 0; p < page->size(); ++p) {
-                const Block* block = (*page)[p];
-                if (!block) continue;
-                const std::uint64_t number = (t << kTopShift) | (std::uint64_t{d} << kPageBits) | p;
-                if (number < first) continue;
-                if (number > last) return true;
-                if (!take(number, *block)) return false;
+        for (std::size_t w = 0; w < directory->present.size(); ++w) {
+            for (Written_Bits::Word pages = directory->present[w]; pages != 0; pages &= pages - 1) {
+                const std::size_t d = w * Written_Bits::kBits + static_cast<std::size_t>(std::countr_zero(pages));
+                const Page& page = *directory->pages[d];
+                for (std::uint32_t blocks = page.present; blocks != 0; blocks &= blocks - 1) {
+                    const auto p = static_cast<std::size_t>(std::countr_zero(blocks));
+                    const std::uint64_t number = (t << kTopShift) | (std::uint64_t{d} << kPageBits) | p;
+                    if (number < first) continue;
+                    if (number > last) return true;
+                    if (!take(number, *page.blocks[p])) return false;
+                }
             }
         }
     }

@@ -6,6 +6,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 namespace Written_Bits {
 
@@ -54,6 +55,18 @@ inline std::size_t Next(const Word* words, std::size_t from, std::size_t to, boo
         const Word bits = (set ? words[i] : ~words[i]) & Mask(i, from, to);
         if (bits) return i * kBits + static_cast<std::size_t>(std::countr_zero(bits));
     }
+    return to;
+}
+
+// The first byte in [from, to) that is written (its bit set) and differs
+// from its new value (data holds the new values from from on); to when none
+// is. Records that repeat what is there compare in one memcmp.
+inline std::size_t First_Conflict(const std::uint8_t* bytes, const Word* words, std::size_t from, std::size_t to,
+                                  const std::uint8_t* data) {
+    std::size_t at = Next(words, from, to, true);
+    if (at == to || std::memcmp(bytes + at, data + (at - from), to - at) == 0) return to;
+    for (; at < to; at = Next(words, at + 1, to, true))
+        if (bytes[at] != data[at - from]) return at;
     return to;
 }
 

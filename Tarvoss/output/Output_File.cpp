@@ -37,6 +37,7 @@ struct Output_File::State {
     Output_Calls::Native_File file;
     bool temporary = false;
     bool placed = false;
+    bool sync_folder = true;  // as soon as the image has its name
     bool backup_shortened = false;  // the image's name was cut to make its backup name fit
     std::filesystem::path target;   // the name the image takes, links followed
     std::filesystem::path part;     // the temporary file, while it is ours
@@ -55,6 +56,8 @@ struct Output_File::State {
     Next Back_Up_Swapped(std::u8string& backup, Conversion_Failure& outcome);
     Next Second_Name_Then_Replace(bool move, std::u8string& backup, Conversion_Failure& outcome);
     Conversion_Failure Placed(std::u8string& backup, const Backup_Name::Move* kept);
+    // The target's folder synced; sync_failed says where both images are.
+    Conversion_Failure Synced(const std::u8string& backup) const;
     // Gives up the temporary file's name: from now on it is not ours to remove.
     void Release_Part() {
         entry.Unregister();
@@ -121,10 +124,11 @@ Conversion_Failure Output_File::Complete() {
     return {};
 }
 
-Conversion_Failure Output_File::Place() {
+Conversion_Failure Output_File::Place(Folder_Sync sync) {
     if (auto completed = Complete()) return completed;
     State& state = *state_;
     if (!state.temporary) return {};
+    state.sync_folder = sync == Folder_Sync::now;
     // No interrupt between the renames: the handler must never remove a
     // name that already holds the new image or the earlier one.
     Unfinished_Files::Hold hold;
@@ -286,6 +290,10 @@ Conversion_Failure Output_File::State::Placed(std::u8string& backup, const Backu
         backup = kept->name;
         backup_shortened = kept->shortened;
     }
+    return sync_folder ? Synced(backup) : Conversion_Failure{};
+}
+
+Conversion_Failure Output_File::State::Synced(const std::u8string& backup) const {
     if (auto error = Output_Calls::Sync_Folder(Folder_Of(target))) {
         auto failed = Failed(Convert_Failure::sync_failed, error);
         failed.backup = backup;
@@ -293,6 +301,13 @@ Conversion_Failure Output_File::State::Placed(std::u8string& backup, const Backu
     }
     return {};
 }
+
+Conversion_Failure Output_File::Sync_Folder() {
+    if (!state_->placed || !state_->temporary) return {};
+    return state_->Synced(backup_);
+}
+
+std::filesystem::path Output_File::Folder() const { return Folder_Of(state_->target); }
 
 Conversion_Failure Output_File::Undo() {
     State& state = *state_;

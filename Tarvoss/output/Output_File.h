@@ -41,7 +41,13 @@ public:
     // Completes, if that is still to do; a temporary file then takes the
     // name, the earlier image going to its backup name. On failure nothing
     // has moved, except for sync_failed, which reports where both images are.
-    Conversion_Failure Place();
+    // One of a set may leave its folder's sync to Sync_Folder, which the
+    // set calls once a folder after all are placed.
+    enum class Folder_Sync { now, later };
+    Conversion_Failure Place(Folder_Sync sync = Folder_Sync::now);
+    Conversion_Failure Sync_Folder();
+    // The folder the image's name is in.
+    std::filesystem::path Folder() const;
 
     // Takes back what Place did, as one image of several that must all take
     // their names or none: the earlier image under its name again, or the

@@ -51,11 +51,13 @@ void Maybe_Die() {
 // Which fsync fails with EIO: none, a file's or a folder's.
 enum class Failing_Sync { none, file, folder };
 Failing_Sync g_failing_sync = Failing_Sync::none;
+int g_folder_syncs = 0;
 
 }  // namespace
 
 extern "C" int __wrap_fsync(int descriptor) {
     struct stat status {};
+    if (fstat(descriptor, &status) == 0 && S_ISDIR(status.st_mode)) ++g_folder_syncs;
     if (g_failing_sync != Failing_Sync::none && fstat(descriptor, &status) == 0 &&
         (g_failing_sync == Failing_Sync::folder ? S_ISDIR(status.st_mode) : S_ISREG(status.st_mode))) {
         errno = EIO;
@@ -483,6 +485,25 @@ TEST_F(Linux_Fault, SplitImagesPlacedOnlyWhenAllAreComplete) {
     EXPECT_TRUE(outcome.report.placed.empty());
     EXPECT_EQ(Snapshot(folder.Path()), before);
     EXPECT_EQ(Read_Bytes(first), kOld);
+
+    // Both placed, their folder synced once; when that sync fails, both are
+    // taken back and neither is reported placed.
+    g_refused_ending.clear();
+    g_folder_syncs = 0;
+    outcome = Convert(input, output, nullptr, options);
+    EXPECT_TRUE(outcome.result);
+    EXPECT_EQ(outcome.report.placed.size(), 2u);
+    EXPECT_EQ(g_folder_syncs, 1);
+    Write_Bytes(first, kOld);
+    std::filesystem::remove(second);
+    for (const auto& entry : std::filesystem::directory_iterator(folder.Path()))
+        if (entry.path().extension() == ".BAK") std::filesystem::remove(entry.path());
+    g_failing_sync = Failing_Sync::folder;
+    outcome = Convert(input, output, nullptr, options);
+    EXPECT_EQ(outcome.report.failure.kind, Convert_Failure::sync_failed);
+    EXPECT_EQ(outcome.report.failure.file, first);
+    EXPECT_TRUE(outcome.report.placed.empty());
+    EXPECT_EQ(Snapshot(folder.Path()), before);
 }
 
 }  // namespace
