@@ -12,11 +12,11 @@ if(WIN32)
     set(CPACK_GENERATOR ZIP)
     set(CPACK_PACKAGE_FILE_NAME Tarvoss-${PROJECT_VERSION}-win32)
     set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
-    # Read on Windows, in Notepad too: CR LF.
+    # Read on Windows, in Notepad too: CR LF. The users' README, not the developers'.
     foreach(text README LICENSE)
-        set(source ${PROJECT_SOURCE_DIR}/${text})
+        set(source ${PROJECT_SOURCE_DIR}/LICENSE)
         if(text STREQUAL "README")
-            set(source ${PROJECT_SOURCE_DIR}/README.md)
+            set(source ${PROJECT_SOURCE_DIR}/packaging/README-windows.txt)
         endif()
         file(READ ${source} content)
         string(REPLACE "\r\n" "\n" content "${content}")
@@ -31,7 +31,10 @@ else()
     set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
     set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
     set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-    set(CPACK_DEBIAN_PACKAGE_MAINTAINER "The Tarvoss developers <tarvoss@example.org>")
+    set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${TARVOSS_MAINTAINER}")
+    # The messages are Chinese: without a CJK font they are boxes.
+    set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-wqy-microhei | fonts-noto-cjk")
+    set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://tarvoss.org/")
     set(CPACK_DEBIAN_PACKAGE_SECTION electronics)
     set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
     set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
@@ -43,8 +46,11 @@ Open File dialog, and tarvoss-cli does the same from a shell. The earlier
 image is kept under a backup name, and a failed or interrupted conversion
 never leaves a partial image under the output's name.")
 
-    # Debian's own documents: the licence in the machine-readable form, and a changelog.
-    set(doc share/doc/tarvoss)
+    # Debian's own documents: the licence in the machine-readable form, and a
+    # changelog; the users' README, the news, and a file to try.
+    set(doc ${CMAKE_INSTALL_DATAROOTDIR}/doc/tarvoss)
+    install(FILES ${PROJECT_SOURCE_DIR}/packaging/README ${PROJECT_SOURCE_DIR}/packaging/NEWS DESTINATION ${doc})
+    install(FILES ${PROJECT_SOURCE_DIR}/samples/sample.hex DESTINATION ${doc}/examples)
     configure_file(${PROJECT_SOURCE_DIR}/packaging/copyright.in ${PROJECT_BINARY_DIR}/package-texts/copyright @ONLY)
     configure_file(${PROJECT_SOURCE_DIR}/packaging/changelog.in ${PROJECT_BINARY_DIR}/package-texts/changelog.Debian @ONLY)
     find_program(TARVOSS_GZIP gzip REQUIRED)
@@ -57,9 +63,9 @@ never leaves a partial image under the output's name.")
         DESTINATION ${doc})
 
     # The icon in the hicolor theme: scalable, and every size drawn from it.
-    install(FILES ${TARVOSS_ICON_SOURCE} DESTINATION share/icons/hicolor/scalable/apps)
+    install(FILES ${TARVOSS_ICON_SOURCE} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
     foreach(size ${TARVOSS_ICON_SIZES})
-        install(FILES ${TARVOSS_ICON_DIR}/${size}/tarvoss.png DESTINATION share/icons/hicolor/${size}x${size}/apps)
+        install(FILES ${TARVOSS_ICON_DIR}/${size}/tarvoss.png DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
     endforeach()
 endif()
 include(CPack)

@@ -20,7 +20,11 @@ target_compile_definitions(tarvoss_win32_definitions INTERFACE
 math(EXPR TARVOSS_VERSION_MINOR_NUMBER "${PROJECT_VERSION_MINOR} + 0")
 configure_file(${CMAKE_CURRENT_LIST_DIR}/Tarvoss_Version.h.in ${PROJECT_BINARY_DIR}/generated/Tarvoss_Version.h @ONLY)
 add_library(tarvoss_version INTERFACE)
-target_include_directories(tarvoss_version INTERFACE ${PROJECT_BINARY_DIR}/generated)
+target_include_directories(tarvoss_version INTERFACE ${PROJECT_BINARY_DIR}/generated ${CMAKE_CURRENT_LIST_DIR}/windows)
+# No link time in a Windows binary: the same sources give the same bytes.
+if(WIN32)
+    target_link_options(tarvoss_version INTERFACE -Wl,--no-insert-timestamp)
+endif()
 
 # Settings a program and a test program share. WIDE_MAIN: the entry point is
 # wmain or wWinMain, which MinGW links with -municode.
@@ -36,14 +40,14 @@ function(tarvoss_settings target wide_main)
 endfunction()
 
 # A program users run. Plemondra is loaded by bare name: found beside the
-# program in the build tree, and in ../lib/tarvoss once installed
-# (/usr/lib/tarvoss in the package); the build tree's binary is the one installed.
+# program in the build tree, and in LIBDIR/tarvoss once installed; the build
+# tree's binary is the one installed.
 function(tarvoss_program target)
     cmake_parse_arguments(PARSE_ARGV 1 arg "WIDE_MAIN" "" "")
     tarvoss_settings(${target} "${arg_WIDE_MAIN}")
     if(NOT WIN32)
         set_target_properties(${target} PROPERTIES
-            BUILD_WITH_INSTALL_RPATH ON INSTALL_RPATH "$ORIGIN;$ORIGIN/../lib/tarvoss")
+            BUILD_WITH_INSTALL_RPATH ON INSTALL_RPATH "$ORIGIN;$ORIGIN/${TARVOSS_LIBDIR_FROM_BINDIR}")
     endif()
 endfunction()
 

@@ -14,12 +14,12 @@ clang_major() {
 
 packages_for() {
     case "$1" in
-        build)    echo "cmake ninja-build g++ make googletest libgtest-dev libgmock-dev nlohmann-json3-dev go-md2man gzip" ;;
+        build)    echo "cmake ninja-build g++ make googletest libgtest-dev libgmock-dev nlohmann-json3-dev gzip" ;;
         window)   echo "qt6-base-dev libgl-dev libxcb1-dev fonts-wqy-microhei xvfb xauth x11-utils imagemagick openbox xdotool desktop-file-utils shared-mime-info librsvg2-bin" ;;
         win32)    echo "g++-mingw-w64-i686 binutils-mingw-w64-i686 googletest wine wine32:i386 xvfb fonts-wine fonts-wqy-microhei imagemagick librsvg2-bin icoutils openbox xdotool wmctrl x11-utils" ;;
         # The sanitizers' runtime matches the clang installed (Debian's default one).
         sanitize) echo "clang llvm libclang-rt-$(clang_major)-dev" ;;
-        package)  echo "dpkg-dev lintian man-db file binutils" ;;
+        package)  echo "dpkg-dev lintian man-db mandoc appstream desktop-file-utils file binutils python3" ;;
         bench)    echo "libbenchmark-dev hyperfine valgrind srecord binutils time" ;;
         *) echo "install-deps.sh: unknown group $1" >&2; exit 2 ;;
     esac
