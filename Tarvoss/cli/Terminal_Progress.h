@@ -18,7 +18,8 @@ public:
     void Let_Pending_Events_Run() override {}
 
 private:
-    void Draw(int percent);
+    // Out of line: only a drawing pays for its buffer's stack guard.
+    [[gnu::noinline]] void Draw(int percent);
 
     std::FILE* stream_;
     bool shown_;

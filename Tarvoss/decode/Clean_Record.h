@@ -25,6 +25,11 @@ struct Fields {
     std::uint8_t checksum = 0;
     unsigned sum = 0;                // of the count, the address, the type and the data
     const std::uint8_t* data = nullptr;  // count bytes, in Decode's buffer
+    // Where the Plemondra calls on the record take and leave their bytes:
+    // here rather than in a buffer on the stack, which hardened builds guard
+    // on every call.
+    std::uint8_t call_bytes[2] = {0, 0};
+    std::uint16_t call_sum = 0;
 };
 
 // Word steps everywhere; SSE2 vectors where the build has them (x86-64);

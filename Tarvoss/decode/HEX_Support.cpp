@@ -16,6 +16,8 @@ namespace {
 
 using Hex_Digits::kValue;
 using Hex_Digits::Decode_Four;
+// The fields of one record; its data bytes go straight into bytData.
+using Record_Fields = Clean_Record::Fields;
 
 // The field as Hex_Pair_To_Byte leaves it: trimmed, then its first two characters.
 std::u8string_view Shortened(std::u8string_view field) {
@@ -46,25 +48,26 @@ bool Field_To_Byte(std::u8string_view line, std::size_t k, std::uint8_t& value) 
 
 // The address bytes into the low 16 bits of lngAddress, through Plemondra;
 // its upper half stays as it was. False when the binding fails.
-bool Place_Address(std::uint8_t high, std::uint8_t low, std::int32_t& lngAddress) {
-    const std::uint8_t bytTemp[2] = {low, high};
+bool Place_Address(Record_Fields& fields, std::int32_t& lngAddress) {
+    std::uint8_t* const bytTemp = fields.call_bytes;
+    bytTemp[0] = fields.low;
+    bytTemp[1] = fields.high;
     return API_Support::Byte_To_Int16(&bytTemp[0], &lngAddress);
 }
 
 // The two's complement of the sum's low byte, formed through Plemondra: NOT,
 // then 1 more, except that NOT 0 is 255 and stands for the expected 0.
 // False when a binding fails.
-bool Expected_Checksum(unsigned sum, std::uint8_t& expected) {
-    const auto intSum = static_cast<std::uint16_t>(sum);
-    std::uint8_t bytTemp[2] = {0, 0};
+bool Expected_Checksum(Record_Fields& fields, std::uint8_t& expected) {
+    std::uint16_t& intSum = fields.call_sum;
+    intSum = static_cast<std::uint16_t>(fields.sum);
+    std::uint8_t* const bytTemp = fields.call_bytes;
+    bytTemp[0] = bytTemp[1] = 0;
     if (!API_Support::Int16_To_Byte(&intSum, &bytTemp[0])) return false;
     if (!API_Support::BYTENot(bytTemp[0], bytTemp[0])) return false;
     expected = bytTemp[0] == 255 ? 0 : static_cast<std::uint8_t>(bytTemp[0] + 1);
     return true;
 }
-
-// The fields of one record; its data bytes go straight into bytData.
-using Record_Fields = Clean_Record::Fields;
 
 // The last field that decoded, in the line's order.
 enum class Reached { nothing, count, address, type, all };
@@ -209,17 +212,16 @@ Record_Verdict Hex_Record_Read(std::u8string_view strLine, std::vector<std::uint
     const Reached reached = Read_Plain(line, bytData, fields) ? Reached::all : Read_Fields(line, bytData, fields);
     if (reached == Reached::all) return Hex_Record_Verdict(fields, intRecType, lngAddress);
     if (reached < Reached::address) return Record_Verdict::invalid;
-    if (!Place_Address(fields.high, fields.low, lngAddress)) return Record_Verdict::library_unavailable;
+    if (!Place_Address(fields, lngAddress)) return Record_Verdict::library_unavailable;
     if (reached == Reached::type) intRecType = fields.type;
     return Record_Verdict::invalid;
 }
 
-Record_Verdict Hex_Record_Verdict(const Clean_Record::Fields& fields, std::int16_t& intRecType,
-                                  std::int32_t& lngAddress) {
-    if (!Place_Address(fields.high, fields.low, lngAddress)) return Record_Verdict::library_unavailable;
+Record_Verdict Hex_Record_Verdict(Clean_Record::Fields& fields, std::int16_t& intRecType, std::int32_t& lngAddress) {
+    if (!Place_Address(fields, lngAddress)) return Record_Verdict::library_unavailable;
     intRecType = fields.type;
     std::uint8_t expected = 0;
-    if (!Expected_Checksum(fields.sum, expected)) return Record_Verdict::library_unavailable;
+    if (!Expected_Checksum(fields, expected)) return Record_Verdict::library_unavailable;
     return expected == fields.checksum ? Record_Verdict::valid : Record_Verdict::invalid;
 }
 

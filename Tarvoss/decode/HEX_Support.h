@@ -35,8 +35,7 @@ Record_Verdict Hex_Record_Read(std::u8string_view strLine, std::vector<std::uint
 
 // The verdict on a record whose every field decoded: the address placed
 // and the checksum formed through Plemondra, as Hex_Record_Read does it.
-Record_Verdict Hex_Record_Verdict(const Clean_Record::Fields& fields, std::int16_t& intRecType,
-                                  std::int32_t& lngAddress);
+Record_Verdict Hex_Record_Verdict(Clean_Record::Fields& fields, std::int16_t& intRecType, std::int32_t& lngAddress);
 
 // Hex_Record_Read's verdict as a truth value: true for a valid record only.
 // strLine comes back trimmed of U+0020. Never throws.

@@ -61,6 +61,10 @@ private:
     void Note_Invalid(std::uint64_t line);
     // A line meant as a record that is none: a failure unless such lines are skipped.
     bool Note_Bad_Record(std::uint64_t line, std::u8string_view text, Conversion_Failure& failure);
+    // A line read as a record that is none, or the library missing. Out of
+    // line, as it is rare: a valid record does not pay for its stack guard.
+    [[gnu::noinline]] Step Take_Rejected(std::uint64_t line, std::u8string_view text, Record_Verdict verdict,
+                                         Conversion_Failure& failure);
 
     std::FILE* input_;
     const Input_Kind& kind_;
@@ -137,16 +141,7 @@ Record_Loop::Step Record_Loop::Take_Record(std::uint64_t line, std::u8string_vie
                                            std::int16_t intRecType, std::int32_t lngAddress,
                                            std::span<const std::uint8_t> bytData, Record_Sink& sink,
                                            Conversion_Failure& failure) {
-    if (verdict == Record_Verdict::library_unavailable) {
-        failure = Failed_At(Convert_Failure::library_unavailable, line);
-        failure.detail = API_Support::Last_Failure();
-        return Step::failed;
-    }
-    if (verdict != Record_Verdict::valid) {
-        if (!Note_Bad_Record(line, strLine, failure)) return Step::failed;
-        Note_Invalid(line);
-        return Step::go_on;
-    }
+    if (verdict != Record_Verdict::valid) return Take_Rejected(line, strLine, verdict, failure);
     any_record_ = true;
     if (intRecType == kDataRecord) {
         const auto address = static_cast<std::uint16_t>(lngAddress & 0xFFFF);
@@ -155,6 +150,18 @@ Record_Loop::Step Record_Loop::Take_Record(std::uint64_t line, std::u8string_vie
     extended_.Note(intRecType, bytData);
     sink.Other(line, intRecType, bytData);
     return intRecType == kEndOfFileRecord ? Step::end_of_file : Step::go_on;
+}
+
+Record_Loop::Step Record_Loop::Take_Rejected(std::uint64_t line, std::u8string_view strLine, Record_Verdict verdict,
+                                             Conversion_Failure& failure) {
+    if (verdict == Record_Verdict::library_unavailable) {
+        failure = Failed_At(Convert_Failure::library_unavailable, line);
+        failure.detail = API_Support::Last_Failure();
+        return Step::failed;
+    }
+    if (!Note_Bad_Record(line, strLine, failure)) return Step::failed;
+    Note_Invalid(line);
+    return Step::go_on;
 }
 
 Conversion_Failure Record_Loop::Run(Record_Sink& sink, Event_Pump& events) {

@@ -32,20 +32,20 @@ grep -q 'make test' "$folder/README.txt" && fail "README.txt is the developers' 
 # Windows which versions they were made for, so that no shims are applied.
 version=$(basename "$zip" .zip | sed 's/^Tarvoss-//; s/-win32$//')
 for binary in Tarvoss.exe tarvoss-cli.exe Plemondra.dll; do
-    info=$(wrestool -x -t 16 "$folder/$binary" 2>/dev/null | tr -d '\0')
+    info=$(wrestool -x --raw -t 16 "$folder/$binary" 2>/dev/null | tr -d '\0')
     for field in CompanyName "The Tarvoss developers" LegalCopyright FileVersion ProductVersion "$version" \
         OriginalFilename "$binary"; do
         grep -qF -- "$field" <<<"$info" || fail "$binary: no $field in its version resource"
     done
 done
 for binary in Tarvoss.exe tarvoss-cli.exe; do
-    manifest=$(wrestool -x -t 24 "$folder/$binary" 2>/dev/null)
+    manifest=$(wrestool -x --raw -t 24 "$folder/$binary" 2>/dev/null)
     for os in 35138b9a-5d96-4fbd-8e2d-a2440225f93a 4a2f28e3-53b9-4441-ba9c-d69d4a4a6e38 \
         1f676c76-80e1-4239-95bb-83d0f6d0da78 8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a; do
         grep -qi "supportedOS Id=\"{$os}\"" <<<"$manifest" || fail "$binary: its manifest lacks supportedOS $os"
     done
 done
-wrestool -x -t 24 "$folder/Tarvoss.exe" | grep -q 'Microsoft.Windows.Common-Controls' ||
+wrestool -x --raw -t 24 "$folder/Tarvoss.exe" | grep -q 'Microsoft.Windows.Common-Controls' ||
     fail "Tarvoss.exe: its manifest lost Common Controls 6"
 
 # From a folder of its own, with nothing else of the project's anywhere.
