@@ -11,6 +11,16 @@ constexpr std::uint64_t kBlock = Paged_Bytes::kBlock;
 // An offset within one block or the window's image: small, whatever the addresses.
 std::size_t Near(std::uint64_t distance) { return static_cast<std::size_t>(distance); }
 
+// Most records hold 16 or 32 bytes: two overlapping fixed-size copies, no call.
+inline void Copy(std::uint8_t* to, const std::uint8_t* from, std::size_t size) {
+    if (size >= 16 && size <= 32) {
+        std::memcpy(to, from, 16);
+        std::memcpy(to + size - 16, from + size - 16, 16);
+        return;
+    }
+    if (size != 0) std::memcpy(to, from, size);
+}
+
 }  // namespace
 
 Image::Image(Addressing addressing, std::uint8_t fill) : addressing_(addressing), fill_(fill), blocks_(fill) {
@@ -44,7 +54,7 @@ inline Image::Outcome Image::Place_Sixteen_Bit(std::uint32_t address, std::span<
         const std::size_t words = Written_Bits::Words_For(end_), needed = Written_Bits::Words_For(end);
         if (needed > words) std::memset(written_.get() + words, 0, (needed - words) * sizeof(Written_Bits::Word));
     }
-    if (!data.empty()) std::memcpy(whole_.get() + address, data.data(), data.size());
+    Copy(whole_.get() + address, data.data(), data.size());
     Written_Bits::Set(written_.get(), address, end);
     // A record with no bytes still reaches its address: the gap up to it is fill.
     end_ = std::max<std::uint32_t>(end_, static_cast<std::uint32_t>(end));
@@ -76,9 +86,8 @@ Image::Outcome Image::Place_Extended(std::uint64_t address, std::span<const std:
         const std::uint64_t block_end = std::min(end, (at / kBlock + 1) * kBlock);
         Paged_Bytes::Block& block = blocks_.Get(at / kBlock);
         const std::size_t from = Near(at % kBlock), to = from + Near(block_end - at);
-        std::memcpy(block.bytes + from, data.data() + Near(at - address), to - from);
-        bytes_ += (to - from) - Written_Bits::Count(block.written, from, to);
-        Written_Bits::Set(block.written, from, to);
+        Copy(block.bytes + from, data.data() + Near(at - address), to - from);
+        bytes_ += Written_Bits::Set_Counting_New(block.written, from, to);
         at = block_end;
     }
     lowest_ = std::min(lowest_, address);
@@ -92,20 +101,30 @@ bool Image::Data(std::uint64_t line, std::uint32_t base, std::uint16_t address, 
     if (addressing_ == Addressing::sixteen_bit) {
         // A record without bytes places nothing, so it lies under any base.
         if (!data.empty()) {
-            if (!base_) base_ = base;
-            if (*base_ != base) {
-                failure.kind = Convert_Failure::segment_mismatch;
-                failure.line = line;
-                failure.address = std::uint64_t{base} + address;
-                failure.record_base = base;
-                failure.image_base = *base_;
-                return false;
+            if (!has_base_) {
+                base_ = base;
+                has_base_ = true;
+            } else if (base != base_) {
+                return Other_Base(line, base, address, failure);
             }
         }
         if (Place_Sixteen_Bit(address, data) == Outcome::placed) return true;
     } else if (Place_Extended(std::uint64_t{base} + address, data) == Outcome::placed) {
         return true;
     }
+    return Conflicting(line, failure);
+}
+
+bool Image::Other_Base(std::uint64_t line, std::uint32_t base, std::uint16_t address, Conversion_Failure& failure) const {
+    failure.kind = Convert_Failure::segment_mismatch;
+    failure.line = line;
+    failure.address = std::uint64_t{base} + address;
+    failure.record_base = base;
+    failure.image_base = base_;
+    return false;
+}
+
+bool Image::Conflicting(std::uint64_t line, Conversion_Failure& failure) const {
     failure.kind = Convert_Failure::conflicting_data;
     failure.line = line;
     failure.address = conflict_address_;

@@ -17,7 +17,6 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <span>
 #include <vector>
 
@@ -78,6 +77,10 @@ private:
     // Inline: it runs once a record of the window's image.
     inline Outcome Place_Sixteen_Bit(std::uint32_t address, std::span<const std::uint8_t> data);
     Outcome Place_Extended(std::uint64_t address, std::span<const std::uint8_t> data);
+    // The failures Data reports, out of line: the placing path stays lean.
+    [[gnu::noinline]] bool Other_Base(std::uint64_t line, std::uint32_t base, std::uint16_t address,
+                                      Conversion_Failure& failure) const;
+    [[gnu::noinline]] bool Conflicting(std::uint64_t line, Conversion_Failure& failure) const;
     // How many bytes data records wrote in [start, end) of either image.
     std::uint64_t Written_Between(std::uint64_t start, std::uint64_t end) const;
     // The extended image's runs of written bytes within [start, end), in order: take(start, end).
@@ -94,7 +97,8 @@ private:
     std::unique_ptr<std::uint8_t[]> whole_;
     std::unique_ptr<Written_Bits::Word[]> written_;
     std::uint32_t end_ = 0;
-    std::optional<std::uint32_t> base_;
+    std::uint32_t base_ = 0;
+    bool has_base_ = false;
 
     // The extended image: its blocks, the bytes written, and from the
     // lowest to after the highest of them.

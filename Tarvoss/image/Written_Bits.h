@@ -40,6 +40,29 @@ inline void Set(Word* words, std::size_t from, std::size_t to) {
     words[last] |= tail;
 }
 
+// Sets the bits in [from, to) and says how many of them were clear;
+// counting only where some were set already, which is seldom.
+inline std::size_t Set_Counting_New(Word* words, std::size_t from, std::size_t to) {
+    if (from >= to) return 0;
+    std::size_t i = from / kBits;
+    const std::size_t last = (to - 1) / kBits;
+    const Word head = ~Word{0} << (from % kBits);
+    const Word tail = ~Word{0} >> (kBits - 1 - (to - 1) % kBits);
+    std::size_t were_set = 0;
+    const auto set = [&](std::size_t k, Word mask) {
+        if (const Word old = words[k] & mask) were_set += static_cast<std::size_t>(std::popcount(old));
+        words[k] |= mask;
+    };
+    if (i == last) {
+        set(i, head & tail);
+    } else {
+        set(i++, head);
+        for (; i < last; ++i) set(i, ~Word{0});
+        set(last, tail);
+    }
+    return (to - from) - were_set;
+}
+
 inline std::size_t Count(const Word* words, std::size_t from, std::size_t to) {
     if (from >= to) return 0;
     std::size_t count = 0;
