@@ -36,7 +36,8 @@ for program in tarvoss tarvoss-cli; do
         fail "$program: RUNPATH does not lead to /usr/lib/x86_64-linux-gnu/tarvoss"
 done
 readelf -d "$root/usr/bin/tarvoss-cli" | grep -q 'NEEDED.*libstdc++' || fail "tarvoss-cli does not link libstdc++ dynamically"
-readelf -d "$library" | grep -q 'NEEDED.*libc\.so' || fail "libPlemondra.so does not name libc"
+[ "$(readelf -d "$library" | grep NEEDED | grep -o '\[.*\]')" = "[libc.so.6]" ] ||
+    fail "libPlemondra.so does not name libc, and libc alone"
 
 # --- Hardening: what Debian's flags leave in a binary ------------------------
 for binary in "$root/usr/bin/tarvoss" "$root/usr/bin/tarvoss-cli" "$library"; do
