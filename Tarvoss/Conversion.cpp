@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "File_Support.h"
+#include "Hex_Writer.h"
 #include "Image_Writer.h"
 #include "Output_File.h"
 #include "Unfinished_Files.h"
@@ -32,6 +33,10 @@ private:
     // Fails when a start or an end leaves out every data byte there is.
     Conversion_Failure Check_Span(Image_Span span) const;
     Conversion_Failure Too_Large(std::uint64_t size, std::vector<Image_Region> regions);
+    // The stretch in the format asked for.
+    Conversion_Failure Write(Image_Span span, Output_File& output) const;
+    // A flat image is as large as its stretch; Intel HEX only as its data, unless the stretch was asked for.
+    std::uint64_t Written_Size(Image_Span span) const;
     void Convert_To_One();
     void Convert_By_Region();
     // Every image takes its name, or none keeps it.
@@ -79,6 +84,17 @@ Conversion_Failure Conversion::Too_Large(std::uint64_t size, std::vector<Image_R
     return failure;
 }
 
+Conversion_Failure Conversion::Write(Image_Span span, Output_File& output) const {
+    if (settings_.format == Conversion_Settings::Format::binary) return Write_Image(image_, span, output);
+    const Hex_Output format{settings_.record_bytes, settings_.start.has_value() || settings_.end.has_value()};
+    return Write_Hex(image_, span, format, output);
+}
+
+std::uint64_t Conversion::Written_Size(Image_Span span) const {
+    if (settings_.format == Conversion_Settings::Format::binary || settings_.start || settings_.end) return span.Size();
+    return 0;  // the data's own size, which the input already bounds
+}
+
 Conversion_Result Conversion::Run() {
     if ((result_.failure = Open_Input(input_name_, settings_.standard_input, input_, input_kind_))) return result_;
     if (settings_.region_name) {
@@ -99,11 +115,11 @@ void Conversion::Convert_To_One() {
 
     const Image_Span span = Cropped(image_.Extent(), settings_.start, settings_.end);
     if ((failure = Check_Span(span))) return;
-    if (span.Size() > settings_.size_limit) {
+    if (Written_Size(span) > settings_.size_limit) {
         failure = Too_Large(span.Size(), image_.Regions(image_.Extent()));
         return;
     }
-    if ((failure = Write_Image(image_, span, output))) return;
+    if ((failure = Write(span, output))) return;
     failure = output.Place();
     if (failure && failure.backup.empty()) failure.backup = output.Backup();
     result_.backup = output.Backup();
@@ -121,7 +137,7 @@ void Conversion::Convert_By_Region() {
     if ((failure = Check_Span(span))) return;
     const auto regions = image_.Regions(span);
     for (const auto& region : regions) {
-        if (region.span.Size() > settings_.size_limit) {
+        if (Written_Size(region.span) > settings_.size_limit) {
             failure = Too_Large(region.span.Size(), regions);
             return;
         }
@@ -130,7 +146,7 @@ void Conversion::Convert_By_Region() {
     for (const auto& region : regions) {
         auto& [name, output] = files.emplace_back(settings_.region_name(region.span.start), Output_File());
         failure = Open_Output(output, name);
-        if (!failure) failure = Write_Image(image_, region.span, output);
+        if (!failure) failure = Write(region.span, output);
         if (!failure) failure = output.Complete();
         if (failure) {
             failure.file = name;

@@ -39,6 +39,12 @@ struct Conversion_Settings {
     // gives for the region's start; all are complete before any takes its
     // name, and all take their names or none does. Empty: one image.
     std::function<std::u8string(std::uint64_t start)> region_name;
+    // The image as a flat binary, or as Intel HEX with records of this many
+    // data bytes: only the data, or the whole stretch when a start or an end
+    // defines it.
+    enum class Format { binary, ihex };
+    Format format = Format::binary;
+    unsigned record_bytes = 16;
 };
 
 // What a conversion did, or why it did not.

@@ -32,6 +32,7 @@ enum class Convert_Failure {
     empty_input,          // the input has no bytes, so no progress can be computed
     image_too_large,      // an image would be larger than the limit; nothing was written
     nothing_in_span,      // the start and end leave out every data byte; nothing was written
+    beyond_32_bits,       // Intel HEX output of data at or past the address given (4 GiB); nothing was written
     out_of_memory,        // memory ran out
     internal_error,       // an unexpected exception; nothing was placed
 };

@@ -8,7 +8,7 @@
 
 const char kUsage[] =
     "usage: tarvoss-cli [-q] [-x] [--skip-invalid] [--start ADDR] [--end ADDR] [--fill BYTE] [--max-size SIZE]\n"
-    "                   [--split] INPUT [OUTPUT]\n"
+    "                   [--split] [-O binary|ihex] [--record-bytes N] INPUT [OUTPUT]\n"
     "       tarvoss-cli --info [--json] [--start ADDR] [--end ADDR] INPUT\n"
     "       tarvoss-cli --help | --version";
 
@@ -18,7 +18,7 @@ constexpr char kStandardStream[] = "-";
 // Above the byte range: long options without a short form.
 constexpr std::uint64_t kHighestEnd = std::uint64_t{1} << 32;
 
-enum Long_Only : int { kStart = 256, kEnd, kFill, kMaxSize, kSplit, kInfo, kJson, kSkipInvalid };
+enum Long_Only : int { kStart = 256, kEnd, kFill, kMaxSize, kSplit, kInfo, kJson, kSkipInvalid, kRecordBytes };
 
 constexpr option kOptions[] = {
     {"help", no_argument, nullptr, 'h'},
@@ -33,6 +33,8 @@ constexpr option kOptions[] = {
     {"info", no_argument, nullptr, kInfo},
     {"json", no_argument, nullptr, kJson},
     {"skip-invalid", no_argument, nullptr, kSkipInvalid},
+    {"output-format", required_argument, nullptr, 'O'},
+    {"record-bytes", required_argument, nullptr, kRecordBytes},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -64,6 +66,20 @@ bool Read_Value(int option, const char* text, Conversion_Settings& options, std:
             }
             error = "--max-size: not a size in bytes (K for 1024, M for 1048576, G for 1073741824): " + value;
             return false;
+        case 'O':
+            if (value == "binary" || value == "ihex") {
+                options.format = value == "ihex" ? Conversion_Settings::Format::ihex : Conversion_Settings::Format::binary;
+                return true;
+            }
+            error = "-O: not an output format (binary or ihex): " + value;
+            return false;
+        case kRecordBytes:
+            if (const auto bytes = Option_Values::Number(value, 255); bytes && *bytes >= 1) {
+                options.record_bytes = static_cast<unsigned>(*bytes);
+                return true;
+            }
+            error = "--record-bytes: not a record size from 1 to 255: " + value;
+            return false;
         default: return false;
     }
 }
@@ -76,6 +92,9 @@ std::string Conflicts(const Command_Line& command, bool info) {
     if (command.json && !info) return "--json goes with --info";
     if (info && command.split) return "--info writes nothing: no OUTPUT, no --split";
     if (command.split && options.standard_output) return "--split writes several files: not standard output";
+    const bool hex = options.format == Conversion_Settings::Format::ihex;
+    if (info && (hex || command.record_bytes_given)) return "--info writes nothing: no -O, no --record-bytes";
+    if (command.record_bytes_given && !hex) return "--record-bytes goes with -O ihex";
     return {};
 }
 
@@ -100,6 +119,9 @@ void Take_Names(const std::vector<std::string>& names, bool info, Command_Line& 
         // Nothing is written, so nothing needs a name.
     } else if (command.input_is_standard) {
         command.error = "standard input needs an OUTPUT";
+    } else if (command.settings.format == Conversion_Settings::Format::ihex) {
+        // The default name would end in .bin, or be the input's own.
+        command.error = "-O ihex needs an OUTPUT";
     } else if (auto output = Output_Name_For(command.input)) {
         command.output = *output;
     } else {
@@ -142,7 +164,7 @@ Command_Line Parse_Command_Line(const std::vector<std::string>& arguments) {
     opterr = 0;
 
     bool info = false;
-    for (int option; (option = getopt_long(argc, argv.data(), ":hqVx", kOptions, nullptr)) != -1;) {
+    for (int option; (option = getopt_long(argc, argv.data(), ":hqVxO:", kOptions, nullptr)) != -1;) {
         switch (option) {
             case 'h': command.action = Command_Line::Action::help; return command;
             case 'V': command.action = Command_Line::Action::version; return command;
@@ -155,10 +177,14 @@ Command_Line Parse_Command_Line(const std::vector<std::string>& arguments) {
             case kInfo: info = true; break;
             case kJson: command.json = true; break;
             case kSkipInvalid: command.settings.invalid_records = Invalid_Records::skip; break;
+            case kRecordBytes:
+                command.record_bytes_given = true;
+                [[fallthrough]];
             case kStart:
             case kEnd:
             case kFill:
             case kMaxSize:
+            case 'O':
                 if (!Read_Value(option, optarg, command.settings, command.error)) return command;
                 break;
             case ':':

@@ -128,6 +128,9 @@ std::string Reason(const Conversion_Failure& report, const Said& said) {
         case Convert_Failure::empty_input: return "the input is empty";
         case Convert_Failure::image_too_large: return Too_Large(report, said);
         case Convert_Failure::nothing_in_span: return Nothing_In_Span(report, said);
+        case Convert_Failure::beyond_32_bits:
+            return "Intel HEX holds 32-bit addresses: the image reaches " + Hex("0x%llX", report.address) +
+                   " or beyond (--end can stop it below)";
         case Convert_Failure::out_of_memory: return "out of memory";
         case Convert_Failure::internal_error: return "internal error";
     }

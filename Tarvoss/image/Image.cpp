@@ -216,3 +216,33 @@ bool Image::For_Each_Piece(Image_Span span, const Piece_Handler& take) const {
                                 return take(from, std::span(block.bytes).subspan(Near(from - base), Near(to - from)));
                             });
 }
+
+bool Image::For_Each_Data(Image_Span span, const Piece_Handler& take) const {
+    if (addressing_ == Addressing::sixteen_bit) {
+        const std::size_t end = Near(std::min<std::uint64_t>(span.end, end_));
+        const Written_Bits::Word* words = written_.get();
+        for (std::size_t at = Written_Bits::Next(words, Near(std::min<std::uint64_t>(span.start, end)), end, true);
+             at < end;) {
+            const std::size_t run_end = Written_Bits::Next(words, at, end, false);
+            if (!take(at, std::span(whole_.get() + at, run_end - at))) return false;
+            at = Written_Bits::Next(words, run_end, end, true);
+        }
+        return true;
+    }
+    bool going = true;
+    For_Each_Run(span.start, span.end, [&](std::uint64_t from, std::uint64_t to) {
+        if (!going) return;
+        const Paged_Bytes::Block* block = blocks_.Find(from / kBlock);
+        going = take(from, std::span(block->bytes + Near(from % kBlock), Near(to - from)));
+    });
+    return going;
+}
+
+void Image::Other(std::uint64_t, std::int16_t type, std::span<const std::uint8_t> data) {
+    constexpr std::int16_t kStartSegmentAddress = 3, kStartLinearAddress = 5;
+    if ((type != kStartSegmentAddress && type != kStartLinearAddress) || data.size() != 4) return;
+    Start_Address start;
+    start.type = type;
+    std::copy(data.begin(), data.end(), start.bytes);
+    start_ = start;
+}

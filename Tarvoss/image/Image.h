@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -72,6 +73,17 @@ public:
     // them. Stops at the first false.
     using Piece_Handler = std::function<bool(std::uint64_t address, std::span<const std::uint8_t> bytes)>;
     bool For_Each_Piece(Image_Span span, const Piece_Handler& take) const;
+    // Only the bytes data records wrote within a span, in address order, a
+    // stretch at a time (stretches that meet may come as several). Stops at the first false.
+    bool For_Each_Data(Image_Span span, const Piece_Handler& take) const;
+
+    // The last start-address record (type 03 or 05 with its four bytes), if any.
+    struct Start_Address {
+        std::int16_t type = 0;
+        std::uint8_t bytes[4] = {0, 0, 0, 0};
+    };
+    const std::optional<Start_Address>& Start() const { return start_; }
+    void Other(std::uint64_t line, std::int16_t type, std::span<const std::uint8_t> data) override;
 
 private:
     // Inline: it runs once a record of the window's image.
@@ -89,6 +101,7 @@ private:
 
     Addressing addressing_;
     std::uint8_t fill_;
+    std::optional<Start_Address> start_;
     std::uint64_t conflict_address_ = 0;
 
     // The window's image, kept whole: up to its end so far (never moving

@@ -1,0 +1,147 @@
+#include "Hex_Writer.h"
+
+#include <algorithm>
+#include <memory>
+#include <optional>
+#include <span>
+#include <utility>
+
+namespace {
+
+constexpr std::uint64_t kFourGiB = std::uint64_t{1} << 32;
+
+class Hex_Writer {
+public:
+    Hex_Writer(Output_File& file, unsigned record_bytes)
+        : file_(file), record_bytes_(record_bytes), text_(std::make_unique_for_overwrite<char8_t[]>(kText)) {}
+
+    // Bytes at an address at or above the end of everything before.
+    Conversion_Failure Data(std::uint64_t address, std::span<const std::uint8_t> bytes);
+    Conversion_Failure Finish(const std::optional<Image::Start_Address>& start);
+
+private:
+    static constexpr std::size_t kText = 64 * 1024;
+    static constexpr std::size_t kLongestLine = 1 + 2 * (5 + 255) + 2;
+
+    // The record gathered so far, as one line.
+    Conversion_Failure End_Record();
+    Conversion_Failure Line(std::uint8_t type, std::uint16_t address, std::span<const std::uint8_t> bytes);
+
+    Output_File& file_;
+    unsigned record_bytes_;
+    std::unique_ptr<char8_t[]> text_;
+    std::size_t used_ = 0;
+    std::uint32_t upper_ = 0;  // of the addresses the last type 04 record (or none) set
+    std::uint64_t record_address_ = 0;
+    std::uint8_t record_[255];
+    std::size_t record_size_ = 0;
+};
+
+Conversion_Failure Hex_Writer::Line(std::uint8_t type, std::uint16_t address, std::span<const std::uint8_t> bytes) {
+    if (kText - used_ < kLongestLine) {
+        if (auto failed = file_.Write(std::span(reinterpret_cast<const std::uint8_t*>(text_.get()), used_)))
+            return failed;
+        used_ = 0;
+    }
+    static constexpr char8_t kDigits[] = u8"0123456789ABCDEF";
+    char8_t* p = text_.get() + used_;
+    unsigned sum = 0;
+    const auto put = [&](std::uint8_t byte) {
+        *p++ = kDigits[byte >> 4];
+        *p++ = kDigits[byte & 0xF];
+        sum += byte;
+    };
+    *p++ = u8':';
+    put(static_cast<std::uint8_t>(bytes.size()));
+    put(static_cast<std::uint8_t>(address >> 8));
+    put(static_cast<std::uint8_t>(address));
+    put(type);
+    for (const std::uint8_t byte : bytes) put(byte);
+    put(static_cast<std::uint8_t>(0x100 - (sum & 0xFF)));
+    *p++ = u8'\r';
+    *p++ = u8'\n';
+    used_ = static_cast<std::size_t>(p - text_.get());
+    return {};
+}
+
+Conversion_Failure Hex_Writer::End_Record() {
+    if (record_size_ == 0) return {};
+    const auto upper = static_cast<std::uint32_t>(record_address_ >> 16);
+    if (upper != upper_) {
+        const std::uint8_t base[2] = {static_cast<std::uint8_t>(upper >> 8), static_cast<std::uint8_t>(upper)};
+        if (auto failed = Line(4, 0, base)) return failed;
+        upper_ = upper;
+    }
+    const auto size = std::exchange(record_size_, 0);
+    return Line(0, static_cast<std::uint16_t>(record_address_), std::span(record_, size));
+}
+
+Conversion_Failure Hex_Writer::Data(std::uint64_t address, std::span<const std::uint8_t> bytes) {
+    while (!bytes.empty()) {
+        // A record goes on where the last left off, up to its size and the next 64 KiB.
+        if (record_size_ != 0 && address != record_address_ + record_size_)
+            if (auto failed = End_Record()) return failed;
+        if (record_size_ == 0) record_address_ = address;
+        const std::uint64_t to_boundary = 0x10000 - (address & 0xFFFF);
+        const auto room = static_cast<std::size_t>(std::min<std::uint64_t>(record_bytes_ - record_size_, to_boundary));
+        const std::size_t count = std::min(room, bytes.size());
+        std::copy_n(bytes.begin(), count, record_ + record_size_);
+        record_size_ += count;
+        address += count;
+        bytes = bytes.subspan(count);
+        if (record_size_ == record_bytes_ || (address & 0xFFFF) == 0)
+            if (auto failed = End_Record()) return failed;
+    }
+    return {};
+}
+
+Conversion_Failure Hex_Writer::Finish(const std::optional<Image::Start_Address>& start) {
+    if (auto failed = End_Record()) return failed;
+    if (start)
+        if (auto failed = Line(static_cast<std::uint8_t>(start->type), 0, start->bytes)) return failed;
+    if (auto failed = Line(1, 0, {})) return failed;
+    return file_.Write(std::span(reinterpret_cast<const std::uint8_t*>(text_.get()), used_));
+}
+
+}  // namespace
+
+Conversion_Failure Write_Hex(const Image& image, Image_Span span, const Hex_Output& format, Output_File& file) {
+    // Only what will be written must lie below 4 GiB.
+    const Image_Span data = image.Data_Span();
+    const std::uint64_t last = format.whole_span ? span.end : std::min(span.end, data.end);
+    if (last > kFourGiB) {
+        auto failure = Failed(Convert_Failure::beyond_32_bits);
+        failure.address = kFourGiB;
+        return failure;
+    }
+    Hex_Writer writer(file, format.record_bytes);
+    Conversion_Failure failure;
+    const auto take = [&](std::uint64_t address, std::span<const std::uint8_t> bytes) {
+        failure = writer.Data(address, bytes);
+        return !failure;
+    };
+    if (format.whole_span) {
+        // The fill between pieces is part of the image then.
+        std::uint64_t at = span.start;
+        std::uint8_t fills[256];
+        std::fill(std::begin(fills), std::end(fills), image.Fill());
+        const auto fill_to = [&](std::uint64_t end) {
+            while (!failure && at < end) {
+                const auto count = static_cast<std::size_t>(std::min<std::uint64_t>(end - at, sizeof fills));
+                failure = writer.Data(at, std::span(fills, count));
+                at += count;
+            }
+        };
+        image.For_Each_Piece(span, [&](std::uint64_t address, std::span<const std::uint8_t> bytes) {
+            fill_to(address);
+            if (!failure) failure = writer.Data(address, bytes);
+            at = address + bytes.size();
+            return !failure;
+        });
+        fill_to(span.end);
+    } else {
+        image.For_Each_Data(span, take);
+    }
+    if (failure) return failure;
+    return writer.Finish(image.Start());
+}

@@ -1,0 +1,99 @@
+#!/usr/bin/env bash
+# -O ihex: what it writes is read back to the same image by tarvoss-cli and
+# by GNU objcopy, and by srec_cat without a warning, on the real files and
+# on generated ones; record sizes, 64 KiB boundaries, type 04 only where the
+# upper address changes, the start address kept, a crop's fill written,
+# one file a region, standard output; and the option errors.
+# usage: ihex_output_test.sh TARVOSS_CLI TARVOSS_TEST_INPUT [CORPUS_FOLDER]
+set -uo pipefail
+cli=$(realpath "$1") make_input=$(realpath "$2")
+corpus=${3:-}
+source "$(dirname "$0")/checks.sh"
+mkdir "$work/x" && cd "$work/x" || exit 1
+
+have() { command -v "$1" >/dev/null; }
+# The same image three ways: tarvoss-cli of the input, and of the HEX it
+# wrote, and objcopy of that HEX; srec_cat must read it without a word.
+round_trip() {  # what input [options for tarvoss-cli -O ihex]
+    local what=$1 input=$2; shift 2
+    "$cli" -q -x "$input" want.bin 2>/dev/null || { fail "$what: the input does not convert"; return; }
+    "$cli" -q -x -O ihex "$@" "$input" got.hex || { fail "$what: -O ihex failed"; return; }
+    "$cli" -q -x got.hex back.bin && cmp -s want.bin back.bin || fail "$what: tarvoss-cli reads another image back"
+    if have objcopy; then
+        objcopy -I ihex -O binary --gap-fill 0xff got.hex objcopy.bin && cmp -s want.bin objcopy.bin ||
+            fail "$what: objcopy reads another image back"
+    fi
+    if have srec_cat; then
+        srec_cat got.hex -intel -o srec.hex -intel 2>srec.err || fail "$what: srec_cat cannot read it"
+        [ -s srec.err ] && { fail "$what: srec_cat warns"; cat srec.err; }
+    fi
+    grep -qv $'\r$' got.hex && fail "$what: a line without CR LF"
+    tail -n 1 got.hex | grep -q $'^:00000001FF\r$' || fail "$what: no end-of-file record last"
+}
+
+# --- Read back the same, real and generated -------------------------------
+if [ -n "$corpus" ] && [ -d "$corpus" ]; then
+    for file in "$corpus"/*.hex "$corpus"/*.ihx "$corpus"/*.HEX; do
+        [ -e "$file" ] || continue
+        "$cli" -q -x "$file" probe.bin 2>/dev/null || continue  # files that do not convert are the records test's
+        round_trip "$(basename "$file")" "$file"
+    done
+fi
+"$make_input" regions 262144 regions.hex
+"$make_input" seeded 70000 seeded.hex
+for bytes in 1 16 32 255; do
+    round_trip "regions, $bytes bytes a record" regions.hex --record-bytes "$bytes"
+    awk -v n="$bytes" 'substr($0, 8, 2) == "00" && ("0x" substr($0, 2, 2)) + 0 > n { bad = 1 } END { exit bad }' got.hex ||
+        fail "records of more than $bytes bytes"
+done
+round_trip "a seeded image" seeded.hex
+
+# --- The records themselves -------------------------------------------------
+record() {  # address type hexbytes: one record line
+    local n=$((${#3} / 2)) sum i
+    sum=$((n + ($1 >> 8) + ($1 & 255) + $2))
+    for ((i = 0; i < ${#3}; i += 2)); do sum=$((sum + 16#${3:i:2})); done
+    printf ':%02X%04X%02X%s%02X\n' "$n" "$1" "$2" "$3" $(((256 - sum % 256) % 256))
+}
+# Below 64 KiB: no type 04 at all; a run across 0x10000 is cut there.
+{ record 0xFFF8 0 00112233445566778899AABBCCDDEEFF; record 0 1 ""; } >low.hex
+"$cli" -q -O ihex low.hex low-out.hex
+expect_text "a record cut at 64 KiB" low-out.hex "$(printf '%s\r\n' $(record 0xFFF8 0 0011223344556677) \
+    $(record 0 4 0001) $(record 0 0 8899AABBCCDDEEFF) $(record 0 1 ""))"
+{ record 0 0 0102; record 0 1 ""; } >small.hex
+"$cli" -q -O ihex small.hex small-out.hex
+grep -q ':02000004' small-out.hex && fail "a type 04 record for data below 64 KiB"
+# The start address, type 05 and 03, is kept before the end.
+for type in 5 3; do
+    { record 0 4 0800; record 0 0 0102; record 0 "$type" 08000131; record 0 1 ""; } >start.hex
+    "$cli" -q -x -O ihex start.hex start-out.hex
+    [ "$(tail -n 2 start-out.hex | head -n 1)" = "$(record 0 "$type" 08000131)"$'\r' ] ||
+        fail "the type 0$type start address was not kept before the end"
+done
+# A crop defines the bytes of its stretch: the fill is written too.
+{ record 0 0 0102; record 0 1 ""; } >crop.hex
+"$cli" -q -O ihex --end 4 crop.hex crop-out.hex
+grep -q '^:040000000102FFFF' crop-out.hex || fail "the crop's fill was not written"
+# One file a region, and standard output.
+"$cli" -q --split -O ihex regions.hex parts.hex
+[ "$(ls parts@*.hex | wc -l)" -gt 1 ] || fail "--split -O ihex made no files a region"
+"$cli" -q -x -O ihex regions.hex - >stdout.hex && "$cli" -q -x -O ihex regions.hex file.hex && cmp -s stdout.hex file.hex ||
+    fail "standard output differs from the file"
+# Data past 4 GiB cannot be written; nothing is.
+{ record 0 4 FFFF; record 0xFFFF 0 0102; record 0 1 ""; } >far.hex
+check "data past 4 GiB" 1 "$cli" -q -x -O ihex far.hex far-out.hex
+grep -q "Intel HEX holds 32-bit addresses" "$work/err" || { fail "no reason given for data past 4 GiB"; cat "$work/err"; }
+[ -e far-out.hex ] && fail "a file was left for data past 4 GiB"
+
+# --- Bad lines: exit 2, nothing written ------------------------------------
+for line in "-O srec small.hex o.hex|-O: not an output format" "--record-bytes 0 -O ihex small.hex o.hex|--record-bytes:" \
+    "--record-bytes 256 -O ihex small.hex o.hex|--record-bytes:" "-O ihex small.hex|-O ihex needs an OUTPUT" \
+    "--record-bytes 8 small.hex o.bin|--record-bytes goes with -O ihex" "--info -O ihex small.hex|--info writes nothing"; do
+    args=${line%%|*} reason=${line#*|}
+    # shellcheck disable=SC2086
+    check "tarvoss-cli $args" 2 "$cli" $args
+    grep -qF -- "$reason" "$work/err" || { fail "tarvoss-cli $args: not \"$reason\""; cat "$work/err"; }
+    [ -e o.hex ] || [ -e o.bin ] && fail "tarvoss-cli $args wrote a file"
+done
+
+finish "-O ihex"
