@@ -57,6 +57,7 @@ bench:
 	@bench/compare.sh build-bench/bin build-bench/compare
 	@bench/extended.sh build-bench/bin build-bench/compare
 	@bench/targets.sh build-bench/bin build-bench/targets
+	@bench/ihex_output.sh build-bench/bin build-bench/ihex
 
 # Each window against the command line on the 20 MB benchmark input, Wine and Linux side by side.
 window-timing:

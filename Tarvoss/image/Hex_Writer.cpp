@@ -1,6 +1,8 @@
 #include "Hex_Writer.h"
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <span>
@@ -9,6 +11,14 @@
 namespace {
 
 constexpr std::uint64_t kFourGiB = std::uint64_t{1} << 32;
+
+// Every byte's two upper-case hexadecimal digits.
+constexpr auto kPairs = [] {
+    constexpr char8_t digits[] = u8"0123456789ABCDEF";
+    std::array<std::array<char8_t, 2>, 256> pairs{};
+    for (std::size_t byte = 0; byte < 256; ++byte) pairs[byte] = {digits[byte >> 4], digits[byte & 0xF]};
+    return pairs;
+}();
 
 class Hex_Writer {
 public:
@@ -43,12 +53,11 @@ Conversion_Failure Hex_Writer::Line(std::uint8_t type, std::uint16_t address, st
             return failed;
         used_ = 0;
     }
-    static constexpr char8_t kDigits[] = u8"0123456789ABCDEF";
     char8_t* p = text_.get() + used_;
     unsigned sum = 0;
     const auto put = [&](std::uint8_t byte) {
-        *p++ = kDigits[byte >> 4];
-        *p++ = kDigits[byte & 0xF];
+        std::memcpy(p, kPairs[byte].data(), 2);
+        p += 2;
         sum += byte;
     };
     *p++ = u8':';

@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# Intel HEX output of a 16 MiB image at 0x08000000: tarvoss-cli -x -O ihex
+# (which reads the image's HEX first), beside srec_cat and GNU objcopy
+# writing Intel HEX from the flat image; each output read back and compared.
+# Wall medians of paired hyperfine runs on a memory-backed folder.
+# usage: bench/ihex_output.sh [BIN_DIR [WORK]]   (default: build-bench/bin, build-bench/ihex)
+#        TARVOSS_RUNS=N   runs for each (default 7)
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+bin=$(cd "${1:-$root/build-bench/bin}" && pwd)
+work=${2:-$root/build-bench/ihex}
+runs=${TARVOSS_RUNS:-7}
+mkdir -p "$work"
+work=$(cd "$work" && pwd)
+for tool in "$bin/tarvoss-cli" "$bin/tarvoss-test-input" objcopy srec_cat hyperfine; do
+    command -v "$tool" >/dev/null || { echo "ihex_output.sh: $tool is missing (scripts/install-deps.sh bench)" >&2; exit 1; }
+done
+ram=$(mktemp -d /dev/shm/tarvoss-ihex.XXXXXX 2>/dev/null || mktemp -d)
+trap 'rm -rf "$ram"' EXIT
+
+[ -s "$work/image.hex" ] || "$bin/tarvoss-test-input" linear $((16 * 1024 * 1024)) "$work/image.hex"
+cp "$work/image.hex" "$ram/image.hex"
+"$bin/tarvoss-cli" -q -x "$ram/image.hex" "$ram/image.bin"
+start=0x08000000
+
+tarvoss="$bin/tarvoss-cli -q -x -O ihex $ram/image.hex $ram/tarvoss.hex"
+srec="srec_cat $ram/image.bin -binary -offset $start -o $ram/srec.hex -intel"
+objcopy="objcopy -I binary -O ihex --change-addresses $start $ram/image.bin $ram/objcopy.hex"
+# Each output is the same image again.
+for name in tarvoss srec objcopy; do
+    eval "${!name}" 2>/dev/null
+    "$bin/tarvoss-cli" -q -x "$ram/$name.hex" "$ram/$name.bin" 2>/dev/null
+    cmp -s "$ram/$name.bin" "$ram/image.bin" || { echo "ihex_output.sh: $name's HEX is another image" >&2; exit 1; }
+done
+
+hyperfine -N -w 1 -r "$runs" --export-json "$work/hyperfine.json" "$tarvoss" "$srec" "$objcopy" >"$work/hyperfine.log" 2>&1
+median() { python3 -c "import json,sys; r=json.load(open(sys.argv[1]))['results']; print(sorted(r[int(sys.argv[2])]['times'])[len(r[int(sys.argv[2])]['times'])//2])" "$work/hyperfine.json" "$1"; }
+t=$(median 0) s=$(median 1) o=$(median 2)
+echo "Intel HEX output of a 16 MiB image ($(date -u '+%F %H:%M') UTC, $runs runs, medians):"
+echo
+echo "| tool | seconds | tarvoss-cli faster by | target |"
+echo "|---|---|---|---|"
+awk -v t="$t" -v s="$s" -v o="$o" 'BEGIN {
+    printf "| tarvoss-cli -x -O ihex (from HEX) | %.3f | - | - |\n", t
+    printf "| srec_cat -binary ... -o -intel | %.3f | %.2fx | >= 2x: %s |\n", s, s / t, ((s / t >= 2) ? "met" : "MISSED")
+    printf "| objcopy -I binary -O ihex | %.3f | %.2fx | >= 2x: %s |\n", o, o / t, ((o / t >= 2) ? "met" : "MISSED")
+}'
