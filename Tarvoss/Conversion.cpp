@@ -7,6 +7,7 @@
 
 #include "File_Support.h"
 #include "Hex_Writer.h"
+#include "Input_Set.h"
 #include "Image_Writer.h"
 #include "Output_File.h"
 #include "Unfinished_Files.h"
@@ -17,7 +18,7 @@ class Conversion {
 public:
     Conversion(const std::u8string& input, const std::u8string& output, const Conversion_Settings& settings,
                Progress_Indicator& progress, Event_Pump& events)
-        : input_name_(input),
+        : inputs_(input, settings),
           output_name_(output),
           settings_(settings),
           progress_(progress),
@@ -42,29 +43,23 @@ private:
     // Every image takes its name, or none keeps it.
     void Place_All(std::vector<std::pair<std::u8string, Output_File>>& files);
 
-    const std::u8string& input_name_;
+    Input_Set inputs_;
     const std::u8string& output_name_;
     const Conversion_Settings& settings_;
     Progress_Indicator& progress_;
     Event_Pump& events_;
-    File_Support::File input_;
-    File_Support::Input_Kind input_kind_;
     Image image_;
     Conversion_Result result_;
 };
 
 Conversion_Failure Conversion::Open_Output(Output_File& output, const std::u8string& name) {
     const auto path = File_Support::Path_Of(name);
-    if (!settings_.standard_input && File_Support::Same_File(File_Support::Path_Of(input_name_), path))
-        return Failed(Convert_Failure::same_file);
+    if (inputs_.Holds(path)) return Failed(Convert_Failure::same_file);
     return output.Open(path);
 }
 
 Conversion_Failure Conversion::Read() {
-    auto failure = Read_Records(input_.get(), input_kind_, image_, progress_, events_, result_.lines,
-                                settings_.invalid_records);
-    input_.reset();
-    return failure;
+    return inputs_.Read(image_, progress_, events_, result_.lines);
 }
 
 Conversion_Failure Conversion::Check_Span(Image_Span span) const {
@@ -96,7 +91,7 @@ std::uint64_t Conversion::Written_Size(Image_Span span) const {
 }
 
 Conversion_Result Conversion::Run() {
-    if ((result_.failure = Open_Input(input_name_, settings_.standard_input, input_, input_kind_))) return result_;
+    if ((result_.failure = inputs_.Open())) return result_;
     if (settings_.region_name) {
         Convert_By_Region();
     } else {

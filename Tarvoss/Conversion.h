@@ -42,6 +42,14 @@ struct Conversion_Settings {
     // The image as a flat binary, or as Intel HEX with records of this many
     // data bytes: only the data, or the whole stretch when a start or an end
     // defines it.
+    // Several inputs, read in this order into one image: Intel HEX files,
+    // and raw binaries placed at their address. Empty: the one input named.
+    struct Input {
+        std::u8string name;
+        bool standard = false;
+        std::optional<std::uint64_t> binary_at;
+    };
+    std::vector<Input> inputs;
     enum class Format { binary, ihex };
     Format format = Format::binary;
     unsigned record_bytes = 16;

@@ -52,6 +52,12 @@ struct Conversion_Failure {
     std::u8string backup{};
     bool moved_to_backup = false;
     Record_Fault fault{};     // a record that cannot be read: why
+    // Of several inputs, the one an input's failure concerns (empty: the
+    // first, as named); for conflicting data, the other input and line that
+    // set the byte first, when it is another input.
+    std::u8string input{};
+    std::u8string earlier_input{};
+    std::uint64_t earlier_line = 0;
     std::string detail{};     // Plemondra not loaded: the library's file and the system's reason
     // No records: the lines the input has. Too large: the image's size.
     // Nothing in the span: the data bytes there are.

@@ -9,6 +9,7 @@
 const char kUsage[] =
     "usage: tarvoss-cli [-q] [-x] [--skip-invalid] [--start ADDR] [--end ADDR] [--fill BYTE] [--max-size SIZE]\n"
     "                   [--split] [-O binary|ihex] [--record-bytes N] INPUT [OUTPUT]\n"
+    "       tarvoss-cli [options] -o OUTPUT [--bin ADDR=FILE]... [INPUT]...\n"
     "       tarvoss-cli --info [--json] [--start ADDR] [--end ADDR] INPUT\n"
     "       tarvoss-cli --help | --version";
 
@@ -18,7 +19,7 @@ constexpr char kStandardStream[] = "-";
 // Above the byte range: long options without a short form.
 constexpr std::uint64_t kHighestEnd = std::uint64_t{1} << 32;
 
-enum Long_Only : int { kStart = 256, kEnd, kFill, kMaxSize, kSplit, kInfo, kJson, kSkipInvalid, kRecordBytes };
+enum Long_Only : int { kStart = 256, kEnd, kFill, kMaxSize, kSplit, kInfo, kJson, kSkipInvalid, kRecordBytes, kBin };
 
 constexpr option kOptions[] = {
     {"help", no_argument, nullptr, 'h'},
@@ -35,6 +36,8 @@ constexpr option kOptions[] = {
     {"skip-invalid", no_argument, nullptr, kSkipInvalid},
     {"output-format", required_argument, nullptr, 'O'},
     {"record-bytes", required_argument, nullptr, kRecordBytes},
+    {"output", required_argument, nullptr, 'o'},
+    {"bin", required_argument, nullptr, kBin},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -94,12 +97,53 @@ std::string Conflicts(const Command_Line& command, bool info) {
     if (command.split && options.standard_output) return "--split writes several files: not standard output";
     const bool hex = options.format == Conversion_Settings::Format::ihex;
     if (info && (hex || command.record_bytes_given)) return "--info writes nothing: no -O, no --record-bytes";
+    if (info && command.output_given) return "--info writes nothing: no -o";
     if (command.record_bytes_given && !hex) return "--record-bytes goes with -O ihex";
     return {};
 }
 
+// --bin ADDR=FILE: the name is all that follows the first "=".
+bool Read_Binary_Input(const std::string& value, std::vector<Conversion_Settings::Input>& binaries, std::string& error) {
+    const auto equals = value.find('=');
+    const auto address = equals == std::string::npos ? std::nullopt : Option_Values::Number(value.substr(0, equals), kHighestEnd - 1);
+    if (!address || equals + 1 == value.size()) {
+        error = "--bin: not ADDR=FILE (an address from 0 to 0xFFFFFFFF, then a file name): " + value;
+        return false;
+    }
+    const std::string name = value.substr(equals + 1);
+    binaries.push_back({Utf8(name), name == kStandardStream, *address});
+    return true;
+}
+
+// With -o, every name is an input, the binaries after the HEX files.
+void Take_Inputs(const std::vector<std::string>& names, bool info, Command_Line& command) {
+    auto& inputs = command.settings.inputs;
+    for (const auto& name : names) inputs.push_back({Utf8(name), name == kStandardStream, std::nullopt});
+    inputs.insert(inputs.end(), command.binaries.begin(), command.binaries.end());
+    std::size_t standard = 0;
+    for (const auto& input : inputs) standard += input.standard;
+    if (inputs.empty()) command.error = "no input file";
+    else if (standard > 1) command.error = "standard input can be read once";
+    else if (info && (inputs.size() > 1 || !command.binaries.empty())) command.error = "--info reads one Intel HEX input";
+    else if (!command.binaries.empty() && command.settings.addressing != Image::Addressing::extended)
+        command.error = "--bin needs -x (or --split)";
+    if (!command.error.empty()) return;
+    command.input = inputs.front().name;
+    command.input_is_standard = inputs.front().standard;
+    command.settings.standard_input = command.input_is_standard;
+    if (inputs.size() == 1 && !inputs.front().binary_at) inputs.clear();  // the one input, as always
+}
+
 // The names after the options, and what they mean.
 void Take_Names(const std::vector<std::string>& names, bool info, Command_Line& command) {
+    if (command.output_given || !command.binaries.empty()) {
+        if (!command.output_given && !info) {
+            command.error = "--bin needs -o OUTPUT";
+            return;
+        }
+        Take_Inputs(names, info, command);
+        return;
+    }
     if (names.empty() || names.size() > 2) {
         command.error = names.empty() ? "no input file" : "too many file names";
         return;
@@ -164,7 +208,7 @@ Command_Line Parse_Command_Line(const std::vector<std::string>& arguments) {
     opterr = 0;
 
     bool info = false;
-    for (int option; (option = getopt_long(argc, argv.data(), ":hqVxO:", kOptions, nullptr)) != -1;) {
+    for (int option; (option = getopt_long(argc, argv.data(), ":hqVxO:o:", kOptions, nullptr)) != -1;) {
         switch (option) {
             case 'h': command.action = Command_Line::Action::help; return command;
             case 'V': command.action = Command_Line::Action::version; return command;
@@ -177,6 +221,15 @@ Command_Line Parse_Command_Line(const std::vector<std::string>& arguments) {
             case kInfo: info = true; break;
             case kJson: command.json = true; break;
             case kSkipInvalid: command.settings.invalid_records = Invalid_Records::skip; break;
+            case 'o':
+                command.output_given = true;
+                command.output = Utf8(optarg);
+                command.output_is_standard = std::string(optarg) == kStandardStream;
+                command.settings.standard_output = command.output_is_standard;
+                break;
+            case kBin:
+                if (!Read_Binary_Input(optarg, command.binaries, command.error)) return command;
+                break;
             case kRecordBytes:
                 command.record_bytes_given = true;
                 [[fallthrough]];

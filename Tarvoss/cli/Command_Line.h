@@ -1,4 +1,4 @@
-// tarvoss-cli [options] INPUT [OUTPUT]
+// tarvoss-cli [options] INPUT [OUTPUT], or [options] -o OUTPUT [--bin ADDR=FILE]... [INPUT]...
 #ifndef TARVOSS_CLI_COMMAND_LINE_H
 #define TARVOSS_CLI_COMMAND_LINE_H
 
@@ -19,6 +19,8 @@ struct Command_Line {
     bool output_is_standard = false;
     Conversion_Settings settings;  // the streams, the mode, the stretch, the fill, the limit, the invalid records
     bool split = false;            // one image a region, named after the output with the region's start
+    bool output_given = false;     // -o: every name is an input
+    std::vector<Conversion_Settings::Input> binaries;  // --bin, in their order
     std::string error;        // for a usage error: one line
 };
 

@@ -114,7 +114,12 @@ std::string Reason(const Conversion_Failure& report, const Said& said) {
             return report.detail.empty() ? "the Plemondra library cannot be loaded"
                                          : "the Plemondra library cannot be loaded: " + report.detail;
         case Convert_Failure::invalid_record: return Describe_Record_Fault(report.fault);
-        case Convert_Failure::conflicting_data: return "conflicting data at " + Hex("0x%04llX", report.address);
+        case Convert_Failure::conflicting_data:
+            return "conflicting data at " + Hex("0x%04llX", report.address) +
+                   (report.earlier_input.empty()
+                        ? std::string()
+                        : ", already set by " + Text(report.earlier_input) +
+                              (report.earlier_line ? ":" + std::to_string(report.earlier_line) : std::string()));
         case Convert_Failure::segment_mismatch:
             return "data at " + Hex("0x%llX", report.address) + " lies under extended address " +
                    Hex("0x%llX", report.record_base) + ", the image's under " + Hex("0x%llX", report.image_base);
@@ -145,7 +150,8 @@ std::string Describe(const Conversion_Failure& report, const Said& said) {
     const bool named = !said.input.empty() || !said.output.empty();
     if (named) {
         const auto output = report.file.empty() ? said.output : std::u8string_view(report.file);
-        const auto name = subject == Subject::input                          ? said.input
+        const auto input = report.input.empty() ? said.input : std::u8string_view(report.input);
+        const auto name = subject == Subject::input                          ? input
                           : subject == Subject::backup && !report.backup.empty() ? std::u8string_view(report.backup)
                                                                                  : output;
         text = Text(name);

@@ -58,6 +58,7 @@ public:
               Conversion_Failure& failure) override;
 
     std::uint8_t Fill() const { return fill_; }
+    Addressing Addressing_Used() const { return addressing_; }
     // Where the image lies when nothing crops it; empty at 0 without data.
     Image_Span Extent() const;
     // From the lowest data byte to after the highest; empty without data.

@@ -1,0 +1,127 @@
+#include "Input_Set.h"
+
+#include <memory>
+
+#include "File_Support.h"
+
+namespace {
+
+// Reading again only to find a record: no bar, no events.
+struct Unseen final : Progress_Indicator, Event_Pump {
+    void Set_Enabled(bool) override {}
+    void Set_Value(float) override {}
+    void Set_Visible(bool) override {}
+    void Let_Pending_Events_Run() override {}
+};
+
+// The last data record that wrote an address, in the image's addressing.
+class Setter_Search final : public Record_Sink {
+public:
+    Setter_Search(std::uint64_t address, Image::Addressing addressing) : address_(address), addressing_(addressing) {}
+    bool Data(std::uint64_t line, std::uint32_t base, std::uint16_t address, std::span<const std::uint8_t> data,
+              Conversion_Failure&) override {
+        const std::uint64_t at = addressing_ == Image::Addressing::extended ? std::uint64_t{base} + address : address;
+        if (address_ >= at && address_ < at + data.size()) line_ = line;
+        return true;
+    }
+    std::uint64_t Line() const { return line_; }
+
+private:
+    std::uint64_t address_;
+    Image::Addressing addressing_;
+    std::uint64_t line_ = 0;
+};
+
+}  // namespace
+
+Input_Set::Input_Set(const std::u8string& input, const Conversion_Settings& settings)
+    : inputs_(settings.inputs), rule_(settings.invalid_records) {
+    if (inputs_.empty()) inputs_.push_back({input, settings.standard_input, std::nullopt});
+}
+
+Conversion_Failure Input_Set::Named(std::size_t i, Conversion_Failure failure) const {
+    if (failure && i > 0) failure.input = inputs_[i].standard ? u8"standard input" : inputs_[i].name;
+    return failure;
+}
+
+Conversion_Failure Input_Set::Open() {
+    files_.resize(inputs_.size());
+    kinds_.resize(inputs_.size());
+    for (std::size_t i = 0; i < inputs_.size(); ++i)
+        if (auto failure = Open_Input(inputs_[i].name, inputs_[i].standard, files_[i], kinds_[i]))
+            return Named(i, failure);
+    return {};
+}
+
+bool Input_Set::Holds(const std::filesystem::path& name) const {
+    for (const auto& input : inputs_)
+        if (!input.standard && File_Support::Same_File(File_Support::Path_Of(input.name), name)) return true;
+    return false;
+}
+
+Conversion_Failure Input_Set::Read(Image& image, Progress_Indicator& progress, Event_Pump& events, Line_Counts& counts) {
+    for (std::size_t i = 0; i < inputs_.size(); ++i) {
+        Conversion_Failure failure;
+        if (inputs_[i].binary_at) {
+            failure = Read_Binary(i, image, events);
+        } else {
+            Line_Counts these;
+            failure = Read_Records(files_[i].get(), kinds_[i], image, progress, events, these, rule_);
+            // The lines passed over, counted over all inputs; the first named are the first input's to have any.
+            if (counts.invalid_lines == 0) counts.first_invalid_lines = these.first_invalid_lines;
+            if (counts.bad_records == 0) counts.first_bad_records = these.first_bad_records;
+            counts.invalid_lines += these.invalid_lines;
+            counts.bad_records += these.bad_records;
+        }
+        files_[i].reset();
+        if (failure.kind == Convert_Failure::conflicting_data && i > 0) Name_Earlier(i, image, failure);
+        if (failure) return Named(i, failure);
+    }
+    return {};
+}
+
+Conversion_Failure Input_Set::Read_Binary(std::size_t i, Image& image, Event_Pump& events) {
+    constexpr std::size_t kChunk = 64 * 1024;
+    const auto buffer = std::make_unique_for_overwrite<std::uint8_t[]>(kChunk);
+    std::uint64_t at = *inputs_[i].binary_at;
+    for (std::size_t got; (got = std::fread(buffer.get(), 1, kChunk, files_[i].get())) != 0; at += got) {
+        events.Let_Pending_Events_Run();
+        if (image.Place(at, std::span(buffer.get(), got)) == Image::Outcome::conflict) {
+            auto failure = Failed(Convert_Failure::conflicting_data);
+            failure.address = image.Conflict_Address();
+            return failure;
+        }
+    }
+    if (std::ferror(files_[i].get())) return Failed(Convert_Failure::read_failed, File_Support::Last_Error());
+    return {};
+}
+
+void Input_Set::Name_Earlier(std::size_t i, const Image& image, Conversion_Failure& failure) const {
+    for (std::size_t earlier = i; earlier-- > 0;) {
+        const auto& input = inputs_[earlier];
+        if (input.standard) return;  // read once, gone
+        if (input.binary_at) {
+            // A binary covers one stretch: its start and its size.
+            std::error_code error;
+            const auto size = std::filesystem::file_size(File_Support::Path_Of(input.name), error);
+            if (!error && failure.address >= *input.binary_at && failure.address < *input.binary_at + size) {
+                failure.earlier_input = input.name;
+                failure.earlier_line = 0;
+                return;
+            }
+            continue;
+        }
+        File_Support::File file;
+        File_Support::Input_Kind kind;
+        if (Open_Input(input.name, false, file, kind)) return;
+        Setter_Search search(failure.address, image.Addressing_Used());
+        Unseen unseen;
+        Line_Counts counts;
+        Read_Records(file.get(), kind, search, unseen, unseen, counts, Invalid_Records::skip);
+        if (search.Line() != 0) {
+            failure.earlier_input = input.name;
+            failure.earlier_line = search.Line();
+            return;
+        }
+    }
+}

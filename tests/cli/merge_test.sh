@@ -1,0 +1,99 @@
+#!/usr/bin/env bash
+# Several inputs into one image (-o OUTPUT, --bin ADDR=FILE): the merge
+# against the image objcopy makes of the whole before it was split, bytes
+# that agree across files, bytes that do not (both places named, nothing
+# written), the one-extended-address rule across files in the default mode,
+# raw binaries, and the errors.
+# usage: merge_test.sh TARVOSS_CLI TARVOSS_TEST_INPUT
+set -uo pipefail
+cli=$(realpath "$1") make_input=$(realpath "$2")
+source "$(dirname "$0")/checks.sh"
+mkdir "$work/x" && cd "$work/x" || exit 1
+
+record() {  # address type hexbytes: one record line
+    local n=$((${#3} / 2)) sum i
+    sum=$((n + ($1 >> 8) + ($1 & 255) + $2))
+    for ((i = 0; i < ${#3}; i += 2)); do sum=$((sum + 16#${3:i:2})); done
+    printf ':%02X%04X%02X%s%02X\n' "$n" "$1" "$2" "$3" $(((256 - sum % 256) % 256))
+}
+# Deals a HEX file's data records out to N files in turn, each with the
+# type 02/04 record it needs before them: N pieces that make up the whole.
+deal() {  # input n prefix
+    awk -v n="$2" -v prefix="$3" '
+        substr($0, 8, 2) == "02" || substr($0, 8, 2) == "04" { base = $0; next }
+        substr($0, 8, 2) == "00" {
+            file = prefix (count++ % n) ".hex"
+            if (last[file] != base) { if (base != "") print base > file; last[file] = base }
+            print > file
+        }
+        END { for (k = 0; k < n; k++) print ":00000001FF" > (prefix k ".hex") }' "$1"
+}
+
+# --- Pieces of one image, merged, are the image -----------------------------
+"$make_input" regions 200000 whole.hex
+if command -v objcopy >/dev/null; then
+    objcopy -I ihex -O binary --gap-fill 0xff whole.hex want.bin
+    for n in 2 3 5; do
+        deal whole.hex "$n" "piece$n-"
+        pieces=$(ls piece$n-*.hex | sort -r)  # in another order than dealt
+        # shellcheck disable=SC2086
+        check "$n pieces merged" 0 "$cli" -q -x --max-size 1G -o merged$n.bin $pieces
+        cmp -s merged$n.bin want.bin || fail "$n pieces merged are not objcopy's image of the whole"
+    done
+fi
+
+# --- Agreeing and conflicting bytes ------------------------------------------
+{ record 0 4 0800; record 0 0 0102030405060708; record 0 1 ""; } >boot.hex
+{ record 0 4 0800; record 0x10 0 AABB; record 0 1 ""; } >app.hex
+{ record 0 4 0800; record 4 0 0506; record 0 1 ""; } >agree.hex
+{ record 0 4 0800; record 6 0 FFFF; record 0 1 ""; } >clash.hex
+{ record 0 4 0800; record 0 0 00; record 0 1 ""; } >hexover.hex
+check "agreeing bytes across files" 0 "$cli" -q -x -o agree.bin boot.hex agree.hex app.hex
+expect_text "the agreeing merge" <(xxd -p agree.bin) "0102030405060708ffffffffffffffffaabb"
+printf '\x11\x22\x33' >tail.bin
+check "a binary after them" 0 "$cli" -q -x -o tail-merge.bin boot.hex --bin 0x08000012=tail.bin app.hex
+expect_text "the binary in place" <(xxd -p tail-merge.bin) "0102030405060708ffffffffffffffffaabb112233"
+# Disagreeing: both places named, nothing written, an earlier image kept.
+echo old >clash.bin
+check "conflicting files" 1 "$cli" -q -x -o clash.bin boot.hex app.hex clash.hex
+grep -qF "clash.hex:2: conflicting data at 0x8000006, already set by boot.hex:2" "$work/err" ||
+    { fail "the conflict does not name both places"; cat "$work/err"; }
+[ "$(cat clash.bin)" = old ] || fail "a conflict replaced the earlier image"
+printf '\x99' >one.bin
+check "a binary over a HEX file's byte" 1 "$cli" -q -x -o clash.bin boot.hex --bin 0x08000001=one.bin
+grep -qF "one.bin: conflicting data at 0x8000001, already set by boot.hex:2" "$work/err" ||
+    { fail "the binary's conflict does not name both places"; cat "$work/err"; }
+# Binaries come after the HEX files, wherever they stand on the line.
+check "a binary before a HEX file on the line" 1 "$cli" -q -x -o clash.bin --bin 0x08000000=one.bin hexover.hex
+grep -qF "one.bin: conflicting data at 0x8000000, already set by hexover.hex:2" "$work/err" ||
+    { fail "a binary was not read after the HEX files"; cat "$work/err"; }
+printf '\x98' >two.bin
+check "two binaries over each other" 1 "$cli" -q -x -o clash.bin --bin 0x08000000=one.bin --bin 0x08000000=two.bin
+grep -qF "two.bin: conflicting data at 0x8000000, already set by one.bin" "$work/err" ||
+    { fail "a conflict with a binary does not name it"; cat "$work/err"; }
+# Within one file, as ever: only that place.
+{ record 0 0 01; record 0 0 02; record 0 1 ""; } >self.hex
+check "a conflict within one file" 1 "$cli" -q -o self.bin self.hex app.hex
+grep -q "already set" "$work/err" && fail "a conflict within one file named another"
+# The default mode: one extended address across all inputs.
+{ record 0 4 0001; record 0 0 01; record 0 1 ""; } >high.hex
+check "two extended addresses across files" 1 "$cli" -q -o mixed.bin boot.hex high.hex
+grep -qF "high.hex:2: data at 0x10000 lies under extended address 0x10000" "$work/err" ||
+    { fail "the default mode let files under two extended addresses merge"; cat "$work/err"; }
+
+# --- Bad lines: exit 2, or 1 for an input that cannot be read; nothing written
+for line in "-x -o o.bin --bin 0x08000000 boot.hex|--bin: not ADDR=FILE" "-x -o o.bin --bin zz=one.bin|--bin: not ADDR=FILE" \
+    "-x -o o.bin --bin 0x08000000=|--bin: not ADDR=FILE" "-o o.bin --bin 0=one.bin|--bin needs -x" \
+    "-x --bin 0=one.bin boot.hex|--bin needs -o OUTPUT" "-x -o o.bin - -|standard input can be read once" \
+    "-x -o o.bin|no input file" "--info -o o.bin boot.hex|--info writes nothing"; do
+    args=${line%%|*} reason=${line#*|}
+    # shellcheck disable=SC2086
+    check "tarvoss-cli $args" 2 "$cli" $args
+    grep -qF -- "$reason" "$work/err" || { fail "tarvoss-cli $args: not \"$reason\""; cat "$work/err"; }
+    [ -e o.bin ] && fail "tarvoss-cli $args wrote a file"
+done
+check "an unreadable input among several" 1 "$cli" -q -x -o o.bin boot.hex missing.hex app.hex
+grep -q "^missing.hex: cannot open" "$work/err" || { fail "the unreadable input is not named"; cat "$work/err"; }
+[ -e o.bin ] && fail "an unreadable input left an image"
+
+finish "several inputs"
