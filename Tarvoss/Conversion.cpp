@@ -34,6 +34,10 @@ private:
     // Fails when a start or an end leaves out every data byte there is.
     Conversion_Failure Check_Span(Image_Span span) const;
     Conversion_Failure Too_Large(std::uint64_t size, std::vector<Image_Region> regions);
+    // The stretch written: the crop, then the padding; and the crop's end alone.
+    Image_Span Span() const;
+    bool Padded() const;
+    std::uint64_t Unpadded_End() const;
     // The stretch in the format asked for.
     Conversion_Failure Write(Image_Span span, Output_File& output) const;
     // A flat image is as large as its stretch; Intel HEX only as its data, unless the stretch was asked for.
@@ -59,7 +63,9 @@ Conversion_Failure Conversion::Open_Output(Output_File& output, const std::u8str
 }
 
 Conversion_Failure Conversion::Read() {
-    return inputs_.Read(image_, progress_, events_, result_.lines);
+    if (auto failure = inputs_.Read(image_, progress_, events_, result_.lines)) return failure;
+    for (const auto& span : settings_.exclude) result_.excluded.push_back(image_.Exclude(span));
+    return {};
 }
 
 Conversion_Failure Conversion::Check_Span(Image_Span span) const {
@@ -81,13 +87,28 @@ Conversion_Failure Conversion::Too_Large(std::uint64_t size, std::vector<Image_R
 
 Conversion_Failure Conversion::Write(Image_Span span, Output_File& output) const {
     if (settings_.format == Conversion_Settings::Format::binary) return Write_Image(image_, span, output);
-    const Hex_Output format{settings_.record_bytes, settings_.start.has_value() || settings_.end.has_value()};
+    Hex_Output format{settings_.record_bytes, settings_.start.has_value() || settings_.end.has_value(), {}};
+    if (Padded()) format.fill_from = Unpadded_End();
     return Write_Hex(image_, span, format, output);
 }
 
 std::uint64_t Conversion::Written_Size(Image_Span span) const {
     if (settings_.format == Conversion_Settings::Format::binary || settings_.start || settings_.end) return span.Size();
-    return 0;  // the data's own size, which the input already bounds
+    // The data's own size, which the input already bounds, and the padding.
+    return Padded() && span.end > Unpadded_End() ? span.end - Unpadded_End() : 0;
+}
+
+bool Conversion::Padded() const { return settings_.pad_to.has_value() || settings_.align.has_value(); }
+
+std::uint64_t Conversion::Unpadded_End() const {
+    return Cropped(image_.Extent(), settings_.start, settings_.end).end;
+}
+
+Image_Span Conversion::Span() const {
+    Image_Span span = Cropped(image_.Extent(), settings_.start, settings_.end);
+    if (settings_.pad_to) span.end = std::max(span.end, *settings_.pad_to);
+    if (settings_.align && span.end % *settings_.align != 0) span.end += *settings_.align - span.end % *settings_.align;
+    return span;
 }
 
 Conversion_Result Conversion::Run() {
@@ -108,7 +129,7 @@ void Conversion::Convert_To_One() {
     failure = settings_.standard_output ? output.Open_Standard_Output() : Open_Output(output, output_name_);
     if (failure || (failure = Read())) return;
 
-    const Image_Span span = Cropped(image_.Extent(), settings_.start, settings_.end);
+    const Image_Span span = Span();
     if ((failure = Check_Span(span))) return;
     if (Written_Size(span) > settings_.size_limit) {
         failure = Too_Large(span.Size(), image_.Regions(image_.Extent()));

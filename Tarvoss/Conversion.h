@@ -50,6 +50,12 @@ struct Conversion_Settings {
         std::optional<std::uint64_t> binary_at;
     };
     std::vector<Input> inputs;
+    // Data left out by address before anything else, each span reported;
+    // then, after the crop, the end extended with fill up to an address
+    // and to a multiple of a size.
+    std::vector<Image_Span> exclude;
+    std::optional<std::uint64_t> pad_to;
+    std::optional<std::uint64_t> align;
     enum class Format { binary, ihex };
     Format format = Format::binary;
     unsigned record_bytes = 16;
@@ -60,6 +66,7 @@ struct Conversion_Result {
     Conversion_Failure failure;
     Image_Span span;             // the stretch written
     std::uint64_t left_out = 0;  // data bytes outside it
+    std::vector<std::uint64_t> excluded;  // data bytes each --exclude span left out
     Line_Counts lines;
     std::u8string backup;  // where the earlier image went
     bool backup_shortened = false;

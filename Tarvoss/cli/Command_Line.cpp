@@ -19,7 +19,9 @@ constexpr char kStandardStream[] = "-";
 // Above the byte range: long options without a short form.
 constexpr std::uint64_t kHighestEnd = std::uint64_t{1} << 32;
 
-enum Long_Only : int { kStart = 256, kEnd, kFill, kMaxSize, kSplit, kInfo, kJson, kSkipInvalid, kRecordBytes, kBin };
+enum Long_Only : int {
+    kStart = 256, kEnd, kFill, kMaxSize, kSplit, kInfo, kJson, kSkipInvalid, kRecordBytes, kBin, kPadTo, kAlign, kExclude
+};
 
 constexpr option kOptions[] = {
     {"help", no_argument, nullptr, 'h'},
@@ -38,6 +40,9 @@ constexpr option kOptions[] = {
     {"record-bytes", required_argument, nullptr, kRecordBytes},
     {"output", required_argument, nullptr, 'o'},
     {"bin", required_argument, nullptr, kBin},
+    {"pad-to", required_argument, nullptr, kPadTo},
+    {"align", required_argument, nullptr, kAlign},
+    {"exclude", required_argument, nullptr, kExclude},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -76,6 +81,28 @@ bool Read_Value(int option, const char* text, Conversion_Settings& options, std:
             }
             error = "-O: not an output format (binary or ihex): " + value;
             return false;
+        case kPadTo:
+            options.pad_to = Option_Values::Number(value, kHighestEnd);
+            if (!options.pad_to) error = "--pad-to: not an address from 0 to 0x100000000 (0x for hexadecimal): " + value;
+            return options.pad_to.has_value();
+        case kAlign:
+            options.align = Option_Values::Size(value);
+            if (!options.align || *options.align == 0) {
+                error = "--align: not a size of one byte or more (K, M, G): " + value;
+                return false;
+            }
+            return true;
+        case kExclude: {
+            const auto dash = value.find('-', 1);
+            const auto from = dash == std::string::npos ? std::nullopt : Option_Values::Number(value.substr(0, dash), kHighestEnd);
+            const auto to = dash == std::string::npos ? std::nullopt : Option_Values::Number(value.substr(dash + 1), kHighestEnd);
+            if (!from || !to || *to <= *from) {
+                error = "--exclude: not A-B, two addresses with B above A (B not included): " + value;
+                return false;
+            }
+            options.exclude.push_back({*from, *to});
+            return true;
+        }
         case kRecordBytes:
             if (const auto bytes = Option_Values::Number(value, 255); bytes && *bytes >= 1) {
                 options.record_bytes = static_cast<unsigned>(*bytes);
@@ -98,6 +125,10 @@ std::string Conflicts(const Command_Line& command, bool info) {
     const bool hex = options.format == Conversion_Settings::Format::ihex;
     if (info && (hex || command.record_bytes_given)) return "--info writes nothing: no -O, no --record-bytes";
     if (info && command.output_given) return "--info writes nothing: no -o";
+    const bool layout = options.pad_to || options.align || !options.exclude.empty();
+    if (info && layout) return "--info reads the input as it is: no --pad-to, --align or --exclude";
+    if (command.split && (options.pad_to || options.align)) return "--pad-to and --align extend one image: not with --split";
+    if (options.pad_to && options.end) return "--end fixes the end: no --pad-to with it";
     if (command.record_bytes_given && !hex) return "--record-bytes goes with -O ihex";
     return {};
 }
@@ -237,6 +268,9 @@ Command_Line Parse_Command_Line(const std::vector<std::string>& arguments) {
             case kEnd:
             case kFill:
             case kMaxSize:
+            case kPadTo:
+            case kAlign:
+            case kExclude:
             case 'O':
                 if (!Read_Value(option, optarg, command.settings, command.error)) return command;
                 break;

@@ -74,9 +74,13 @@ std::string Text(std::u8string_view text) { return std::string(Text_Support::As_
 
 // 4096 as "4,096".
 std::string Grouped(std::uint64_t value) {
-    std::string digits = std::to_string(value);
-    for (auto at = digits.size(); at > 3; at -= 3) digits.insert(at - 3, ",");
-    return digits;
+    const std::string digits = std::to_string(value);
+    std::string grouped;
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        if (i != 0 && (digits.size() - i) % 3 == 0) grouped += ',';
+        grouped += digits[i];
+    }
+    return grouped;
 }
 
 // "--start/--end leave out all 4,096 data bytes (the data lie at 0x0000–0x0FFF)".
@@ -213,3 +217,10 @@ std::string Describe_Record_Fault(const Record_Fault& fault) {
     return "not a valid record";
 }
 
+
+std::string Describe_Excluded(Image_Span span, std::uint64_t bytes) {
+    std::string text = "--exclude ";
+    text.append(Hex("0x%llX", span.start)).append("-").append(Hex("0x%llX", span.end));
+    text.append(" left out ").append(Grouped(bytes)).append(bytes == 1 ? " data byte" : " data bytes");
+    return text;
+}

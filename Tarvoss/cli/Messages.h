@@ -38,6 +38,8 @@ std::string Describe_Invalid_Lines(const Line_Counts& lines);
 
 // "12 data bytes outside [0x08000000, 0x08010000) were left out"; empty when none were.
 std::string Describe_Left_Out(const Conversion_Result& result);
+// What one --exclude span left out: "--exclude 0x10001000-0x10002000 left out 4,096 data bytes".
+std::string Describe_Excluded(Image_Span span, std::uint64_t bytes);
 
 // "not a valid record: checksum 3C, the record's bytes give 3D", "a record indented with a tab".
 std::string Describe_Record_Fault(const Record_Fault& fault);

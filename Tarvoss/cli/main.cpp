@@ -79,6 +79,13 @@ int Print_Help() {
         "      --bin ADDR=FILE  a raw binary placed at ADDR, read after the HEX files;\n"
         "                     with -x and -o, repeatable\n"
         "                       tarvoss-cli -x -o fw.bin boot.hex --bin 0x08004000=app.bin\n"
+        "      --exclude A-B  leaves out the data in [A, B), and says how many bytes\n"
+        "                     that were; repeatable\n"
+        "                       tarvoss-cli -x --exclude 0x10001000-0x10002000 app.hex\n"
+        "      --pad-to ADDR  the image extended with fill up to ADDR (not included)\n"
+        "                       tarvoss-cli -x --pad-to 0x08020000 app.hex\n"
+        "      --align N      the image's end extended to a multiple of N (K, M, G)\n"
+        "                       tarvoss-cli -x --align 2K app.hex\n"
         "  -O, --output-format FORMAT  binary (the default) or ihex: Intel HEX of the\n"
         "                     data only (all of --start/--end when given), records of\n"
         "                     16 bytes, type 04 where the upper address changes,\n"
@@ -121,7 +128,9 @@ void Print_Name(std::FILE* stream, std::u8string_view name) {
 // After a success: what was passed over and what was left out. Quiet
 // keeps back only the count of lines that were no records at all (blank
 // lines, comments); records skipped and data cropped away are warnings.
-void Print_Notes(const Conversion_Result& result, bool quiet) {
+void Print_Notes(const Conversion_Result& result, const Conversion_Settings& settings, bool quiet) {
+    for (std::size_t i = 0; i < result.excluded.size(); ++i)
+        std::fprintf(stderr, "%s\n", Describe_Excluded(settings.exclude[i], result.excluded[i]).c_str());
     if (result.lines.invalid_lines > 0 && (!quiet || result.lines.bad_records > 0))
         std::fprintf(stderr, "%s\n", Describe_Invalid_Lines(result.lines).c_str());
     if (result.left_out > 0) std::fprintf(stderr, "%s\n", Describe_Left_Out(result).c_str());
@@ -205,7 +214,7 @@ int Run(const std::vector<std::string>& arguments) {
     }
     if (command.split && result.placed.empty())
         std::fprintf(stderr, "no data to write, so no image was written\n");
-    Print_Notes(result, command.quiet);
+    Print_Notes(result, settings, command.quiet);
     return Finish_Standard_Output();
 }
 

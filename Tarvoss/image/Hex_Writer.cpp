@@ -117,7 +117,7 @@ Conversion_Failure Hex_Writer::Finish(const std::optional<Image::Start_Address>&
 Conversion_Failure Write_Hex(const Image& image, Image_Span span, const Hex_Output& format, Output_File& file) {
     // Only what will be written must lie below 4 GiB.
     const Image_Span data = image.Data_Span();
-    const std::uint64_t last = format.whole_span ? span.end : std::min(span.end, data.end);
+    const std::uint64_t last = format.whole_span || format.fill_from ? span.end : std::min(span.end, data.end);
     if (last > kFourGiB) {
         auto failure = Failed(Convert_Failure::beyond_32_bits);
         failure.address = kFourGiB;
@@ -129,18 +129,18 @@ Conversion_Failure Write_Hex(const Image& image, Image_Span span, const Hex_Outp
         failure = writer.Data(address, bytes);
         return !failure;
     };
+    std::uint8_t fills[256];
+    std::fill(std::begin(fills), std::end(fills), image.Fill());
+    std::uint64_t at = span.start;
+    const auto fill_to = [&](std::uint64_t end) {
+        while (!failure && at < end) {
+            const auto count = static_cast<std::size_t>(std::min<std::uint64_t>(end - at, sizeof fills));
+            failure = writer.Data(at, std::span(fills, count));
+            at += count;
+        }
+    };
     if (format.whole_span) {
         // The fill between pieces is part of the image then.
-        std::uint64_t at = span.start;
-        std::uint8_t fills[256];
-        std::fill(std::begin(fills), std::end(fills), image.Fill());
-        const auto fill_to = [&](std::uint64_t end) {
-            while (!failure && at < end) {
-                const auto count = static_cast<std::size_t>(std::min<std::uint64_t>(end - at, sizeof fills));
-                failure = writer.Data(at, std::span(fills, count));
-                at += count;
-            }
-        };
         image.For_Each_Piece(span, [&](std::uint64_t address, std::span<const std::uint8_t> bytes) {
             fill_to(address);
             if (!failure) failure = writer.Data(address, bytes);
@@ -149,7 +149,14 @@ Conversion_Failure Write_Hex(const Image& image, Image_Span span, const Hex_Outp
         });
         fill_to(span.end);
     } else {
-        image.For_Each_Data(span, take);
+        image.For_Each_Data(span, [&](std::uint64_t address, std::span<const std::uint8_t> bytes) {
+            at = address + bytes.size();
+            return take(address, bytes);
+        });
+        if (format.fill_from) {
+            at = std::max(at, *format.fill_from);
+            fill_to(span.end);
+        }
     }
     if (failure) return failure;
     return writer.Finish(image.Start());

@@ -7,6 +7,8 @@
 #ifndef TARVOSS_HEX_WRITER_H
 #define TARVOSS_HEX_WRITER_H
 
+#include <optional>
+
 #include "Failure.h"
 #include "Image.h"
 #include "Image_Span.h"
@@ -15,6 +17,8 @@
 struct Hex_Output {
     unsigned record_bytes = 16;  // 1 to 255
     bool whole_span = false;
+    // Padding defines the bytes from here to the span's end: fill is written there too.
+    std::optional<std::uint64_t> fill_from;
 };
 
 // Addresses past 0xFFFFFFFF cannot be written as Intel HEX: beyond_32_bits,

@@ -246,3 +246,41 @@ void Image::Other(std::uint64_t, std::int16_t type, std::span<const std::uint8_t
     std::copy(data.begin(), data.end(), start.bytes);
     start_ = start;
 }
+
+std::uint64_t Image::Exclude(Image_Span span) {
+    if (addressing_ == Addressing::sixteen_bit) {
+        const std::size_t from = Near(std::min<std::uint64_t>(span.start, end_));
+        const std::size_t to = Near(std::min<std::uint64_t>(span.end, end_));
+        if (from >= to) return 0;
+        const std::size_t removed = Written_Bits::Clear_Counting(written_.get(), from, to);
+        std::fill(whole_.get() + from, whole_.get() + to, fill_);
+        if (to == end_) end_ = static_cast<std::uint32_t>(Written_Bits::End_Of_Last(written_.get(), 0, from));
+        return removed;
+    }
+    std::uint64_t removed = 0;
+    const std::uint64_t start = std::max(span.start, lowest_), end = std::min(span.end, highest_end_);
+    if (start >= end) return 0;
+    // Only the blocks records made: a wide span may hold few.
+    std::vector<std::uint64_t> numbers;
+    blocks_.For_Each(start / kBlock, (end - 1) / kBlock, [&](std::uint64_t number, const Paged_Bytes::Block&) {
+        numbers.push_back(number);
+        return true;
+    });
+    for (const std::uint64_t number : numbers) {
+        Paged_Bytes::Block& block = blocks_.Get(number);
+        const std::uint64_t base = number * kBlock;
+        const std::size_t from = Near(std::max(start, base) - base), to = Near(std::min(end, base + kBlock) - base);
+        removed += Written_Bits::Clear_Counting(block.written, from, to);
+        std::fill(block.bytes + from, block.bytes + to, fill_);
+    }
+    bytes_ -= removed;
+    // Where the data left lie now.
+    std::uint64_t lowest = ~std::uint64_t{0}, highest_end = 0;
+    For_Each_Run(0, ~std::uint64_t{0}, [&](std::uint64_t from, std::uint64_t to) {
+        lowest = std::min(lowest, from);
+        highest_end = std::max(highest_end, to);
+    });
+    lowest_ = lowest;
+    highest_end_ = highest_end;
+    return removed;
+}

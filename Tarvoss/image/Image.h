@@ -57,6 +57,11 @@ public:
     bool Data(std::uint64_t line, std::uint32_t base, std::uint16_t address, std::span<const std::uint8_t> data,
               Conversion_Failure& failure) override;
 
+    // Leaves out the data in a span, as if no record had written them; how
+    // many data bytes that were. The image then ends after the data left
+    // (or where it ended, when that lies beyond the span).
+    std::uint64_t Exclude(Image_Span span);
+
     std::uint8_t Fill() const { return fill_; }
     Addressing Addressing_Used() const { return addressing_; }
     // Where the image lies when nothing crops it; empty at 0 without data.

@@ -63,6 +63,17 @@ inline std::size_t Set_Counting_New(Word* words, std::size_t from, std::size_t t
     return (to - from) - were_set;
 }
 
+// Clears the bits in [from, to) and says how many were set.
+inline std::size_t Clear_Counting(Word* words, std::size_t from, std::size_t to) {
+    std::size_t were_set = 0;
+    for (std::size_t i = from < to ? from / kBits : 1, last = from < to ? (to - 1) / kBits : 0; i <= last; ++i) {
+        const Word mask = Mask(i, from, to);
+        were_set += static_cast<std::size_t>(std::popcount(words[i] & mask));
+        words[i] &= ~mask;
+    }
+    return were_set;
+}
+
 inline std::size_t Count(const Word* words, std::size_t from, std::size_t to) {
     if (from >= to) return 0;
     std::size_t count = 0;

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Several inputs into one image (-o OUTPUT, --bin ADDR=FILE): the merge
+# Several inputs into one image (-o OUTPUT, --bin ADDR=FILE), and its layout
+# (--pad-to, --align, --exclude): the merge
 # against the image objcopy makes of the whole before it was split, bytes
 # that agree across files, bytes that do not (both places named, nothing
 # written), the one-extended-address rule across files in the default mode,
@@ -81,11 +82,42 @@ check "two extended addresses across files" 1 "$cli" -q -o mixed.bin boot.hex hi
 grep -qF "high.hex:2: data at 0x10000 lies under extended address 0x10000" "$work/err" ||
     { fail "the default mode let files under two extended addresses merge"; cat "$work/err"; }
 
+# --- Layout: padding, alignment, exclusion ------------------------------------
+# boot.hex + app.hex: 01..08 at 0x08000000, AA BB at 0x08000010; 18 bytes.
+both="0102030405060708ffffffffffffffffaabb"
+layout() {  # what expected-hex options...
+    local what=$1 want=$2; shift 2
+    "$cli" -q -x -o layout.bin "$@" boot.hex app.hex 2>"$work/layout.err" || { fail "$what: failed"; cat "$work/layout.err"; return; }
+    [ "$(xxd -p layout.bin | tr -d '\n')" = "$want" ] || { fail "$what: got $(xxd -p layout.bin | tr -d '\n')"; }
+}
+layout "--pad-to below the end changes nothing" "$both" --pad-to 0x08000004
+layout "--pad-to past the end" "${both}ffff" --pad-to 0x08000014
+layout "--align, already aligned" "0102030405060708" --align 8 --end 0x08000008
+layout "--align to 32" "${both}$(printf 'ff%.0s' $(seq 14))" --align 32
+layout "--align to 5: the end address, not the size" "${both}ffffffff" --align 5
+layout "--exclude a stretch with no data" "$both" --exclude 0x08000008-0x08000010
+grep -qF -- "--exclude 0x8000008-0x8000010 left out 0 data bytes" "$work/layout.err" || fail "an empty exclusion was not reported"
+layout "--exclude cutting a record" "0102ffff0506ffffffffffffffffffffaabb" --exclude 0x08000002-0x08000004 --exclude 0x08000006-0x08000008
+grep -qF -- "--exclude 0x8000002-0x8000004 left out 2 data bytes" "$work/layout.err" || fail "the exclusion was not reported"
+layout "--exclude the far end: the image ends after the data left" "0102030405060708" --exclude 0x08000010-0x08000100
+layout "--exclude, then --pad-to" "0102030405060708ffff" --exclude 0x08000010-0x08000100 --pad-to 0x0800000A
+# The default mode's image too: cut inside, and at its end.
+{ record 0 0 0102030405; record 0 1 ""; } >sixteen.hex
+"$cli" -q --exclude 1-2 --exclude 4-9 sixteen.hex sixteen.bin 2>/dev/null
+[ "$(xxd -p sixteen.bin)" = "01ff0304" ] || fail "the 16-bit image excluded: got $(xxd -p sixteen.bin)"
+# Intel HEX: padding defines its bytes; the gap inside stays unwritten.
+"$cli" -q -x -O ihex -o padded.hex --pad-to 0x08000014 boot.hex app.hex
+expect_text "padding in Intel HEX" padded.hex "$(printf '%s\r\n' $(record 0 4 0800) $(record 0 0 0102030405060708) \
+    $(record 0x10 0 AABBFFFF) $(record 0 1 ""))"
+
 # --- Bad lines: exit 2, or 1 for an input that cannot be read; nothing written
 for line in "-x -o o.bin --bin 0x08000000 boot.hex|--bin: not ADDR=FILE" "-x -o o.bin --bin zz=one.bin|--bin: not ADDR=FILE" \
     "-x -o o.bin --bin 0x08000000=|--bin: not ADDR=FILE" "-o o.bin --bin 0=one.bin|--bin needs -x" \
     "-x --bin 0=one.bin boot.hex|--bin needs -o OUTPUT" "-x -o o.bin - -|standard input can be read once" \
-    "-x -o o.bin|no input file" "--info -o o.bin boot.hex|--info writes nothing"; do
+    "-x -o o.bin|no input file" "--info -o o.bin boot.hex|--info writes nothing" \
+    "-x -o o.bin --align 0 boot.hex|--align: not a size" "-x -o o.bin --exclude 0x10-0x10 boot.hex|--exclude: not A-B" \
+    "-x -o o.bin --exclude 0x10 boot.hex|--exclude: not A-B" "-x -o o.bin --pad-to 0x20 --end 0x10 boot.hex|--end fixes the end" \
+    "--split -o o.bin --align 4 boot.hex|not with --split" "--info --exclude 0-1 boot.hex|--info reads the input as it is"; do
     args=${line%%|*} reason=${line#*|}
     # shellcheck disable=SC2086
     check "tarvoss-cli $args" 2 "$cli" $args
