@@ -48,6 +48,35 @@ constexpr option kOptions[] = {
 
 std::u8string Utf8(const std::string& text) { return std::u8string(Text_Support::As_Utf8(text)); }
 
+// --pad-to, --align and --exclude.
+bool Read_Layout_Value(int option, const std::string& value, Conversion_Settings& options, std::string& error) {
+    switch (option) {
+        case kPadTo:
+            options.pad_to = Option_Values::Number(value, kHighestEnd);
+            if (!options.pad_to) error = "--pad-to: not an address from 0 to 0x100000000 (0x for hexadecimal): " + value;
+            return options.pad_to.has_value();
+        case kAlign:
+            options.align = Option_Values::Size(value);
+            if (!options.align || *options.align == 0) {
+                error = "--align: not a size of one byte or more (K, M, G): " + value;
+                return false;
+            }
+            return true;
+        case kExclude: {
+            const auto dash = value.find('-', 1);
+            const auto from = dash == std::string::npos ? std::nullopt : Option_Values::Number(value.substr(0, dash), kHighestEnd);
+            const auto to = dash == std::string::npos ? std::nullopt : Option_Values::Number(value.substr(dash + 1), kHighestEnd);
+            if (!from || !to || *to <= *from) {
+                error = "--exclude: not A-B, two addresses with B above A (B not included): " + value;
+                return false;
+            }
+            options.exclude.push_back({*from, *to});
+            return true;
+        }
+        default: return false;
+    }
+}
+
 // Reads one option's value; false, with the reason, when it is malformed.
 bool Read_Value(int option, const char* text, Conversion_Settings& options, std::string& error) {
     const std::string value = text;
@@ -82,27 +111,8 @@ bool Read_Value(int option, const char* text, Conversion_Settings& options, std:
             error = "-O: not an output format (binary or ihex): " + value;
             return false;
         case kPadTo:
-            options.pad_to = Option_Values::Number(value, kHighestEnd);
-            if (!options.pad_to) error = "--pad-to: not an address from 0 to 0x100000000 (0x for hexadecimal): " + value;
-            return options.pad_to.has_value();
         case kAlign:
-            options.align = Option_Values::Size(value);
-            if (!options.align || *options.align == 0) {
-                error = "--align: not a size of one byte or more (K, M, G): " + value;
-                return false;
-            }
-            return true;
-        case kExclude: {
-            const auto dash = value.find('-', 1);
-            const auto from = dash == std::string::npos ? std::nullopt : Option_Values::Number(value.substr(0, dash), kHighestEnd);
-            const auto to = dash == std::string::npos ? std::nullopt : Option_Values::Number(value.substr(dash + 1), kHighestEnd);
-            if (!from || !to || *to <= *from) {
-                error = "--exclude: not A-B, two addresses with B above A (B not included): " + value;
-                return false;
-            }
-            options.exclude.push_back({*from, *to});
-            return true;
-        }
+        case kExclude: return Read_Layout_Value(option, value, options, error);
         case kRecordBytes:
             if (const auto bytes = Option_Values::Number(value, 255); bytes && *bytes >= 1) {
                 options.record_bytes = static_cast<unsigned>(*bytes);
@@ -204,6 +214,50 @@ void Take_Names(const std::vector<std::string>& names, bool info, Command_Line& 
     }
 }
 
+// One option getopt_long found; false when the reading ends there (help,
+// version, or a usage error with its reason).
+bool Take_Option(int option, const std::vector<char*>& argv, Command_Line& command, bool& info) {
+    switch (option) {
+        case 'h': command.action = Command_Line::Action::help; return false;
+        case 'V': command.action = Command_Line::Action::version; return false;
+        case 'q': command.quiet = true; return true;
+        case 'x': command.settings.addressing = Image::Addressing::extended; return true;
+        case kSplit:
+            command.split = true;
+            command.settings.addressing = Image::Addressing::extended;
+            return true;
+        case kInfo: info = true; return true;
+        case kJson: command.json = true; return true;
+        case kSkipInvalid: command.settings.invalid_records = Invalid_Records::skip; return true;
+        case 'o':
+            command.output_given = true;
+            command.output = Utf8(optarg);
+            command.output_is_standard = std::string(optarg) == kStandardStream;
+            command.settings.standard_output = command.output_is_standard;
+            return true;
+        case kBin: return Read_Binary_Input(optarg, command.binaries, command.error);
+        case kRecordBytes:
+            command.record_bytes_given = true;
+            [[fallthrough]];
+        case kStart:
+        case kEnd:
+        case kFill:
+        case kMaxSize:
+        case kPadTo:
+        case kAlign:
+        case kExclude:
+        case 'O': return Read_Value(option, optarg, command.settings, command.error);
+        case ':':
+            command.error = std::string(argv[static_cast<std::size_t>(optind - 1)]) + " needs a value";
+            return false;
+        default:
+            command.error = optopt != 0 && optopt < 256 ? std::string("unknown option -") + static_cast<char>(optopt)
+                                                        : "unknown option " +
+                                                              std::string(argv[static_cast<std::size_t>(optind - 1)]);
+            return false;
+    }
+}
+
 // "/?" before any "--": the Windows console's own way to ask; no Windows
 // file can be named so.
 bool Asks_For_Help_As_Windows_Does(const std::vector<std::string>& arguments) {
@@ -239,51 +293,8 @@ Command_Line Parse_Command_Line(const std::vector<std::string>& arguments) {
     opterr = 0;
 
     bool info = false;
-    for (int option; (option = getopt_long(argc, argv.data(), ":hqVxO:o:", kOptions, nullptr)) != -1;) {
-        switch (option) {
-            case 'h': command.action = Command_Line::Action::help; return command;
-            case 'V': command.action = Command_Line::Action::version; return command;
-            case 'q': command.quiet = true; break;
-            case 'x': command.settings.addressing = Image::Addressing::extended; break;
-            case kSplit:
-                command.split = true;
-                command.settings.addressing = Image::Addressing::extended;
-                break;
-            case kInfo: info = true; break;
-            case kJson: command.json = true; break;
-            case kSkipInvalid: command.settings.invalid_records = Invalid_Records::skip; break;
-            case 'o':
-                command.output_given = true;
-                command.output = Utf8(optarg);
-                command.output_is_standard = std::string(optarg) == kStandardStream;
-                command.settings.standard_output = command.output_is_standard;
-                break;
-            case kBin:
-                if (!Read_Binary_Input(optarg, command.binaries, command.error)) return command;
-                break;
-            case kRecordBytes:
-                command.record_bytes_given = true;
-                [[fallthrough]];
-            case kStart:
-            case kEnd:
-            case kFill:
-            case kMaxSize:
-            case kPadTo:
-            case kAlign:
-            case kExclude:
-            case 'O':
-                if (!Read_Value(option, optarg, command.settings, command.error)) return command;
-                break;
-            case ':':
-                command.error = std::string(argv[static_cast<std::size_t>(optind - 1)]) + " needs a value";
-                return command;
-            default:
-                command.error = optopt != 0 && optopt < 256 ? std::string("unknown option -") + static_cast<char>(optopt)
-                                                            : "unknown option " +
-                                                                  std::string(argv[static_cast<std::size_t>(optind - 1)]);
-                return command;
-        }
-    }
+    for (int option; (option = getopt_long(argc, argv.data(), ":hqVxO:o:", kOptions, nullptr)) != -1;)
+        if (!Take_Option(option, argv, command, info)) return command;
     Take_Names(std::vector<std::string>(argv.begin() + optind, argv.end() - 1), info, command);
     if (!command.error.empty()) return command;
     command.error = Conflicts(command, info);
