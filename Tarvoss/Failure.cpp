@@ -23,6 +23,7 @@ const char* Failure_Name(Convert_Failure kind) {
         case Convert_Failure::image_too_large: return "image_too_large";
         case Convert_Failure::nothing_in_span: return "nothing_in_span";
         case Convert_Failure::beyond_32_bits: return "beyond_32_bits";
+        case Convert_Failure::start_conflict: return "start_conflict";
         case Convert_Failure::out_of_memory: return "out_of_memory";
         case Convert_Failure::internal_error: return "internal_error";
     }

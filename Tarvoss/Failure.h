@@ -33,6 +33,7 @@ enum class Convert_Failure {
     image_too_large,      // an image would be larger than the limit; nothing was written
     nothing_in_span,      // the start and end leave out every data byte; nothing was written
     beyond_32_bits,       // Intel HEX output of data at or past the address given (4 GiB); nothing was written
+    start_conflict,       // an input's start address differs from an earlier input's; nothing was written
     out_of_memory,        // memory ran out
     internal_error,       // an unexpected exception; nothing was placed
 };

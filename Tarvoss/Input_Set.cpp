@@ -1,6 +1,7 @@
 #include "Input_Set.h"
 
 #include <memory>
+#include <optional>
 
 #include "File_Support.h"
 
@@ -59,8 +60,17 @@ bool Input_Set::Holds(const std::filesystem::path& name) const {
     return false;
 }
 
+// A start address as one number: the four bytes of its record, in order.
+std::uint64_t Start_Value(const Image::Start_Address& start) {
+    return std::uint64_t{start.bytes[0]} << 24 | std::uint64_t{start.bytes[1]} << 16 | std::uint64_t{start.bytes[2]} << 8 |
+           start.bytes[3];
+}
+
 Conversion_Failure Input_Set::Read(Image& image, Progress_Indicator& progress, Event_Pump& events, Line_Counts& counts) {
+    // Which input gave the image its start address: a later one may only agree.
+    std::optional<std::size_t> start_from;
     for (std::size_t i = 0; i < inputs_.size(); ++i) {
+        const auto start_before = image.Start();
         Conversion_Failure failure;
         if (inputs_[i].binary_at) {
             failure = Read_Binary(i, image, events);
@@ -75,6 +85,17 @@ Conversion_Failure Input_Set::Read(Image& image, Progress_Indicator& progress, E
         }
         files_[i].reset();
         if (failure.kind == Convert_Failure::conflicting_data && i > 0) Name_Earlier(i, image, failure);
+        if (!failure && image.Start() && image.Start() != start_before) {
+            if (start_before && (image.Start()->type != start_before->type ||
+                                 Start_Value(*image.Start()) != Start_Value(*start_before))) {
+                failure = Failed(Convert_Failure::start_conflict);
+                failure.address = Start_Value(*image.Start());
+                failure.count = Start_Value(*start_before);
+                failure.earlier_input = inputs_[*start_from].name;
+            } else if (!start_before) {
+                start_from = i;
+            }
+        }
         if (failure) return Named(i, failure);
     }
     return {};

@@ -137,6 +137,9 @@ std::string Reason(const Conversion_Failure& report, const Said& said) {
         case Convert_Failure::empty_input: return "the input is empty";
         case Convert_Failure::image_too_large: return Too_Large(report, said);
         case Convert_Failure::nothing_in_span: return Nothing_In_Span(report, said);
+        case Convert_Failure::start_conflict:
+            return "its start address " + Hex("0x%08llX", report.address) + " differs from " + Text(report.earlier_input) +
+                   "'s, " + Hex("0x%08llX", report.count);
         case Convert_Failure::beyond_32_bits:
             return "Intel HEX holds 32-bit addresses: the image reaches " + Hex("0x%llX", report.address) +
                    " or beyond (--end can stop it below)";

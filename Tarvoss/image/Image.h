@@ -87,6 +87,7 @@ public:
     struct Start_Address {
         std::int16_t type = 0;
         std::uint8_t bytes[4] = {0, 0, 0, 0};
+        bool operator==(const Start_Address&) const = default;
     };
     const std::optional<Start_Address>& Start() const { return start_; }
     void Other(std::uint64_t line, std::int16_t type, std::span<const std::uint8_t> data) override;

@@ -82,6 +82,17 @@ check "two extended addresses across files" 1 "$cli" -q -o mixed.bin boot.hex hi
 grep -qF "high.hex:2: data at 0x10000 lies under extended address 0x10000" "$work/err" ||
     { fail "the default mode let files under two extended addresses merge"; cat "$work/err"; }
 
+# Start addresses: one input's is kept, agreeing ones too; differing ones fail.
+{ record 0 4 0800; record 0 0 01; record 0 5 08000101; record 0 1 ""; } >start1.hex
+{ record 0 4 0800; record 1 0 02; record 0 5 08000101; record 0 1 ""; } >start1b.hex
+{ record 0 4 0800; record 2 0 03; record 0 5 08000131; record 0 1 ""; } >start2.hex
+check "one start address" 0 "$cli" -q -x -O ihex -o one-start.hex app.hex start1.hex
+grep -q "^$(record 0 5 08000101)" one-start.hex || fail "the one start address was not kept"
+check "agreeing start addresses" 0 "$cli" -q -x -o starts.bin start1.hex start1b.hex
+check "differing start addresses" 1 "$cli" -q -x -o starts.bin start1.hex app.hex start2.hex
+grep -qF "start2.hex: its start address 0x08000131 differs from start1.hex's, 0x08000101" "$work/err" ||
+    { fail "differing start addresses were not named"; cat "$work/err"; }
+
 # --- Layout: padding, alignment, exclusion ------------------------------------
 # boot.hex + app.hex: 01..08 at 0x08000000, AA BB at 0x08000010; 18 bytes.
 both="0102030405060708ffffffffffffffffaabb"
