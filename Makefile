@@ -58,6 +58,7 @@ bench:
 	@bench/extended.sh build-bench/bin build-bench/compare
 	@bench/targets.sh build-bench/bin build-bench/targets
 	@bench/ihex_output.sh build-bench/bin build-bench/ihex
+	@bench/merge.sh build-bench/bin build-bench/merge
 
 # Each window against the command line on the 20 MB benchmark input, Wine and Linux side by side.
 window-timing:
