@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Intel HEX output of a 16 MiB image at 0x08000000: tarvoss-cli -x -O ihex
-# (which reads the image's HEX first), beside srec_cat and GNU objcopy
-# writing Intel HEX from the flat image; each output read back and compared.
+# from the flat image (--bin), as srec_cat and GNU objcopy write it, and
+# from the image's own HEX; each output read back and compared.
 # Wall medians of paired hyperfine runs on a memory-backed folder.
 # usage: bench/ihex_output.sh [BIN_DIR [WORK]]   (default: build-bench/bin, build-bench/ihex)
 #        TARVOSS_RUNS=N   runs for each (default 7)
@@ -23,25 +23,27 @@ cp "$work/image.hex" "$ram/image.hex"
 "$bin/tarvoss-cli" -q -x "$ram/image.hex" "$ram/image.bin"
 start=0x08000000
 
-tarvoss="$bin/tarvoss-cli -q -x -O ihex $ram/image.hex $ram/tarvoss.hex"
+tarvoss="$bin/tarvoss-cli -q -x -O ihex -o $ram/tarvoss.hex --bin $start=$ram/image.bin"
+from_hex="$bin/tarvoss-cli -q -x -O ihex $ram/image.hex $ram/from_hex.hex"
 srec="srec_cat $ram/image.bin -binary -offset $start -o $ram/srec.hex -intel"
 objcopy="objcopy -I binary -O ihex --change-addresses $start $ram/image.bin $ram/objcopy.hex"
 # Each output is the same image again.
-for name in tarvoss srec objcopy; do
+for name in tarvoss from_hex srec objcopy; do
     eval "${!name}" 2>/dev/null
     "$bin/tarvoss-cli" -q -x "$ram/$name.hex" "$ram/$name.bin" 2>/dev/null
     cmp -s "$ram/$name.bin" "$ram/image.bin" || { echo "ihex_output.sh: $name's HEX is another image" >&2; exit 1; }
 done
 
-hyperfine -N -w 1 -r "$runs" --export-json "$work/hyperfine.json" "$tarvoss" "$srec" "$objcopy" >"$work/hyperfine.log" 2>&1
+hyperfine -N -w 1 -r "$runs" --export-json "$work/hyperfine.json" "$tarvoss" "$srec" "$objcopy" "$from_hex" >"$work/hyperfine.log" 2>&1
 median() { python3 -c "import json,sys; r=json.load(open(sys.argv[1]))['results']; print(sorted(r[int(sys.argv[2])]['times'])[len(r[int(sys.argv[2])]['times'])//2])" "$work/hyperfine.json" "$1"; }
-t=$(median 0) s=$(median 1) o=$(median 2)
+t=$(median 0) s=$(median 1) o=$(median 2) h=$(median 3)
 echo "Intel HEX output of a 16 MiB image ($(date -u '+%F %H:%M') UTC, $runs runs, medians):"
 echo
 echo "| tool | seconds | tarvoss-cli faster by | target |"
 echo "|---|---|---|---|"
-awk -v t="$t" -v s="$s" -v o="$o" 'BEGIN {
-    printf "| tarvoss-cli -x -O ihex (from HEX) | %.3f | - | - |\n", t
+awk -v t="$t" -v s="$s" -v o="$o" -v h="$h" 'BEGIN {
+    printf "| tarvoss-cli -x -O ihex --bin (from the flat image) | %.3f | - | - |\n", t
+    printf "| tarvoss-cli -x -O ihex (from its HEX, parsing it too) | %.3f | - | - |\n", h
     printf "| srec_cat -binary ... -o -intel | %.3f | %.2fx | >= 2x: %s |\n", s, s / t, ((s / t >= 2) ? "met" : "MISSED")
     printf "| objcopy -I binary -O ihex | %.3f | %.2fx | >= 2x: %s |\n", o, o / t, ((o / t >= 2) ? "met" : "MISSED")
 }'

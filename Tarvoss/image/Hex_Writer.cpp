@@ -12,6 +12,11 @@ namespace {
 
 constexpr std::uint64_t kFourGiB = std::uint64_t{1} << 32;
 
+#if defined(__SSE2__) && (defined(__x86_64__) || defined(_M_X64))
+#include <emmintrin.h>
+#define TARVOSS_HEX_WRITER_SSE2 1
+#endif
+
 // Every byte's two upper-case hexadecimal digits.
 constexpr auto kPairs = [] {
     constexpr char8_t digits[] = u8"0123456789ABCDEF";
@@ -25,17 +30,21 @@ public:
     Hex_Writer(Output_File& file, unsigned record_bytes)
         : file_(file), record_bytes_(record_bytes), text_(std::make_unique_for_overwrite<char8_t[]>(kText)) {}
 
-    // Bytes at an address at or above the end of everything before.
-    Conversion_Failure Data(std::uint64_t address, std::span<const std::uint8_t> bytes);
+    // Bytes at an address at or above the end of everything before. False
+    // once writing failed; the failure says why (truth values here: a
+    // failure report, with its strings, would be made for every record).
+    bool Data(std::uint64_t address, std::span<const std::uint8_t> bytes);
     Conversion_Failure Finish(const std::optional<Image::Start_Address>& start);
+    const Conversion_Failure& Failure() const { return failure_; }
 
 private:
     static constexpr std::size_t kText = 64 * 1024;
     static constexpr std::size_t kLongestLine = 1 + 2 * (5 + 255) + 2;
 
     // The record gathered so far, as one line.
-    Conversion_Failure End_Record();
-    Conversion_Failure Line(std::uint8_t type, std::uint16_t address, std::span<const std::uint8_t> bytes);
+    bool End_Record();
+    bool Line(std::uint8_t type, std::uint16_t address, std::span<const std::uint8_t> bytes);
+    bool Flush();
 
     Output_File& file_;
     unsigned record_bytes_;
@@ -45,14 +54,17 @@ private:
     std::uint64_t record_address_ = 0;
     std::uint8_t record_[255];
     std::size_t record_size_ = 0;
+    Conversion_Failure failure_;
 };
 
-Conversion_Failure Hex_Writer::Line(std::uint8_t type, std::uint16_t address, std::span<const std::uint8_t> bytes) {
-    if (kText - used_ < kLongestLine) {
-        if (auto failed = file_.Write(std::span(reinterpret_cast<const std::uint8_t*>(text_.get()), used_)))
-            return failed;
-        used_ = 0;
-    }
+bool Hex_Writer::Flush() {
+    failure_ = file_.Write(std::span(reinterpret_cast<const std::uint8_t*>(text_.get()), used_));
+    used_ = 0;
+    return !failure_;
+}
+
+bool Hex_Writer::Line(std::uint8_t type, std::uint16_t address, std::span<const std::uint8_t> bytes) {
+    if (kText - used_ < kLongestLine && !Flush()) return false;
     char8_t* p = text_.get() + used_;
     unsigned sum = 0;
     const auto put = [&](std::uint8_t byte) {
@@ -65,31 +77,47 @@ Conversion_Failure Hex_Writer::Line(std::uint8_t type, std::uint16_t address, st
     put(static_cast<std::uint8_t>(address >> 8));
     put(static_cast<std::uint8_t>(address));
     put(type);
-    for (const std::uint8_t byte : bytes) put(byte);
+    std::size_t i = 0;
+#ifdef TARVOSS_HEX_WRITER_SSE2
+    // Sixteen bytes at a time: nibbles to digits ('0' + n, 7 more past 9), interleaved, and summed.
+    const auto digits = [](__m128i nibbles) {
+        const __m128i past_nine = _mm_cmpgt_epi8(nibbles, _mm_set1_epi8(9));
+        return _mm_add_epi8(_mm_add_epi8(nibbles, _mm_set1_epi8('0')), _mm_and_si128(past_nine, _mm_set1_epi8(7)));
+    };
+    for (; i + 16 <= bytes.size(); i += 16, p += 32) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes.data() + i));
+        const __m128i high = digits(_mm_and_si128(_mm_srli_epi16(v, 4), _mm_set1_epi8(0x0F)));
+        const __m128i low = digits(_mm_and_si128(v, _mm_set1_epi8(0x0F)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm_unpacklo_epi8(high, low));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(p + 16), _mm_unpackhi_epi8(high, low));
+        const __m128i sums = _mm_sad_epu8(v, _mm_setzero_si128());
+        sum += static_cast<unsigned>(_mm_cvtsi128_si32(sums)) + static_cast<unsigned>(_mm_extract_epi16(sums, 4));
+    }
+#endif
+    for (; i < bytes.size(); ++i) put(bytes[i]);
     put(static_cast<std::uint8_t>(0x100 - (sum & 0xFF)));
     *p++ = u8'\r';
     *p++ = u8'\n';
     used_ = static_cast<std::size_t>(p - text_.get());
-    return {};
+    return true;
 }
 
-Conversion_Failure Hex_Writer::End_Record() {
-    if (record_size_ == 0) return {};
+bool Hex_Writer::End_Record() {
+    if (record_size_ == 0) return true;
     const auto upper = static_cast<std::uint32_t>(record_address_ >> 16);
     if (upper != upper_) {
         const std::uint8_t base[2] = {static_cast<std::uint8_t>(upper >> 8), static_cast<std::uint8_t>(upper)};
-        if (auto failed = Line(4, 0, base)) return failed;
+        if (!Line(4, 0, base)) return false;
         upper_ = upper;
     }
     const auto size = std::exchange(record_size_, 0);
     return Line(0, static_cast<std::uint16_t>(record_address_), std::span(record_, size));
 }
 
-Conversion_Failure Hex_Writer::Data(std::uint64_t address, std::span<const std::uint8_t> bytes) {
+bool Hex_Writer::Data(std::uint64_t address, std::span<const std::uint8_t> bytes) {
     while (!bytes.empty()) {
         // A record goes on where the last left off, up to its size and the next 64 KiB.
-        if (record_size_ != 0 && address != record_address_ + record_size_)
-            if (auto failed = End_Record()) return failed;
+        if (record_size_ != 0 && address != record_address_ + record_size_ && !End_Record()) return false;
         if (record_size_ == 0) record_address_ = address;
         const std::uint64_t to_boundary = 0x10000 - (address & 0xFFFF);
         const auto room = static_cast<std::size_t>(std::min<std::uint64_t>(record_bytes_ - record_size_, to_boundary));
@@ -98,18 +126,15 @@ Conversion_Failure Hex_Writer::Data(std::uint64_t address, std::span<const std::
         record_size_ += count;
         address += count;
         bytes = bytes.subspan(count);
-        if (record_size_ == record_bytes_ || (address & 0xFFFF) == 0)
-            if (auto failed = End_Record()) return failed;
+        if ((record_size_ == record_bytes_ || (address & 0xFFFF) == 0) && !End_Record()) return false;
     }
-    return {};
+    return true;
 }
 
 Conversion_Failure Hex_Writer::Finish(const std::optional<Image::Start_Address>& start) {
-    if (auto failed = End_Record()) return failed;
-    if (start)
-        if (auto failed = Line(static_cast<std::uint8_t>(start->type), 0, start->bytes)) return failed;
-    if (auto failed = Line(1, 0, {})) return failed;
-    return file_.Write(std::span(reinterpret_cast<const std::uint8_t*>(text_.get()), used_));
+    if (End_Record() && (!start || Line(static_cast<std::uint8_t>(start->type), 0, start->bytes)) && Line(1, 0, {}))
+        Flush();
+    return failure_;
 }
 
 }  // namespace
@@ -124,18 +149,16 @@ Conversion_Failure Write_Hex(const Image& image, Image_Span span, const Hex_Outp
         return failure;
     }
     Hex_Writer writer(file, format.record_bytes);
-    Conversion_Failure failure;
     const auto take = [&](std::uint64_t address, std::span<const std::uint8_t> bytes) {
-        failure = writer.Data(address, bytes);
-        return !failure;
+        return writer.Data(address, bytes);
     };
     std::uint8_t fills[256];
     std::fill(std::begin(fills), std::end(fills), image.Fill());
     std::uint64_t at = span.start;
     const auto fill_to = [&](std::uint64_t end) {
-        while (!failure && at < end) {
+        while (at < end) {
             const auto count = static_cast<std::size_t>(std::min<std::uint64_t>(end - at, sizeof fills));
-            failure = writer.Data(at, std::span(fills, count));
+            if (!writer.Data(at, std::span(fills, count))) return;
             at += count;
         }
     };
@@ -143,9 +166,8 @@ Conversion_Failure Write_Hex(const Image& image, Image_Span span, const Hex_Outp
         // The fill between pieces is part of the image then.
         image.For_Each_Piece(span, [&](std::uint64_t address, std::span<const std::uint8_t> bytes) {
             fill_to(address);
-            if (!failure) failure = writer.Data(address, bytes);
             at = address + bytes.size();
-            return !failure;
+            return !writer.Failure() && writer.Data(address, bytes);
         });
         fill_to(span.end);
     } else {
@@ -158,6 +180,6 @@ Conversion_Failure Write_Hex(const Image& image, Image_Span span, const Hex_Outp
             fill_to(span.end);
         }
     }
-    if (failure) return failure;
+    if (writer.Failure()) return writer.Failure();
     return writer.Finish(image.Start());
 }
