@@ -63,7 +63,8 @@ Conversion_Failure Conversion::Open_Output(Output_File& output, const std::u8str
 }
 
 Conversion_Failure Conversion::Read() {
-    if (auto failure = inputs_.Read(image_, progress_, events_, result_.lines)) return failure;
+    image_.Set_Overlap(settings_.overlap);
+    if (auto failure = inputs_.Read(image_, progress_, events_, result_.lines, result_.overlaps)) return failure;
     for (const auto& span : settings_.exclude) result_.excluded.push_back(image_.Exclude(span));
     return {};
 }

@@ -56,6 +56,9 @@ struct Conversion_Settings {
     std::vector<Image_Span> exclude;
     std::optional<std::uint64_t> pad_to;
     std::optional<std::uint64_t> align;
+    // Bytes of a later input that disagree with an earlier one's: a failure,
+    // or the first or the later input's byte kept, each stretch reported.
+    Image::Overlap overlap = Image::Overlap::error;
     enum class Format { binary, ihex };
     Format format = Format::binary;
     unsigned record_bytes = 16;
@@ -67,6 +70,13 @@ struct Conversion_Result {
     Image_Span span;             // the stretch written
     std::uint64_t left_out = 0;  // data bytes outside it
     std::vector<std::uint64_t> excluded;  // data bytes each --exclude span left out
+    // Stretches the overlap rule decided: the later input, and the one that set them first.
+    struct Overlap_Decision {
+        Image_Span span;
+        std::u8string later;
+        std::u8string earlier;
+    };
+    std::vector<Overlap_Decision> overlaps;
     Line_Counts lines;
     std::u8string backup;  // where the earlier image went
     bool backup_shortened = false;

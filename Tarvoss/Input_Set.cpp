@@ -66,7 +66,8 @@ std::uint64_t Start_Value(const Image::Start_Address& start) {
            start.bytes[3];
 }
 
-Conversion_Failure Input_Set::Read(Image& image, Progress_Indicator& progress, Event_Pump& events, Line_Counts& counts) {
+Conversion_Failure Input_Set::Read(Image& image, Progress_Indicator& progress, Event_Pump& events, Line_Counts& counts,
+                                   std::vector<Conversion_Result::Overlap_Decision>& overlaps) {
     // Which input gave the image its start address: a later one may only agree.
     std::optional<std::size_t> start_from;
     for (std::size_t i = 0; i < inputs_.size(); ++i) {
@@ -97,6 +98,10 @@ Conversion_Failure Input_Set::Read(Image& image, Progress_Indicator& progress, E
             }
         }
         if (failure) return Named(i, failure);
+        for (const auto& span : image.Take_Decided()) {
+            const auto earlier = Earlier_Setter(i, span.start, image.Addressing_Used());
+            overlaps.push_back({span, inputs_[i].name, earlier ? earlier->first : inputs_[i].name});
+        }
     }
     return {};
 }
@@ -107,7 +112,7 @@ Conversion_Failure Input_Set::Read_Binary(std::size_t i, Image& image, Event_Pum
     std::uint64_t at = *inputs_[i].binary_at;
     for (std::size_t got; (got = std::fread(buffer.get(), 1, kChunk, files_[i].get())) != 0; at += got) {
         events.Let_Pending_Events_Run();
-        if (image.Place(at, std::span(buffer.get(), got)) == Image::Outcome::conflict) {
+        if (image.Place_By_Rule(at, std::span(buffer.get(), got)) == Image::Outcome::conflict) {
             auto failure = Failed(Convert_Failure::conflicting_data);
             failure.address = image.Conflict_Address();
             return failure;
@@ -118,31 +123,33 @@ Conversion_Failure Input_Set::Read_Binary(std::size_t i, Image& image, Event_Pum
 }
 
 void Input_Set::Name_Earlier(std::size_t i, const Image& image, Conversion_Failure& failure) const {
+    if (const auto earlier = Earlier_Setter(i, failure.address, image.Addressing_Used())) {
+        failure.earlier_input = earlier->first;
+        failure.earlier_line = earlier->second;
+    }
+}
+
+std::optional<std::pair<std::u8string, std::uint64_t>> Input_Set::Earlier_Setter(std::size_t i, std::uint64_t address,
+                                                                                  Image::Addressing addressing) const {
     for (std::size_t earlier = i; earlier-- > 0;) {
         const auto& input = inputs_[earlier];
-        if (input.standard) return;  // read once, gone
+        if (input.standard) return std::nullopt;  // read once, gone
         if (input.binary_at) {
             // A binary covers one stretch: its start and its size.
             std::error_code error;
             const auto size = std::filesystem::file_size(File_Support::Path_Of(input.name), error);
-            if (!error && failure.address >= *input.binary_at && failure.address < *input.binary_at + size) {
-                failure.earlier_input = input.name;
-                failure.earlier_line = 0;
-                return;
-            }
+            if (!error && address >= *input.binary_at && address < *input.binary_at + size)
+                return std::pair{input.name, std::uint64_t{0}};
             continue;
         }
         File_Support::File file;
         File_Support::Input_Kind kind;
-        if (Open_Input(input.name, false, file, kind)) return;
-        Setter_Search search(failure.address, image.Addressing_Used());
+        if (Open_Input(input.name, false, file, kind)) return std::nullopt;
+        Setter_Search search(address, addressing);
         Unseen unseen;
         Line_Counts counts;
         Read_Records(file.get(), kind, search, unseen, unseen, counts, Invalid_Records::skip);
-        if (search.Line() != 0) {
-            failure.earlier_input = input.name;
-            failure.earlier_line = search.Line();
-            return;
-        }
+        if (search.Line() != 0) return std::pair{input.name, search.Line()};
     }
+    return std::nullopt;
 }

@@ -5,6 +5,8 @@
 #ifndef TARVOSS_INPUT_SET_H
 #define TARVOSS_INPUT_SET_H
 
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "Conversion.h"
@@ -18,12 +20,16 @@ public:
     Conversion_Failure Open();
     // Whether a name leads to one of the inputs.
     bool Holds(const std::filesystem::path& name) const;
-    Conversion_Failure Read(Image& image, Progress_Indicator& progress, Event_Pump& events, Line_Counts& counts);
+    Conversion_Failure Read(Image& image, Progress_Indicator& progress, Event_Pump& events, Line_Counts& counts,
+                            std::vector<Conversion_Result::Overlap_Decision>& overlaps);
 
 private:
     Conversion_Failure Read_Binary(std::size_t i, Image& image, Event_Pump& events);
     // A conflict in input i: who set the byte first, when it was an earlier input.
     void Name_Earlier(std::size_t i, const Image& image, Conversion_Failure& failure) const;
+    // The earlier input, and its line (0 for a binary), that set an address last; none when none did.
+    std::optional<std::pair<std::u8string, std::uint64_t>> Earlier_Setter(std::size_t i, std::uint64_t address,
+                                                                         Image::Addressing addressing) const;
     Conversion_Failure Named(std::size_t i, Conversion_Failure failure) const;
 
     std::vector<Conversion_Settings::Input> inputs_;

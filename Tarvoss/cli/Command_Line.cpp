@@ -20,7 +20,7 @@ constexpr char kStandardStream[] = "-";
 constexpr std::uint64_t kHighestEnd = std::uint64_t{1} << 32;
 
 enum Long_Only : int {
-    kStart = 256, kEnd, kFill, kMaxSize, kSplit, kInfo, kJson, kSkipInvalid, kRecordBytes, kBin, kPadTo, kAlign, kExclude
+    kStart = 256, kEnd, kFill, kMaxSize, kSplit, kInfo, kJson, kSkipInvalid, kRecordBytes, kBin, kPadTo, kAlign, kExclude, kOverlap
 };
 
 constexpr option kOptions[] = {
@@ -43,6 +43,7 @@ constexpr option kOptions[] = {
     {"pad-to", required_argument, nullptr, kPadTo},
     {"align", required_argument, nullptr, kAlign},
     {"exclude", required_argument, nullptr, kExclude},
+    {"overlap", required_argument, nullptr, kOverlap},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -113,6 +114,12 @@ bool Read_Value(int option, const char* text, Conversion_Settings& options, std:
         case kPadTo:
         case kAlign:
         case kExclude: return Read_Layout_Value(option, value, options, error);
+        case kOverlap:
+            if (value == "error") options.overlap = Image::Overlap::error;
+            else if (value == "ignore") options.overlap = Image::Overlap::keep_first;
+            else if (value == "replace") options.overlap = Image::Overlap::replace;
+            else error = "--overlap: not error, ignore or replace: " + value;
+            return error.empty();
         case kRecordBytes:
             if (const auto bytes = Option_Values::Number(value, 255); bytes && *bytes >= 1) {
                 options.record_bytes = static_cast<unsigned>(*bytes);
@@ -246,6 +253,7 @@ bool Take_Option(int option, const std::vector<char*>& argv, Command_Line& comma
         case kPadTo:
         case kAlign:
         case kExclude:
+        case kOverlap:
         case 'O': return Read_Value(option, optarg, command.settings, command.error);
         case ':':
             command.error = std::string(argv[static_cast<std::size_t>(optind - 1)]) + " needs a value";

@@ -227,3 +227,12 @@ std::string Describe_Excluded(Image_Span span, std::uint64_t bytes) {
     text.append(" left out ").append(Grouped(bytes)).append(bytes == 1 ? " data byte" : " data bytes");
     return text;
 }
+
+std::string Describe_Overlap(const Conversion_Result::Overlap_Decision& decision, bool replaced, bool extended) {
+    const char* format = extended ? "0x%08llX" : "0x%04llX";
+    std::string text = Hex(format, decision.span.start);
+    text.append("\u2013").append(Hex(format, decision.span.end - 1)).append(": ");
+    if (replaced) text.append(Text(decision.later)).append(" replaces ").append(Text(decision.earlier));
+    else text.append(Text(decision.earlier)).append(" kept, not ").append(Text(decision.later));
+    return text;
+}

@@ -40,6 +40,9 @@ std::string Describe_Invalid_Lines(const Line_Counts& lines);
 std::string Describe_Left_Out(const Conversion_Result& result);
 // What one --exclude span left out: "--exclude 0x10001000-0x10002000 left out 4,096 data bytes".
 std::string Describe_Excluded(Image_Span span, std::uint64_t bytes);
+// A stretch the overlap rule decided: "0x08000400\u20130x080007FF: app.hex replaces boot.hex",
+// or "...: boot.hex kept, not app.hex".
+std::string Describe_Overlap(const Conversion_Result::Overlap_Decision& decision, bool replaced, bool extended);
 
 // "not a valid record: checksum 3C, the record's bytes give 3D", "a record indented with a tab".
 std::string Describe_Record_Fault(const Record_Fault& fault);

@@ -78,6 +78,10 @@ constexpr char kHelp[] =
     "      --bin ADDR=FILE  a raw binary placed at ADDR, read after the HEX files;\n"
     "                     with -x and -o, repeatable\n"
     "                       tarvoss-cli -x -o fw.bin boot.hex --bin 0x08004000=app.bin\n"
+    "      --overlap RULE  bytes that disagree with earlier ones: error (the\n"
+    "                     default), ignore (the earlier kept) or replace (the\n"
+    "                     later kept); each stretch decided is reported\n"
+    "                       tarvoss-cli -x --overlap replace -o fw.bin base.hex patch.hex\n"
     "      --exclude A-B  leaves out the data in [A, B), and says how many bytes\n"
     "                     that were; repeatable\n"
     "                       tarvoss-cli -x --exclude 0x10001000-0x10002000 app.hex\n"
@@ -130,6 +134,10 @@ void Print_Name(std::FILE* stream, std::u8string_view name) {
 // keeps back only the count of lines that were no records at all (blank
 // lines, comments); records skipped and data cropped away are warnings.
 void Print_Notes(const Conversion_Result& result, const Conversion_Settings& settings, bool quiet) {
+    const bool extended = settings.addressing == Image::Addressing::extended;
+    for (const auto& decision : result.overlaps)
+        std::fprintf(stderr, "%s\n",
+                     Describe_Overlap(decision, settings.overlap == Image::Overlap::replace, extended).c_str());
     for (std::size_t i = 0; i < result.excluded.size(); ++i)
         std::fprintf(stderr, "%s\n", Describe_Excluded(settings.exclude[i], result.excluded[i]).c_str());
     if (result.lines.invalid_lines > 0 && (!quiet || result.lines.bad_records > 0))

@@ -109,10 +109,61 @@ bool Image::Data(std::uint64_t line, std::uint32_t base, std::uint16_t address, 
             }
         }
         if (Place_Sixteen_Bit(address, data) == Outcome::placed) return true;
+        if (overlap_ != Overlap::error) {
+            Place_Deciding(address, data);
+            return true;
+        }
     } else if (Place_Extended(std::uint64_t{base} + address, data) == Outcome::placed) {
+        return true;
+    } else if (overlap_ != Overlap::error) {
+        Place_Deciding(std::uint64_t{base} + address, data);
         return true;
     }
     return Conflicting(line, failure);
+}
+
+Image::Outcome Image::Place_By_Rule(std::uint64_t address, std::span<const std::uint8_t> data) {
+    if (Place(address, data) == Outcome::placed) return Outcome::placed;
+    if (overlap_ == Overlap::error) return Outcome::conflict;
+    Place_Deciding(address, data);
+    return Outcome::placed;
+}
+
+void Image::Place_Deciding(std::uint64_t address, std::span<const std::uint8_t> data) {
+    const auto decided = [this](std::uint64_t at) {
+        if (!decided_.empty() && decided_.back().end == at) decided_.back().end = at + 1;
+        else decided_.push_back({at, at + 1});
+    };
+    if (addressing_ == Addressing::sixteen_bit) {
+        // Past the end so far nothing was written: that part places as ever.
+        const std::size_t below = Near(std::min<std::uint64_t>(address + data.size(), end_) - address);
+        for (std::size_t i = 0; i < below; ++i) {
+            const std::size_t at = Near(address) + i;
+            const bool written = Written_Bits::Next(written_.get(), at, at + 1, true) == at;
+            if (written && whole_[at] != data[i]) {
+                decided(at);
+                if (overlap_ == Overlap::keep_first) continue;
+            }
+            whole_[at] = data[i];
+            Written_Bits::Set(written_.get(), at, at + 1);
+        }
+        if (below < data.size()) Place_Sixteen_Bit(static_cast<std::uint32_t>(address + below), data.subspan(below));
+        return;
+    }
+    for (std::size_t i = 0; i < data.size(); ++i) {
+        const std::uint64_t at = address + i;
+        Paged_Bytes::Block& block = blocks_.Get(at / kBlock);
+        const std::size_t k = Near(at % kBlock);
+        const bool written = Written_Bits::Next(block.written, k, k + 1, true) == k;
+        if (written && block.bytes[k] != data[i]) {
+            decided(at);
+            if (overlap_ == Overlap::keep_first) continue;
+        }
+        block.bytes[k] = data[i];
+        bytes_ += Written_Bits::Set_Counting_New(block.written, k, k + 1);
+    }
+    lowest_ = std::min(lowest_, address);
+    highest_end_ = std::max(highest_end_, address + data.size());
 }
 
 bool Image::Other_Base(std::uint64_t line, std::uint32_t base, std::uint16_t address, Conversion_Failure& failure) const {

@@ -19,6 +19,7 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "Failure.h"
@@ -56,6 +57,17 @@ public:
     // another extended address than the first record's (segment_mismatch).
     bool Data(std::uint64_t line, std::uint32_t base, std::uint16_t address, std::span<const std::uint8_t> data,
               Conversion_Failure& failure) override;
+
+    // What a byte that disagrees with an earlier one comes to: a failure,
+    // the earlier byte kept, or the later one taking its place. Either of
+    // the last two notes the stretches so decided.
+    enum class Overlap { error, keep_first, replace };
+    void Set_Overlap(Overlap overlap) { overlap_ = overlap; }
+    // Place, but by the overlap rule: a conflict only when the rule is error.
+    Outcome Place_By_Rule(std::uint64_t address, std::span<const std::uint8_t> data);
+    // The stretches decided since the last call, in the order met, each
+    // stretch of neighbouring addresses once.
+    std::vector<Image_Span> Take_Decided() { return std::exchange(decided_, {}); }
 
     // Leaves out the data in a span, as if no record had written them; how
     // many data bytes that were. The image then ends after the data left
@@ -96,6 +108,8 @@ private:
     // Inline: it runs once a record of the window's image.
     inline Outcome Place_Sixteen_Bit(std::uint32_t address, std::span<const std::uint8_t> data);
     Outcome Place_Extended(std::uint64_t address, std::span<const std::uint8_t> data);
+    // A record some of whose bytes disagree, placed byte by byte by the overlap rule.
+    [[gnu::noinline]] void Place_Deciding(std::uint64_t address, std::span<const std::uint8_t> data);
     // The failures Data reports, out of line: the placing path stays lean.
     [[gnu::noinline]] bool Other_Base(std::uint64_t line, std::uint32_t base, std::uint16_t address,
                                       Conversion_Failure& failure) const;
@@ -109,6 +123,8 @@ private:
     Addressing addressing_;
     std::uint8_t fill_;
     std::optional<Start_Address> start_;
+    Overlap overlap_ = Overlap::error;
+    std::vector<Image_Span> decided_;
     std::uint64_t conflict_address_ = 0;
 
     // The window's image, kept whole: up to its end so far (never moving

@@ -82,6 +82,21 @@ check "two extended addresses across files" 1 "$cli" -q -o mixed.bin boot.hex hi
 grep -qF "high.hex:2: data at 0x10000 lies under extended address 0x10000" "$work/err" ||
     { fail "the default mode let files under two extended addresses merge"; cat "$work/err"; }
 
+# --overlap: the first or the later input's bytes kept, each stretch reported.
+{ record 0 4 0800; record 4 0 AABBCC; record 0 1 ""; } >patch.hex
+overlap() {  # what rule expected-hex expected-report inputs...
+    local what=$1 rule=$2 want=$3 report=$4; shift 4
+    check "$what" 0 "$cli" -q -x --overlap "$rule" -o overlap.bin "$@"
+    [ "$(xxd -p overlap.bin | tr -d '\n')" = "$want" ] || fail "$what: got $(xxd -p overlap.bin | tr -d '\n')"
+    grep -qF -- "$report" "$work/err" || { fail "$what: not reported as \"$report\""; cat "$work/err"; }
+}
+overlap "--overlap replace" replace "01020304aabbcc08" "0x08000004–0x08000006: patch.hex replaces boot.hex" boot.hex patch.hex
+overlap "--overlap ignore" ignore "0102030405060708" "0x08000004–0x08000006: boot.hex kept, not patch.hex" boot.hex patch.hex
+overlap "--overlap replace, a binary" replace "0199030405060708" "0x08000001–0x08000001: one.bin replaces boot.hex" \
+    boot.hex --bin 0x08000001=one.bin
+check "--overlap error is the default" 1 "$cli" -q -x --overlap error -o overlap.bin boot.hex patch.hex
+check "--overlap with another rule" 2 "$cli" -q -x --overlap newest -o overlap.bin boot.hex patch.hex
+
 # Start addresses: one input's is kept, agreeing ones too; differing ones fail.
 { record 0 4 0800; record 0 0 01; record 0 5 08000101; record 0 1 ""; } >start1.hex
 { record 0 4 0800; record 1 0 02; record 0 5 08000101; record 0 1 ""; } >start1b.hex
