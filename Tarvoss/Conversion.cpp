@@ -82,6 +82,10 @@ Conversion_Failure Conversion::Check_Span(Image_Span span) const {
 Conversion_Failure Conversion::Too_Large(std::uint64_t size, std::vector<Image_Region> regions) {
     auto failure = Failed(Convert_Failure::image_too_large);
     failure.count = size;
+    std::vector<std::uint64_t> starts;
+    for (std::size_t i = 0; i < regions.size() && i < Conversion_Result::kOriginsNamed; ++i)
+        starts.push_back(regions[i].span.start);
+    result_.region_origins = inputs_.First_Setters(starts, image_.Addressing_Used());
     result_.regions = std::move(regions);
     return failure;
 }

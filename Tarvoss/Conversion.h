@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Event_Pump.h"
@@ -83,8 +84,11 @@ struct Conversion_Result {
     // One image a region: the files in place; after a failure, those
     // placed that could not be taken back.
     std::vector<std::u8string> placed;
-    // An image too large: the data's regions.
+    // An image too large: the data's regions, and for the first of them
+    // (kOriginsNamed) the input and line (0 for a binary) their first byte came from.
     std::vector<Image_Region> regions;
+    static constexpr std::size_t kOriginsNamed = 10;
+    std::vector<std::pair<std::u8string, std::uint64_t>> region_origins;
 
     bool Converted() const { return !failure; }
 };

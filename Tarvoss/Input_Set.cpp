@@ -33,7 +33,60 @@ private:
     std::uint64_t line_ = 0;
 };
 
+// The first data record that wrote each of some addresses.
+class First_Setters_Search final : public Record_Sink {
+public:
+    First_Setters_Search(const std::vector<std::uint64_t>& addresses, Image::Addressing addressing,
+                         std::vector<std::uint64_t>& lines)
+        : addresses_(addresses), addressing_(addressing), lines_(lines) {}
+    bool Data(std::uint64_t line, std::uint32_t base, std::uint16_t address, std::span<const std::uint8_t> data,
+              Conversion_Failure&) override {
+        const std::uint64_t at = addressing_ == Image::Addressing::extended ? std::uint64_t{base} + address : address;
+        for (std::size_t k = 0; k < addresses_.size(); ++k)
+            if (lines_[k] == 0 && addresses_[k] >= at && addresses_[k] < at + data.size()) lines_[k] = line;
+        return true;
+    }
+
+private:
+    const std::vector<std::uint64_t>& addresses_;
+    Image::Addressing addressing_;
+    std::vector<std::uint64_t>& lines_;
+};
+
 }  // namespace
+
+std::vector<std::pair<std::u8string, std::uint64_t>> Input_Set::First_Setters(
+    const std::vector<std::uint64_t>& addresses, Image::Addressing addressing) const {
+    std::vector<std::pair<std::u8string, std::uint64_t>> found(addresses.size());
+    std::vector<bool> done(addresses.size(), false);
+    for (const auto& input : inputs_) {
+        if (input.standard) continue;
+        std::vector<std::uint64_t> lines(addresses.size(), 0);
+        if (input.binary_at) {
+            std::error_code error;
+            const auto size = std::filesystem::file_size(File_Support::Path_Of(input.name), error);
+            for (std::size_t k = 0; k < addresses.size() && !error; ++k)
+                if (!done[k] && addresses[k] >= *input.binary_at && addresses[k] < *input.binary_at + size) {
+                    found[k] = {input.name, 0};
+                    done[k] = true;
+                }
+            continue;
+        }
+        File_Support::File file;
+        File_Support::Input_Kind kind;
+        if (Open_Input(input.name, false, file, kind)) continue;
+        First_Setters_Search search(addresses, addressing, lines);
+        Unseen unseen;
+        Line_Counts counts;
+        Read_Records(file.get(), kind, search, unseen, unseen, counts, Invalid_Records::skip);
+        for (std::size_t k = 0; k < addresses.size(); ++k)
+            if (!done[k] && lines[k] != 0) {
+                found[k] = {input.name, lines[k]};
+                done[k] = true;
+            }
+    }
+    return found;
+}
 
 Input_Set::Input_Set(const std::u8string& input, const Conversion_Settings& settings)
     : inputs_(settings.inputs), rule_(settings.invalid_records) {

@@ -23,6 +23,11 @@ public:
     Conversion_Failure Read(Image& image, Progress_Indicator& progress, Event_Pump& events, Line_Counts& counts,
                             std::vector<Conversion_Result::Overlap_Decision>& overlaps);
 
+    // For each address, the input and line that set it first (empty, 0 when
+    // none can be told: standard input is read only once). One pass an input.
+    std::vector<std::pair<std::u8string, std::uint64_t>> First_Setters(const std::vector<std::uint64_t>& addresses,
+                                                                     Image::Addressing addressing) const;
+
 private:
     Conversion_Failure Read_Binary(std::size_t i, Image& image, Event_Pump& events);
     // A conflict in input i: who set the byte first, when it was an earlier input.

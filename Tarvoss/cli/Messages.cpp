@@ -30,6 +30,8 @@ std::string Hex(const char* format, std::uint64_t value) {
     return text;
 }
 
+std::string Text(std::u8string_view text) { return std::string(Text_Support::As_Chars(text)); }
+
 std::string Range(Image_Span span) {
     return "[" + Hex("0x%08llX", span.start) + ", " + Hex("0x%08llX", span.end) + ")";
 }
@@ -61,16 +63,20 @@ std::string Too_Large(const Conversion_Failure& failure, const Said& said) {
     for (std::size_t i = 0; i < regions.size() && i < kRegionsListed; ++i) {
         const auto& region = regions[i];
         text += "\n  " + Range(region.span) + "  " + Size_Text(region.span.Size());
+        if (said.region_origins && i < said.region_origins->size() && !(*said.region_origins)[i].first.empty()) {
+            const auto& [input, line] = (*said.region_origins)[i];
+            text += ", from " + Text(input) + (line ? ":" + std::to_string(line) : std::string());
+        }
     }
     if (regions.size() > kRegionsListed)
         text += "\n  \u2026 and " + std::to_string(regions.size() - kRegionsListed) + " more";
     text += said.split || regions.size() < 2
                 ? "\nchoose a stretch with --start and --end, or raise --max-size"
-                : "\nwrite one image a region with --split, or choose a stretch with --start and --end";
+                : "\nwrite one image a region with --split, leave a region out with --exclude, or choose a stretch "
+                  "with --start and --end";
     return text;
 }
 
-std::string Text(std::u8string_view text) { return std::string(Text_Support::As_Chars(text)); }
 
 // 4096 as "4,096".
 std::string Grouped(std::uint64_t value) {

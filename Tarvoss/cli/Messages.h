@@ -25,6 +25,7 @@ struct Said {
     bool extended = false;
     const std::vector<Image_Region>* regions = nullptr;
     const std::vector<std::u8string>* placed = nullptr;
+    const std::vector<std::pair<std::u8string, std::uint64_t>>* region_origins = nullptr;
 };
 
 // One line for a person. Without names: "line 12: conflicting data at

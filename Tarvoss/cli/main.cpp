@@ -205,7 +205,8 @@ int Run(const std::vector<std::string>& arguments) {
                         command.split,
                         settings.addressing == Image::Addressing::extended,
                         &result.regions,
-                        &result.placed};
+                        &result.placed,
+                        &result.region_origins};
         std::fprintf(stderr, "%s\n%s\n", reinterpret_cast<const char*>(kFailureText), Describe(result.failure, said).c_str());
         return kFailed;
     }

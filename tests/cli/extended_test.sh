@@ -126,9 +126,9 @@ before=$(listing .)
 check "far apart: too large" 1 "$cli" -x far.hex
 expect_text "far apart: the regions" "$work/err" "格式转化失败！
 far.hex: the image would be 4294967282 bytes (4.0 GiB), more than --max-size allows, 67108864 bytes (64.0 MiB); the data lie in 2 regions:
-  [0x00000000, 0x00000002)  2 bytes
-  [0xFFFFFFF0, 0xFFFFFFF2)  2 bytes
-write one image a region with --split, or choose a stretch with --start and --end"
+  [0x00000000, 0x00000002)  2 bytes, from far.hex:1
+  [0xFFFFFFF0, 0xFFFFFFF2)  2 bytes, from far.hex:3
+write one image a region with --split, leave a region out with --exclude, or choose a stretch with --start and --end"
 [ "$(listing .)" = "$before" ] || fail "the size limit left the folder changed"
 check "a split file over the limit" 1 "$cli" --split --max-size 1 far.hex
 [ "$(listing .)" = "$before" ] || fail "a split over the limit left the folder changed"

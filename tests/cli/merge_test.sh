@@ -108,6 +108,14 @@ check "differing start addresses" 1 "$cli" -q -x -o starts.bin start1.hex app.he
 grep -qF "start2.hex: its start address 0x08000131 differs from start1.hex's, 0x08000101" "$work/err" ||
     { fail "differing start addresses were not named"; cat "$work/err"; }
 
+# Too large: each region names the input and line its first byte came from.
+{ record 0 4 2000; record 0x100 0 0102; record 0 1 ""; } >far2.hex
+check "merged too large" 1 "$cli" -q -x --max-size 1K -o big.bin boot.hex far2.hex --bin 0x30000000=one.bin
+for region in "[0x08000000, 0x08000008)  8 bytes, from boot.hex:2" "[0x20000100, 0x20000102)  2 bytes, from far2.hex:2" \
+    "[0x30000000, 0x30000001)  1 byte, from one.bin" "leave a region out with --exclude"; do
+    grep -qF -- "$region" "$work/err" || { fail "too large: no \"$region\""; cat "$work/err"; }
+done
+
 # --- Layout: padding, alignment, exclusion ------------------------------------
 # boot.hex + app.hex: 01..08 at 0x08000000, AA BB at 0x08000010; 18 bytes.
 both="0102030405060708ffffffffffffffffaabb"
