@@ -43,6 +43,14 @@ if command -v objcopy >/dev/null; then
     done
 fi
 
+# -o - writes standard output, in both formats, the words going to standard error.
+{ record 0 4 0800; record 0 0 0102; record 0 1 ""; } >a.hex
+{ record 0 4 0800; record 2 0 0304; record 0 1 ""; } >b.hex
+"$cli" -x -o - a.hex b.hex >stdout.bin 2>stdout.err && [ "$(xxd -p stdout.bin)" = "01020304" ] ||
+    fail "-o - did not write the merged image alone"
+"$cli" -q -x -O ihex -o - a.hex b.hex >stdout.hex && "$cli" -q -x stdout.hex back.bin && cmp -s back.bin stdout.bin ||
+    fail "-O ihex -o - did not write the merged image as Intel HEX"
+
 # --- Agreeing and conflicting bytes ------------------------------------------
 { record 0 4 0800; record 0 0 0102030405060708; record 0 1 ""; } >boot.hex
 { record 0 4 0800; record 0x10 0 AABB; record 0 1 ""; } >app.hex
