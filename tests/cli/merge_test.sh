@@ -10,6 +10,7 @@ set -uo pipefail
 cli=$(realpath "$1") make_input=$(realpath "$2")
 source "$(dirname "$0")/checks.sh"
 mkdir "$work/x" && cd "$work/x" || exit 1
+hex() { od -An -v -tx1 "$1" | tr -d ' \n'; }  # a file's bytes as one line of hexadecimal digits
 
 record() {  # address type hexbytes: one record line
     local n=$((${#3} / 2)) sum i
@@ -46,7 +47,7 @@ fi
 # -o - writes standard output, in both formats, the words going to standard error.
 { record 0 4 0800; record 0 0 0102; record 0 1 ""; } >a.hex
 { record 0 4 0800; record 2 0 0304; record 0 1 ""; } >b.hex
-"$cli" -x -o - a.hex b.hex >stdout.bin 2>stdout.err && [ "$(xxd -p stdout.bin)" = "01020304" ] ||
+"$cli" -x -o - a.hex b.hex >stdout.bin 2>stdout.err && [ "$(hex stdout.bin)" = "01020304" ] ||
     fail "-o - did not write the merged image alone"
 "$cli" -q -x -O ihex -o - a.hex b.hex >stdout.hex && "$cli" -q -x stdout.hex back.bin && cmp -s back.bin stdout.bin ||
     fail "-O ihex -o - did not write the merged image as Intel HEX"
@@ -58,10 +59,10 @@ fi
 { record 0 4 0800; record 6 0 FFFF; record 0 1 ""; } >clash.hex
 { record 0 4 0800; record 0 0 00; record 0 1 ""; } >hexover.hex
 check "agreeing bytes across files" 0 "$cli" -q -x -o agree.bin boot.hex agree.hex app.hex
-expect_text "the agreeing merge" <(xxd -p agree.bin) "0102030405060708ffffffffffffffffaabb"
+expect_text "the agreeing merge" <(hex agree.bin) "0102030405060708ffffffffffffffffaabb"
 printf '\x11\x22\x33' >tail.bin
 check "a binary after them" 0 "$cli" -q -x -o tail-merge.bin boot.hex --bin 0x08000012=tail.bin app.hex
-expect_text "the binary in place" <(xxd -p tail-merge.bin) "0102030405060708ffffffffffffffffaabb112233"
+expect_text "the binary in place" <(hex tail-merge.bin) "0102030405060708ffffffffffffffffaabb112233"
 # Disagreeing: both places named, nothing written, an earlier image kept.
 echo old >clash.bin
 check "conflicting files" 1 "$cli" -q -x -o clash.bin boot.hex app.hex clash.hex
@@ -95,7 +96,7 @@ grep -qF "high.hex:2: data at 0x10000 lies under extended address 0x10000" "$wor
 overlap() {  # what rule expected-hex expected-report inputs...
     local what=$1 rule=$2 want=$3 report=$4; shift 4
     check "$what" 0 "$cli" -q -x --overlap "$rule" -o overlap.bin "$@"
-    [ "$(xxd -p overlap.bin | tr -d '\n')" = "$want" ] || fail "$what: got $(xxd -p overlap.bin | tr -d '\n')"
+    [ "$(hex overlap.bin)" = "$want" ] || fail "$what: got $(hex overlap.bin)"
     grep -qF -- "$report" "$work/err" || { fail "$what: not reported as \"$report\""; cat "$work/err"; }
 }
 overlap "--overlap replace" replace "01020304aabbcc08" "0x08000004–0x08000006: patch.hex replaces boot.hex" boot.hex patch.hex
@@ -130,7 +131,7 @@ both="0102030405060708ffffffffffffffffaabb"
 layout() {  # what expected-hex options...
     local what=$1 want=$2; shift 2
     "$cli" -q -x -o layout.bin "$@" boot.hex app.hex 2>"$work/layout.err" || { fail "$what: failed"; cat "$work/layout.err"; return; }
-    [ "$(xxd -p layout.bin | tr -d '\n')" = "$want" ] || { fail "$what: got $(xxd -p layout.bin | tr -d '\n')"; }
+    [ "$(hex layout.bin)" = "$want" ] || { fail "$what: got $(hex layout.bin)"; }
 }
 layout "--pad-to below the end changes nothing" "$both" --pad-to 0x08000004
 layout "--pad-to past the end" "${both}ffff" --pad-to 0x08000014
@@ -146,7 +147,7 @@ layout "--exclude, then --pad-to" "0102030405060708ffff" --exclude 0x08000010-0x
 # The default mode's image too: cut inside, and at its end.
 { record 0 0 0102030405; record 0 1 ""; } >sixteen.hex
 "$cli" -q --exclude 1-2 --exclude 4-9 sixteen.hex sixteen.bin 2>/dev/null
-[ "$(xxd -p sixteen.bin)" = "01ff0304" ] || fail "the 16-bit image excluded: got $(xxd -p sixteen.bin)"
+[ "$(hex sixteen.bin)" = "01ff0304" ] || fail "the 16-bit image excluded: got $(hex sixteen.bin)"
 # Intel HEX: padding defines its bytes; the gap inside stays unwritten.
 "$cli" -q -x -O ihex -o padded.hex --pad-to 0x08000014 boot.hex app.hex
 expect_text "padding in Intel HEX" padded.hex "$(printf '%s\r\n' $(record 0 4 0800) $(record 0 0 0102030405060708) \
