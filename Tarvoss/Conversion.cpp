@@ -64,7 +64,7 @@ Conversion_Failure Conversion::Open_Output(Output_File& output, const std::u8str
 
 Conversion_Failure Conversion::Read() {
     image_.Set_Overlap(settings_.overlap);
-    if (auto failure = inputs_.Read(image_, progress_, events_, result_.lines, result_.overlaps)) return failure;
+    if (auto failure = inputs_.Read(image_, progress_, events_, result_)) return failure;
     for (const auto& span : settings_.exclude) result_.excluded.push_back(image_.Exclude(span));
     return {};
 }

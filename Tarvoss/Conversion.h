@@ -78,6 +78,14 @@ struct Conversion_Result {
         std::u8string earlier;
     };
     std::vector<Overlap_Decision> overlaps;
+    // Start addresses of two inputs that differed, decided by the same rule.
+    struct Start_Decision {
+        std::u8string later;
+        std::u8string earlier;
+        std::uint64_t later_value = 0;
+        std::uint64_t earlier_value = 0;
+    };
+    std::vector<Start_Decision> start_decisions;
     Line_Counts lines;
     std::u8string backup;  // where the earlier image went
     bool backup_shortened = false;

@@ -119,60 +119,87 @@ std::uint64_t Start_Value(const Image::Start_Address& start) {
            start.bytes[3];
 }
 
-Conversion_Failure Input_Set::Read(Image& image, Progress_Indicator& progress, Event_Pump& events, Line_Counts& counts,
-                                   std::vector<Conversion_Result::Overlap_Decision>& overlaps) {
-    // Which input gave the image its start address: a later one may only agree.
-    std::optional<std::size_t> start_from;
+Conversion_Failure Start_Agreement::After(std::size_t i, const std::optional<Image::Start_Address>& before, Image& image,
+                                          const std::vector<Conversion_Settings::Input>& inputs,
+                                          std::vector<Conversion_Result::Start_Decision>& decided) {
+    const auto after = image.Start();
+    if (!after || after == before) return {};
+    if (!before) {
+        from_ = i;
+        return {};
+    }
+    const auto& earlier = inputs[from_.value_or(0)].name;
+    switch (image.Overlap_Rule()) {
+        case Image::Overlap::error: {
+            auto failure = Failed(Convert_Failure::start_conflict);
+            failure.address = Start_Value(*after);
+            failure.count = Start_Value(*before);
+            failure.earlier_input = earlier;
+            return failure;
+        }
+        case Image::Overlap::keep_first: image.Set_Start(before); break;
+        case Image::Overlap::replace: break;
+    }
+    decided.push_back({inputs[i].name, earlier, Start_Value(*after), Start_Value(*before)});
+    if (image.Overlap_Rule() == Image::Overlap::replace) from_ = i;
+    return {};
+}
+
+Conversion_Failure Input_Set::Read(Image& image, Progress_Indicator& progress, Event_Pump& events,
+                                   Conversion_Result& result) {
+    auto& counts = result.lines;
+    Start_Agreement starts;
     for (std::size_t i = 0; i < inputs_.size(); ++i) {
         const auto start_before = image.Start();
         Conversion_Failure failure;
         if (inputs_[i].binary_at) {
-            failure = Read_Binary(i, image, events);
+            failure = Read_Binary(i, events, [&image](std::uint64_t at, std::span<const std::uint8_t> bytes) {
+                Conversion_Failure conflict;
+                if (image.Place_By_Rule(at, bytes) == Image::Outcome::conflict) {
+                    conflict = Failed(Convert_Failure::conflicting_data);
+                    conflict.address = image.Conflict_Address();
+                }
+                return conflict;
+            });
         } else {
             Line_Counts these;
-            failure = Read_Records(files_[i].get(), kinds_[i], image, progress, events, these, rule_);
+            failure = Read_Records_Of(i, image, progress, events, these);
             // The lines passed over, counted over all inputs; the first named are the first input's to have any.
             if (counts.invalid_lines == 0) counts.first_invalid_lines = these.first_invalid_lines;
             if (counts.bad_records == 0) counts.first_bad_records = these.first_bad_records;
             counts.invalid_lines += these.invalid_lines;
             counts.bad_records += these.bad_records;
         }
-        files_[i].reset();
         if (failure.kind == Convert_Failure::conflicting_data && i > 0) Name_Earlier(i, image, failure);
-        if (!failure && image.Start() && image.Start() != start_before) {
-            if (start_before && (image.Start()->type != start_before->type ||
-                                 Start_Value(*image.Start()) != Start_Value(*start_before))) {
-                failure = Failed(Convert_Failure::start_conflict);
-                failure.address = Start_Value(*image.Start());
-                failure.count = Start_Value(*start_before);
-                failure.earlier_input = inputs_[*start_from].name;
-            } else if (!start_before) {
-                start_from = i;
-            }
-        }
+        if (!failure) failure = starts.After(i, start_before, image, inputs_, result.start_decisions);
         if (failure) return Named(i, failure);
         for (const auto& span : image.Take_Decided()) {
             const auto earlier = Earlier_Setter(i, span.start, image.Addressing_Used());
-            overlaps.push_back({span, inputs_[i].name, earlier ? earlier->first : inputs_[i].name});
+            result.overlaps.push_back({span, inputs_[i].name, earlier ? earlier->first : inputs_[i].name});
         }
     }
     return {};
 }
 
-Conversion_Failure Input_Set::Read_Binary(std::size_t i, Image& image, Event_Pump& events) {
+Conversion_Failure Input_Set::Read_Records_Of(std::size_t i, Record_Sink& sink, Progress_Indicator& progress,
+                                              Event_Pump& events, Line_Counts& counts) {
+    const auto failure = Read_Records(files_[i].get(), kinds_[i], sink, progress, events, counts, rule_);
+    files_[i].reset();
+    return Named(i, failure);
+}
+
+Conversion_Failure Input_Set::Read_Binary(std::size_t i, Event_Pump& events, const Byte_Handler& place) {
     constexpr std::size_t kChunk = 64 * 1024;
     const auto buffer = std::make_unique_for_overwrite<std::uint8_t[]>(kChunk);
     std::uint64_t at = *inputs_[i].binary_at;
-    for (std::size_t got; (got = std::fread(buffer.get(), 1, kChunk, files_[i].get())) != 0; at += got) {
+    Conversion_Failure failure;
+    for (std::size_t got; !failure && (got = std::fread(buffer.get(), 1, kChunk, files_[i].get())) != 0; at += got) {
         events.Let_Pending_Events_Run();
-        if (image.Place_By_Rule(at, std::span(buffer.get(), got)) == Image::Outcome::conflict) {
-            auto failure = Failed(Convert_Failure::conflicting_data);
-            failure.address = image.Conflict_Address();
-            return failure;
-        }
+        failure = place(at, std::span(buffer.get(), got));
     }
-    if (std::ferror(files_[i].get())) return Failed(Convert_Failure::read_failed, File_Support::Last_Error());
-    return {};
+    if (!failure && std::ferror(files_[i].get())) failure = Failed(Convert_Failure::read_failed, File_Support::Last_Error());
+    files_[i].reset();
+    return Named(i, failure);
 }
 
 void Input_Set::Name_Earlier(std::size_t i, const Image& image, Conversion_Failure& failure) const {

@@ -5,11 +5,29 @@
 #ifndef TARVOSS_INPUT_SET_H
 #define TARVOSS_INPUT_SET_H
 
+#include <functional>
 #include <optional>
+#include <span>
 #include <utility>
 #include <vector>
 
 #include "Conversion.h"
+
+// Start addresses (types 03 and 05) across inputs: kept when one input has
+// one, or all that have one agree; different ones fail unless the image's
+// overlap rule lets the earlier or the later one win.
+class Start_Agreement {
+public:
+    // After input i was read into the image: a failure when the start
+    // address it left differs from the one an earlier input gave, or the
+    // rule's decision noted (the earlier one put back into the image).
+    Conversion_Failure After(std::size_t i, const std::optional<Image::Start_Address>& before, Image& image,
+                             const std::vector<Conversion_Settings::Input>& inputs,
+                             std::vector<Conversion_Result::Start_Decision>& decided);
+
+private:
+    std::optional<std::size_t> from_;
+};
 
 class Input_Set {
 public:
@@ -20,8 +38,16 @@ public:
     Conversion_Failure Open();
     // Whether a name leads to one of the inputs.
     bool Holds(const std::filesystem::path& name) const;
-    Conversion_Failure Read(Image& image, Progress_Indicator& progress, Event_Pump& events, Line_Counts& counts,
-                            std::vector<Conversion_Result::Overlap_Decision>& overlaps);
+    Conversion_Failure Read(Image& image, Progress_Indicator& progress, Event_Pump& events, Conversion_Result& result);
+
+    // One opened input at a time, for a reader with a sink of its own: a
+    // HEX file's records, or a binary's bytes a chunk at a time. Failures
+    // name the input.
+    const std::vector<Conversion_Settings::Input>& Inputs() const { return inputs_; }
+    Conversion_Failure Read_Records_Of(std::size_t i, Record_Sink& sink, Progress_Indicator& progress,
+                                       Event_Pump& events, Line_Counts& counts);
+    using Byte_Handler = std::function<Conversion_Failure(std::uint64_t at, std::span<const std::uint8_t> bytes)>;
+    Conversion_Failure Read_Binary(std::size_t i, Event_Pump& events, const Byte_Handler& place);
 
     // For each address, the input and line that set it first (empty, 0 when
     // none can be told: standard input is read only once). One pass an input.
@@ -29,7 +55,6 @@ public:
                                                                      Image::Addressing addressing) const;
 
 private:
-    Conversion_Failure Read_Binary(std::size_t i, Image& image, Event_Pump& events);
     // A conflict in input i: who set the byte first, when it was an earlier input.
     void Name_Earlier(std::size_t i, const Image& image, Conversion_Failure& failure) const;
     // The earlier input, and its line (0 for a binary), that set an address last; none when none did.

@@ -10,7 +10,7 @@ const char kUsage[] =
     "usage: tarvoss-cli [-q] [-x] [--skip-invalid] [--start ADDR] [--end ADDR] [--fill BYTE] [--max-size SIZE]\n"
     "                   [--split] [-O binary|ihex] [--record-bytes N] INPUT [OUTPUT]\n"
     "       tarvoss-cli [options] -o OUTPUT [--bin ADDR=FILE]... [INPUT]...\n"
-    "       tarvoss-cli --info [--json] [--start ADDR] [--end ADDR] INPUT\n"
+    "       tarvoss-cli --info [--json] [-x] [--start ADDR] [--end ADDR] [--overlap RULE] [--bin ADDR=FILE]... INPUT...\n"
     "       tarvoss-cli --help | --version";
 
 namespace {
@@ -137,7 +137,7 @@ std::string Conflicts(const Command_Line& command, bool info) {
     if (options.start && options.end && *options.end <= *options.start)
         return "--end must lie above --start";
     if (command.json && !info) return "--json goes with --info";
-    if (info && command.split) return "--info writes nothing: no OUTPUT, no --split";
+    if (info && command.split) return "--info writes nothing: no --split";
     if (command.split && options.standard_output) return "--split writes several files: not standard output";
     const bool hex = options.format == Conversion_Settings::Format::ihex;
     if (info && (hex || command.record_bytes_given)) return "--info writes nothing: no -O, no --record-bytes";
@@ -164,7 +164,7 @@ bool Read_Binary_Input(const std::string& value, std::vector<Conversion_Settings
 }
 
 // With -o, every name is an input, the binaries after the HEX files.
-void Take_Inputs(const std::vector<std::string>& names, bool info, Command_Line& command) {
+void Take_Inputs(const std::vector<std::string>& names, Command_Line& command) {
     auto& inputs = command.settings.inputs;
     for (const auto& name : names) inputs.push_back({Utf8(name), name == kStandardStream, std::nullopt});
     inputs.insert(inputs.end(), command.binaries.begin(), command.binaries.end());
@@ -172,7 +172,6 @@ void Take_Inputs(const std::vector<std::string>& names, bool info, Command_Line&
     for (const auto& input : inputs) standard += input.standard;
     if (inputs.empty()) command.error = "no input file";
     else if (standard > 1) command.error = "standard input can be read once";
-    else if (info && (inputs.size() > 1 || !command.binaries.empty())) command.error = "--info reads one Intel HEX input";
     else if (!command.binaries.empty() && command.settings.addressing != Image::Addressing::extended)
         command.error = "--bin needs -x (or --split)";
     if (!command.error.empty()) return;
@@ -184,12 +183,13 @@ void Take_Inputs(const std::vector<std::string>& names, bool info, Command_Line&
 
 // The names after the options, and what they mean.
 void Take_Names(const std::vector<std::string>& names, bool info, Command_Line& command) {
-    if (command.output_given || !command.binaries.empty()) {
-        if (!command.output_given && !info) {
-            command.error = "--bin needs -o OUTPUT";
-            return;
-        }
-        Take_Inputs(names, info, command);
+    // --info writes nothing, so every name is an input without -o too.
+    if (info || command.output_given) {
+        Take_Inputs(names, command);
+        return;
+    }
+    if (!command.binaries.empty()) {
+        command.error = "--bin needs -o OUTPUT";
         return;
     }
     if (names.empty() || names.size() > 2) {
@@ -199,16 +199,10 @@ void Take_Names(const std::vector<std::string>& names, bool info, Command_Line& 
     command.input = Utf8(names[0]);
     command.input_is_standard = names[0] == kStandardStream;
     command.settings.standard_input = command.input_is_standard;
-    if (info && names.size() == 2) {
-        command.error = "--info writes nothing: no OUTPUT, no --split";
-        return;
-    }
     if (names.size() == 2) {
         command.output = Utf8(names[1]);
         command.output_is_standard = names[1] == kStandardStream;
         command.settings.standard_output = command.output_is_standard;
-    } else if (info) {
-        // Nothing is written, so nothing needs a name.
     } else if (command.input_is_standard) {
         command.error = "standard input needs an OUTPUT";
     } else if (command.settings.format == Conversion_Settings::Format::ihex) {

@@ -2,8 +2,8 @@
 
 #include <new>
 
-#include "File_Support.h"
 #include "Image.h"
+#include "Input_Set.h"
 #include "Record_Loop.h"
 
 namespace {
@@ -11,75 +11,140 @@ namespace {
 constexpr std::int16_t kStartSegmentAddress = 3;
 constexpr std::int16_t kStartLinearAddress = 5;
 
+// An input as a failure names it.
+std::u8string Shown_Name(const Conversion_Settings::Input& input) {
+    return input.standard ? std::u8string(u8"standard input") : input.name;
+}
+
 // Both image models at once: the 16-bit one until it fails, the extended
 // one through its first conflict and on.
 class Inventory_Sink final : public Record_Sink {
 public:
-    explicit Inventory_Sink(Hex_Inventory& inventory) : inventory_(inventory) {}
+    Inventory_Sink(Hex_Inventory& inventory, Image::Overlap overlap) : inventory_(inventory) {
+        bit16_.Set_Overlap(overlap);
+        extended_.Set_Overlap(overlap);
+    }
+
+    // The input whose records or bytes come next.
+    void Set_Input(std::size_t input) { input_ = input; }
 
     bool Data(std::uint64_t line, std::uint32_t base, std::uint16_t address, std::span<const std::uint8_t> data,
               Conversion_Failure&) override {
         ++inventory_.records_by_type[0];
         if (!inventory_.bit16_failure) {
             Conversion_Failure failure;
-            if (!bit16_.Data(line, base, address, data, failure)) inventory_.bit16_failure = failure;
+            if (!bit16_.Data(line, base, address, data, failure)) {
+                if (input_ > 0) failure.input = Shown_Name(inventory_.inputs[input_]);
+                inventory_.bit16_failure = failure;
+            }
         }
-        if (extended_.Place(std::uint64_t{base} + address, data) == Image::Outcome::conflict &&
-            !inventory_.conflict)
-            inventory_.conflict = Hex_Inventory::Conflict{line, extended_.Conflict_Address()};
+        Place(line, std::uint64_t{base} + address, data);
         return true;
+    }
+
+    void Binary(std::uint64_t at, std::span<const std::uint8_t> bytes) {
+        inventory_.bit16_binary = true;
+        Place(0, at, bytes);
     }
 
     void Other(std::uint64_t line, std::int16_t type, std::span<const std::uint8_t> data) override {
         ++inventory_.records_by_type[static_cast<std::size_t>(type)];
         if (type != kStartSegmentAddress && type != kStartLinearAddress) return;
-        Hex_Inventory::Start_Address start{type, line, std::nullopt};
+        extended_.Other(line, type, data);
+        Hex_Inventory::Start_Address start{type, {input_, line}, std::nullopt};
         if (data.size() == 4)
             start.value = std::uint32_t{data[0]} << 24 | std::uint32_t{data[1]} << 16 | std::uint32_t{data[2]} << 8 | data[3];
         inventory_.start_addresses.push_back(start);
     }
 
     const Image& Bit16() const { return bit16_; }
-    const Image& Extended() const { return extended_; }
+    Image& Extended() { return extended_; }
 
 private:
+    void Place(std::uint64_t line, std::uint64_t at, std::span<const std::uint8_t> data) {
+        if (extended_.Place_By_Rule(at, data) == Image::Outcome::conflict && !inventory_.conflict)
+            inventory_.conflict = Hex_Inventory::Conflict{{input_, line}, extended_.Conflict_Address(), std::nullopt};
+    }
+
     Hex_Inventory& inventory_;
+    std::size_t input_ = 0;
     Image bit16_{Image::Addressing::sixteen_bit};
     Image extended_{Image::Addressing::extended};
 };
 
-Conversion_Failure Inspect(const std::u8string& name, bool standard_input, std::optional<std::uint64_t> start,
-                       std::optional<std::uint64_t> end, Hex_Inventory& inventory, Progress_Indicator& progress,
-                       Event_Pump& events) {
-    File_Support::File input;
-    File_Support::Input_Kind kind;
-    if (auto opened = Open_Input(name, standard_input, input, kind)) return opened;
-    Inventory_Sink sink(inventory);
-    Line_Counts read;
-    if (auto failed = Read_Records(input.get(), kind, sink, progress, events, read, Invalid_Records::skip)) return failed;
+// The lines passed over, counted over all inputs; the first named of all.
+void Count_Lines(std::size_t input, const Line_Counts& read, Hex_Inventory& inventory) {
+    for (const auto line : read.first_invalid_lines)
+        if (inventory.first_invalid_lines.size() < Line_Counts::kNamed) inventory.first_invalid_lines.push_back({input, line});
+    for (const auto& bad : read.first_bad_records)
+        if (inventory.first_bad_records.size() < Line_Counts::kNamed)
+            inventory.first_bad_records.push_back({{input, bad.line}, bad.fault});
+    inventory.invalid_lines += read.invalid_lines;
+    inventory.bad_records += read.bad_records;
+}
+
+// Of several inputs, who set the conflicting byte first.
+void Name_Earlier(const Input_Set& inputs, Hex_Inventory& inventory) {
+    if (!inventory.conflict || inventory.inputs.size() < 2) return;
+    const auto setter = inputs.First_Setters({inventory.conflict->address}, Image::Addressing::extended).front();
+    for (std::size_t i = 0; i < inventory.inputs.size() && !setter.first.empty(); ++i)
+        if (inventory.inputs[i].name == setter.first) {
+            inventory.conflict->earlier = Hex_Inventory::Line{i, setter.second};
+            return;
+        }
+}
+
+Conversion_Failure Inspect(const std::u8string& name, const Conversion_Settings& settings, Hex_Inventory& inventory,
+                           Progress_Indicator& progress, Event_Pump& events) {
+    Conversion_Settings reading = settings;
+    reading.invalid_records = Invalid_Records::skip;
+    Input_Set inputs(name, reading);
+    inventory.inputs = inputs.Inputs();
+    if (auto opened = inputs.Open()) return opened;
+    Inventory_Sink sink(inventory, settings.overlap);
+    Start_Agreement starts;
+    inventory.start_replaced = settings.overlap == Image::Overlap::replace;
+    for (std::size_t i = 0; i < inventory.inputs.size(); ++i) {
+        sink.Set_Input(i);
+        const auto start_before = sink.Extended().Start();
+        if (inventory.inputs[i].binary_at) {
+            const auto failure = inputs.Read_Binary(i, events, [&sink](std::uint64_t at, std::span<const std::uint8_t> bytes) {
+                sink.Binary(at, bytes);
+                return Conversion_Failure{};
+            });
+            if (failure) return failure;
+        } else {
+            Line_Counts read;
+            if (auto failed = inputs.Read_Records_Of(i, sink, progress, events, read)) return failed;
+            Count_Lines(i, read, inventory);
+        }
+        if (auto differs = starts.After(i, start_before, sink.Extended(), inventory.inputs, inventory.start_decisions);
+            differs && !inventory.start_failure) {
+            if (i > 0) differs.input = Shown_Name(inventory.inputs[i]);
+            inventory.start_failure = differs;
+        }
+    }
+    Name_Earlier(inputs, inventory);
 
     inventory.regions = sink.Extended().Regions(sink.Extended().Extent());
-    inventory.invalid_lines = read.invalid_lines;
-    inventory.first_invalid_lines = read.first_invalid_lines;
-    inventory.bad_records = read.bad_records;
-    inventory.first_bad_records = read.first_bad_records;
-    if (!inventory.bit16_failure)
-        inventory.bit16_size = Cropped(sink.Bit16().Extent(), start, end).Size();
-    if (!inventory.conflict) inventory.extended_size = Cropped(sink.Extended().Extent(), start, end).Size();
+    if (inventory.start_failure) return {};
+    if (!inventory.bit16_failure && !inventory.bit16_binary)
+        inventory.bit16_size = Cropped(sink.Bit16().Extent(), settings.start, settings.end).Size();
+    if (!inventory.conflict)
+        inventory.extended_size = Cropped(sink.Extended().Extent(), settings.start, settings.end).Size();
     return {};
 }
 
 }  // namespace
 
-Conversion_Failure Inspect_Hex(const std::u8string& name, bool standard_input, std::optional<std::uint64_t> start,
-                           std::optional<std::uint64_t> end, Hex_Inventory& inventory, Progress_Indicator& progress,
-                           Event_Pump& events) {
+Conversion_Failure Inspect_Hex(const std::u8string& name, const Conversion_Settings& settings,
+                               Hex_Inventory& inventory, Progress_Indicator& progress, Event_Pump& events) {
     Conversion_Failure outcome;
     try {
         progress.Set_Enabled(true);
         progress.Set_Value(0.0f);
         progress.Set_Visible(true);
-        outcome = Inspect(name, standard_input, start, end, inventory, progress, events);
+        outcome = Inspect(name, settings, inventory, progress, events);
     } catch (const std::bad_alloc&) {
         outcome.kind = Convert_Failure::out_of_memory;
     } catch (...) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Messages.h"
+#include "Text_Support.h"
 
 #include <nlohmann/json.hpp>
 
@@ -38,10 +39,21 @@ void Write_Regions(const std::vector<Image_Region>& regions, std::FILE* out) {
     std::fputs("  ]", out);
 }
 
+std::string Name(const Conversion_Settings::Input& input) {
+    return std::string(Text_Support::As_Chars(input.name));
+}
+
+// Where a line is: its input's name beside its number (0 for a binary).
+nlohmann::ordered_json At(const Hex_Inventory& inventory, Hex_Inventory::Line at) {
+    return {{"input", Name(inventory.inputs[at.input])}, {"line", at.line}};
+}
+
 }  // namespace
 
 void Info_Json(const Hex_Inventory& inventory, std::FILE* out) {
     nlohmann::ordered_json info;
+    auto& inputs = info["inputs"] = nlohmann::ordered_json::array();
+    for (const auto& input : inventory.inputs) inputs.push_back(Name(input));
     auto& types = info["records_by_type"] = nlohmann::ordered_json::object();
     for (unsigned type = 0; type < inventory.records_by_type.size(); ++type) {
         char key[3];
@@ -50,15 +62,35 @@ void Info_Json(const Hex_Inventory& inventory, std::FILE* out) {
     }
     info["regions"] = nlohmann::ordered_json::array();  // written in its place below
     auto& starts = info["start_addresses"] = nlohmann::ordered_json::array();
-    for (const auto& start : inventory.start_addresses)
-        starts.push_back({{"type", start.type}, {"value", start.value ? nlohmann::json(*start.value) : nlohmann::json()}});
-    info["invalid_lines"] = {{"count", inventory.invalid_lines}, {"first", inventory.first_invalid_lines}};
+    for (const auto& start : inventory.start_addresses) {
+        auto entry = At(inventory, start.at);
+        entry["type"] = start.type;
+        entry["value"] = start.value ? nlohmann::json(*start.value) : nlohmann::json();
+        starts.push_back(entry);
+    }
+    info["start_conflict"] = inventory.start_failure ? nlohmann::ordered_json(Describe(inventory.start_failure, Said{inventory.inputs[0].name, {}}))
+                                                     : nlohmann::ordered_json();
+    // "first" as line numbers, as one input's always were; "first_at" names their inputs.
+    auto& invalid = info["invalid_lines"] = {{"count", inventory.invalid_lines},
+                                             {"first", nlohmann::ordered_json::array()},
+                                             {"first_at", nlohmann::ordered_json::array()}};
+    for (const auto& line : inventory.first_invalid_lines) {
+        invalid["first"].push_back(line.line);
+        invalid["first_at"].push_back(At(inventory, line));
+    }
     auto& bad = info["bad_records"] = {{"count", inventory.bad_records}, {"first", nlohmann::ordered_json::array()}};
-    for (const auto& record : inventory.first_bad_records)
-        bad["first"].push_back({{"line", record.line}, {"reason", Describe_Record_Fault(record.fault)}});
-    info["conflict"] = inventory.conflict ? nlohmann::ordered_json{{"line", inventory.conflict->line},
-                                                                   {"address", inventory.conflict->address}}
-                                          : nlohmann::ordered_json();
+    for (const auto& record : inventory.first_bad_records) {
+        auto entry = At(inventory, record.at);
+        entry["reason"] = Describe_Record_Fault(record.fault);
+        bad["first"].push_back(entry);
+    }
+    auto& conflict = info["conflict"] = nlohmann::ordered_json();
+    if (inventory.conflict) {
+        conflict = At(inventory, inventory.conflict->at);
+        conflict["address"] = inventory.conflict->address;
+        conflict["earlier"] = inventory.conflict->earlier ? At(inventory, *inventory.conflict->earlier)
+                                                          : nlohmann::ordered_json();
+    }
     info["image_size"] = {{"bit16", Size(inventory.bit16_size)}, {"extended", Size(inventory.extended_size)}};
     const std::string text = info.dump(2) + "\n";
     constexpr std::string_view kRegions = "\"regions\": [";

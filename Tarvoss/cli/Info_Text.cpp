@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "Messages.h"
+#include "Text_Support.h"
 
 namespace {
 
@@ -31,6 +32,47 @@ std::string_view Record_Type_Name(unsigned type) {
     }
 }
 
+std::string Name(const Conversion_Settings::Input& input) {
+    return input.standard ? std::string("standard input") : std::string(Text_Support::As_Chars(input.name));
+}
+
+bool Several(const Hex_Inventory& inventory) { return inventory.inputs.size() > 1; }
+
+// "line 12" of the one input; "app.hex:12" (or a binary's name) of several.
+std::string Where(const Hex_Inventory& inventory, Hex_Inventory::Line at) {
+    if (!Several(inventory)) return Format("line %llu", Wide(at.line));
+    const std::string name = Name(inventory.inputs[at.input]);
+    return at.line == 0 ? name : name + Format(":%llu", Wide(at.line));
+}
+
+std::string Invalid_Lines(const Hex_Inventory& inventory) {
+    std::string text = Format("invalid lines: %llu", Wide(inventory.invalid_lines));
+    const auto& first = inventory.first_invalid_lines;
+    for (std::size_t i = 0; i < first.size(); ++i) {
+        text += i ? ", " : Several(inventory) ? " (" : " (lines ";
+        text += Several(inventory) ? Where(inventory, first[i]) : Format("%llu", Wide(first[i].line));
+    }
+    if (inventory.invalid_lines > first.size()) text += ", \u2026";
+    return text + (first.empty() ? "\n" : ")\n");
+}
+
+std::string Conflict(const Hex_Inventory& inventory) {
+    if (!inventory.conflict) return "conflict: none\n";
+    std::string text = "conflict: " + Where(inventory, inventory.conflict->at) +
+                       Format(", at 0x%08llX", Wide(inventory.conflict->address));
+    if (inventory.conflict->earlier) text += ", already set by " + Where(inventory, *inventory.conflict->earlier);
+    return text + "\n";
+}
+
+std::string Image_Sizes(const Hex_Inventory& inventory) {
+    std::string text = "image size: 16-bit " + Size(inventory.bit16_size);
+    const Said said{Several(inventory) ? std::u8string_view(inventory.inputs[0].name) : std::u8string_view(), {}};
+    if (inventory.bit16_failure) text += " (" + Describe(inventory.bit16_failure, said) + ")";
+    else if (inventory.bit16_binary) text += " (a raw binary has no 16-bit place)";
+    else if (inventory.start_failure) text += " (the start addresses differ)";
+    return text + ", extended (-x) " + Size(inventory.extended_size) + "\n";
+}
+
 }  // namespace
 
 std::string Info_Text(const Hex_Inventory& inventory) {
@@ -49,7 +91,7 @@ std::string Info_Text(const Hex_Inventory& inventory) {
 
     text += inventory.start_addresses.empty() ? "start addresses: none\n" : "start addresses:\n";
     for (const auto& start : inventory.start_addresses) {
-        text += Format("  line %llu: %02X ", Wide(start.line), static_cast<unsigned>(start.type));
+        text += "  " + Where(inventory, start.at) + Format(": %02X ", static_cast<unsigned>(start.type));
         if (!start.value)
             text += "without the four bytes of an address\n";
         else if (start.type == 3)
@@ -57,25 +99,19 @@ std::string Info_Text(const Hex_Inventory& inventory) {
         else
             text += Format("EIP 0x%08X\n", *start.value);
     }
+    if (inventory.start_failure) text += "  " + Describe(inventory.start_failure, Said{inventory.inputs[0].name, {}}) + "\n";
+    for (const auto& decision : inventory.start_decisions)
+        text += "  " + Describe_Start_Decision(decision, inventory.start_replaced) + "\n";
 
-    text += Format("invalid lines: %llu", Wide(inventory.invalid_lines));
-    for (std::size_t i = 0; i < inventory.first_invalid_lines.size(); ++i)
-        text += Format("%s%llu", i ? ", " : " (lines ", Wide(inventory.first_invalid_lines[i]));
-    if (inventory.invalid_lines > inventory.first_invalid_lines.size()) text += ", \u2026";
-    text += inventory.first_invalid_lines.empty() ? "\n" : ")\n";
+    text += Invalid_Lines(inventory);
 
     text += Format("records that cannot be read: %llu", Wide(inventory.bad_records));
     text += inventory.bad_records == 0 ? "\n" : " (a conversion fails on the first; --skip-invalid passes over them)\n";
     for (const auto& bad : inventory.first_bad_records)
-        text += Format("  line %llu: ", Wide(bad.line)) + Describe_Record_Fault(bad.fault) + "\n";
+        text += "  " + Where(inventory, bad.at) + ": " + Describe_Record_Fault(bad.fault) + "\n";
     if (inventory.bad_records > inventory.first_bad_records.size()) text += "  \u2026\n";
 
-    text += inventory.conflict ? Format("conflict: line %llu, at 0x%08llX\n", Wide(inventory.conflict->line),
-                                        Wide(inventory.conflict->address))
-                               : std::string("conflict: none\n");
-
-    text += "image size: 16-bit " + Size(inventory.bit16_size);
-    if (!inventory.bit16_size) text += " (" + Describe(inventory.bit16_failure) + ")";
-    text += ", extended (-x) " + Size(inventory.extended_size) + "\n";
+    text += Conflict(inventory);
+    text += Image_Sizes(inventory);
     return text;
 }

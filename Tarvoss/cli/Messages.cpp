@@ -234,6 +234,12 @@ std::string Describe_Excluded(Image_Span span, std::uint64_t bytes) {
     return text;
 }
 
+std::string Describe_Start_Decision(const Conversion_Result::Start_Decision& decision, bool replaced) {
+    const std::string later = Text(decision.later) + "'s " + Hex("0x%08llX", decision.later_value);
+    const std::string earlier = Text(decision.earlier) + "'s " + Hex("0x%08llX", decision.earlier_value);
+    return "start address: " + (replaced ? later + " replaces " + earlier : earlier + " kept, not " + later);
+}
+
 std::string Describe_Overlap(const Conversion_Result::Overlap_Decision& decision, bool replaced, bool extended) {
     const char* format = extended ? "0x%08llX" : "0x%04llX";
     std::string text = Hex(format, decision.span.start);

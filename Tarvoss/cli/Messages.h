@@ -44,6 +44,9 @@ std::string Describe_Excluded(Image_Span span, std::uint64_t bytes);
 // A stretch the overlap rule decided: "0x08000400\u20130x080007FF: app.hex replaces boot.hex",
 // or "...: boot.hex kept, not app.hex".
 std::string Describe_Overlap(const Conversion_Result::Overlap_Decision& decision, bool replaced, bool extended);
+// Start addresses the rule decided: "start address: app.hex's 0x08004101 replaces boot.hex's 0x08000101",
+// or "start address: boot.hex's 0x08000101 kept, not app.hex's 0x08004101".
+std::string Describe_Start_Decision(const Conversion_Result::Start_Decision& decision, bool replaced);
 
 // "not a valid record: checksum 3C, the record's bytes give 3D", "a record indented with a tab".
 std::string Describe_Record_Fault(const Record_Fault& fault);

@@ -76,11 +76,12 @@ constexpr char kHelp[] =
     "                     fail, naming both places)\n"
     "                       tarvoss-cli -x -o fw.bin boot.hex app.hex\n"
     "      --bin ADDR=FILE  a raw binary placed at ADDR, read after the HEX files;\n"
-    "                     with -x and -o, repeatable\n"
+    "                     with -x and -o (or --info), repeatable\n"
     "                       tarvoss-cli -x -o fw.bin boot.hex --bin 0x08004000=app.bin\n"
     "      --overlap RULE  bytes that disagree with earlier ones: error (the\n"
     "                     default), ignore (the earlier kept) or replace (the\n"
-    "                     later kept); each stretch decided is reported\n"
+    "                     later kept), start addresses too; each decision is\n"
+    "                     reported\n"
     "                       tarvoss-cli -x --overlap replace -o fw.bin base.hex patch.hex\n"
     "      --exclude A-B  leaves out the data in [A, B), and says how many bytes\n"
     "                     that were; repeatable\n"
@@ -96,10 +97,10 @@ constexpr char kHelp[] =
     "                       tarvoss-cli -x -O ihex app.hex clean.hex\n"
     "      --record-bytes N  data bytes a record with -O ihex, 1 to 255\n"
     "                       tarvoss-cli -x -O ihex --record-bytes 32 app.hex out.hex\n"
-    "      --info         tells what INPUT holds and writes nothing: records by\n"
-    "                     type, regions, start addresses, invalid lines, a\n"
-    "                     conflict, the image size in each mode\n"
-    "                       tarvoss-cli --info app.hex\n"
+    "      --info         tells what the INPUTs hold, put together, and writes\n"
+    "                     nothing: records by type, regions, start addresses,\n"
+    "                     invalid lines, a conflict, the image size in each mode\n"
+    "                       tarvoss-cli --info -x boot.hex app.hex\n"
     "      --json         --info as one JSON object\n"
     "                       tarvoss-cli --info --json - < app.hex\n"
     "      --skip-invalid  pass over lines that begin with ':' but are no valid\n"
@@ -138,6 +139,9 @@ void Print_Notes(const Conversion_Result& result, const Conversion_Settings& set
     for (const auto& decision : result.overlaps)
         std::fprintf(stderr, "%s\n",
                      Describe_Overlap(decision, settings.overlap == Image::Overlap::replace, extended).c_str());
+    for (const auto& decision : result.start_decisions)
+        std::fprintf(stderr, "%s\n",
+                     Describe_Start_Decision(decision, settings.overlap == Image::Overlap::replace).c_str());
     for (std::size_t i = 0; i < result.excluded.size(); ++i)
         std::fprintf(stderr, "%s\n", Describe_Excluded(settings.exclude[i], result.excluded[i]).c_str());
     if (result.lines.invalid_lines > 0 && (!quiet || result.lines.bad_records > 0))
@@ -155,8 +159,7 @@ int Finish_Standard_Output() {
 
 int Inspect(const Command_Line& command, Terminal_Progress& progress) {
     Hex_Inventory inventory;
-    const auto failure = Inspect_Hex(command.input, command.input_is_standard, command.settings.start,
-                                     command.settings.end, inventory, progress, progress);
+    const auto failure = Inspect_Hex(command.input, command.settings, inventory, progress, progress);
     if (failure) {
         const Said said{command.input_is_standard ? u8"standard input" : std::u8string_view(command.input), {}};
         std::fprintf(stderr, "tarvoss-cli: %s\n", Describe(failure, said).c_str());

@@ -102,6 +102,9 @@ public:
         bool operator==(const Start_Address&) const = default;
     };
     const std::optional<Start_Address>& Start() const { return start_; }
+    // Another input's start address, put back when the overlap rule keeps it.
+    void Set_Start(const std::optional<Start_Address>& start) { start_ = start; }
+    Overlap Overlap_Rule() const { return overlap_; }
     void Other(std::uint64_t line, std::int16_t type, std::span<const std::uint8_t> data) override;
 
 private:

@@ -224,6 +224,9 @@ conflict: line 5, at 0x08000003
 image size: 16-bit none (line 5: conflicting data at 0x0003), extended (-x) none"
 check "info from standard input, as JSON" 0 bash -c '"$1" --info --json - <"$2"' - "$cli" info.hex
 expect_text "info JSON" "$work/out" '{
+  "inputs": [
+    "-"
+  ],
   "records_by_type": {
     "00": 3,
     "01": 1,
@@ -246,33 +249,51 @@ expect_text "info JSON" "$work/out" '{
   ],
   "start_addresses": [
     {
+      "input": "-",
+      "line": 6,
       "type": 5,
       "value": 134218033
     },
     {
+      "input": "-",
+      "line": 7,
       "type": 3,
       "value": 32256
     }
   ],
+  "start_conflict": null,
   "invalid_lines": {
     "count": 2,
     "first": [
       3,
       4
+    ],
+    "first_at": [
+      {
+        "input": "-",
+        "line": 3
+      },
+      {
+        "input": "-",
+        "line": 4
+      }
     ]
   },
   "bad_records": {
     "count": 1,
     "first": [
       {
+        "input": "-",
         "line": 3,
         "reason": "not a valid record: checksum 00, the record'\''s bytes give F1"
       }
     ]
   },
   "conflict": {
+    "input": "-",
     "line": 5,
-    "address": 134217731
+    "address": 134217731,
+    "earlier": null
   },
   "image_size": {
     "bit16": null,
@@ -298,8 +319,7 @@ option_cases=(
     "--max-size: not a size in bytes (K for 1024, M for 1048576, G for 1073741824): 1T|--max-size 1T far.hex"
     "--max-size: not a size in bytes (K for 1024, M for 1048576, G for 1073741824): |--max-size= far.hex"
     "--split writes several files: not standard output|--split far.hex -"
-    "--info writes nothing: no OUTPUT, no --split|--info far.hex out.bin"
-    "--info writes nothing: no OUTPUT, no --split|--info --split far.hex"
+    "--info writes nothing: no --split|--info --split far.hex"
     "--json goes with --info|--json far.hex"
     "--start needs a value|far.hex --start"
 )

@@ -117,6 +117,24 @@ check "differing start addresses" 1 "$cli" -q -x -o starts.bin start1.hex app.he
 grep -qF "start2.hex: its start address 0x08000131 differs from start1.hex's, 0x08000101" "$work/err" ||
     { fail "differing start addresses were not named"; cat "$work/err"; }
 
+# Differing start addresses decided by --overlap, each decision reported.
+starts() {  # what rule expected-start-record expected-report inputs...
+    local what=$1 rule=$2 want=$3 report=$4; shift 4
+    check "$what" 0 "$cli" -q -x -O ihex --overlap "$rule" -o starts.hex "$@"
+    [ "$(grep -c ':04000005' starts.hex)" = 1 ] && grep -q "^$want" starts.hex ||
+        { fail "$what: not the one start record $want"; cat starts.hex; }
+    grep -qF -- "$report" "$work/err" || { fail "$what: not reported as \"$report\""; cat "$work/err"; }
+}
+starts "differing start addresses, replace" replace "$(record 0 5 08000131)" \
+    "start address: start2.hex's 0x08000131 replaces start1.hex's 0x08000101" start1.hex start2.hex
+starts "differing start addresses, ignore" ignore "$(record 0 5 08000101)" \
+    "start address: start1.hex's 0x08000101 kept, not start2.hex's 0x08000131" start1.hex start2.hex
+starts "replaced, then replaced back" replace "$(record 0 5 08000101)" \
+    "start address: start1b.hex's 0x08000101 replaces start2.hex's 0x08000131" start1.hex start2.hex start1b.hex
+starts "kept, then agreed with" ignore "$(record 0 5 08000101)" \
+    "start address: start1.hex's 0x08000101 kept, not start2.hex's 0x08000131" start1.hex start2.hex start1b.hex
+[ "$(grep -c "start address:" "$work/err")" = 1 ] || { fail "an agreeing start address was reported"; cat "$work/err"; }
+
 # Too large: each region names the input and line its first byte came from.
 { record 0 4 2000; record 0x100 0 0102; record 0 1 ""; } >far2.hex
 check "merged too large" 1 "$cli" -q -x --max-size 1K -o big.bin boot.hex far2.hex --bin 0x30000000=one.bin
@@ -153,6 +171,60 @@ layout "--exclude, then --pad-to" "0102030405060708ffff" --exclude 0x08000010-0x
 expect_text "padding in Intel HEX" padded.hex "$(printf '%s\r\n' $(record 0 4 0800) $(record 0 0 0102030405060708) \
     $(record 0x10 0 AABBFFFF) $(record 0 1 ""))"
 
+# --- --info over several inputs: what a conversion would put together ---------
+{ record 0 4 0800; echo "; built today"; record 0x20 0 0A0B | sed 's/..$/00/'; record 6 0 FFFF; record 0 5 08000131
+  record 0 1 ""; } >late.hex
+check "--info over two inputs" 0 "$cli" --info boot.hex late.hex
+expect_text "--info over two inputs" "$work/out" "records by type:
+  00 data                                2
+  01 end of file                         2
+  04 extended linear address             2
+  05 start linear address                1
+regions:
+  [0x08000000, 0x08000008)  8 bytes of data in 8
+start addresses:
+  late.hex:5: 05 EIP 0x08000131
+invalid lines: 2 (late.hex:2, late.hex:3)
+records that cannot be read: 1 (a conversion fails on the first; --skip-invalid passes over them)
+  late.hex:3: not a valid record: checksum 00, the record's bytes give C9
+conflict: late.hex:4, at 0x08000006, already set by boot.hex:2
+image size: 16-bit none (late.hex:4: conflicting data at 0x0006), extended (-x) none"
+if command -v python3 >/dev/null; then
+    check "--info --json over two inputs" 0 "$cli" --info --json boot.hex late.hex
+    python3 - "$work/out" <<'EOF' || fail "--info --json does not name the inputs of its lines"
+import json, sys
+info = json.load(open(sys.argv[1]))
+assert info["inputs"] == ["boot.hex", "late.hex"], info["inputs"]
+assert info["conflict"] == {"input": "late.hex", "line": 4, "address": 0x08000006,
+                            "earlier": {"input": "boot.hex", "line": 2}}, info["conflict"]
+assert info["invalid_lines"]["first_at"] == [{"input": "late.hex", "line": 2}, {"input": "late.hex", "line": 3}]
+assert [(b["input"], b["line"]) for b in info["bad_records"]["first"]] == [("late.hex", 3)]
+assert info["start_addresses"][0]["input"] == "late.hex" and info["start_addresses"][0]["line"] == 5
+EOF
+fi
+# The size --info gives is the size of the image the same inputs make.
+for line in "boot.hex agree.hex app.hex" "boot.hex --bin 0x08000012=tail.bin app.hex" \
+    "--overlap replace boot.hex patch.hex" "--overlap ignore --start 0x08000002 --end 0x08000040 boot.hex patch.hex app.hex"; do
+    # shellcheck disable=SC2086
+    "$cli" -q -x -o sized.bin $line 2>/dev/null || { fail "converting $line"; continue; }
+    # shellcheck disable=SC2086
+    check "--info -x $line" 0 "$cli" --info -x $line
+    grep -qF "extended (-x) $(stat -c %s sized.bin) bytes" "$work/out" ||
+        { fail "--info -x $line: not the size of its image, $(stat -c %s sized.bin)"; cat "$work/out"; }
+done
+check "--info with a binary" 0 "$cli" --info -x boot.hex --bin 0x08000012=tail.bin
+grep -qF "16-bit none (a raw binary has no 16-bit place)" "$work/out" || { fail "--info: a binary in a 16-bit image"; cat "$work/out"; }
+check "--info, differing start addresses" 0 "$cli" --info start1.hex start2.hex
+grep -qF "  start2.hex: its start address 0x08000131 differs from start1.hex's, 0x08000101" "$work/out" &&
+    grep -qF "image size: 16-bit none (the start addresses differ), extended (-x) none" "$work/out" ||
+    { fail "--info: differing start addresses not told"; cat "$work/out"; }
+check "--info, start addresses decided" 0 "$cli" --info --overlap replace start1.hex start2.hex
+grep -qF "  start address: start2.hex's 0x08000131 replaces start1.hex's 0x08000101" "$work/out" &&
+    grep -qF "image size: 16-bit 3 bytes, extended (-x) 3 bytes" "$work/out" ||
+    { fail "--info: the start address decision not told"; cat "$work/out"; }
+check "--info, an unreadable input among several" 1 "$cli" --info boot.hex missing.hex
+grep -q "^tarvoss-cli: missing.hex: cannot open" "$work/err" || { fail "--info: the unreadable input is not named"; cat "$work/err"; }
+
 # --- Bad lines: exit 2, or 1 for an input that cannot be read; nothing written
 for line in "-x -o o.bin --bin 0x08000000 boot.hex|--bin: not ADDR=FILE" "-x -o o.bin --bin zz=one.bin|--bin: not ADDR=FILE" \
     "-x -o o.bin --bin 0x08000000=|--bin: not ADDR=FILE" "-o o.bin --bin 0=one.bin|--bin needs -x" \
@@ -160,7 +232,8 @@ for line in "-x -o o.bin --bin 0x08000000 boot.hex|--bin: not ADDR=FILE" "-x -o 
     "-x -o o.bin|no input file" "--info -o o.bin boot.hex|--info writes nothing" \
     "-x -o o.bin --align 0 boot.hex|--align: not a size" "-x -o o.bin --exclude 0x10-0x10 boot.hex|--exclude: not A-B" \
     "-x -o o.bin --exclude 0x10 boot.hex|--exclude: not A-B" "-x -o o.bin --pad-to 0x20 --end 0x10 boot.hex|--end fixes the end" \
-    "--split -o o.bin --align 4 boot.hex|not with --split" "--info --exclude 0-1 boot.hex|--info reads the input as it is"; do
+    "--split -o o.bin --align 4 boot.hex|not with --split" "--info --exclude 0-1 boot.hex|--info reads the input as it is" \
+    "--info --bin 0=one.bin boot.hex|--bin needs -x"; do
     args=${line%%|*} reason=${line#*|}
     # shellcheck disable=SC2086
     check "tarvoss-cli $args" 2 "$cli" $args

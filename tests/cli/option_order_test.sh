@@ -89,7 +89,7 @@ mkdir "$untouched" && cp "$work/app.hex" "$work/slip.hex" "$untouched/" && echo 
 bad_lines=(
     "--frobnicate|app.hex" "app.hex|--frobnicate" "app.hex|out.bin|--frobnicate" "app.hex|-z|out.bin"
     "app.hex|--start" "app.hex|out.bin|--fill" "app.hex|--fill|256" "app.hex|out.bin|third"
-    "-q|app.hex|out.bin|third" "app.hex|out.bin|third|-q" "--info|app.hex|out.bin" "app.hex|--json"
+    "-q|app.hex|out.bin|third" "app.hex|out.bin|third|-q" "--info|app.hex|-o|out.bin" "app.hex|--json"
 )
 for line in "${bad_lines[@]}"; do
     IFS='|' read -r -a arguments <<<"$line"
