@@ -2,7 +2,8 @@
 # Intel HEX output of a 16 MiB image at 0x08000000: tarvoss-cli -x -O ihex
 # from the flat image (--bin), as srec_cat and GNU objcopy write it, and
 # from the image's own HEX; each output read back and compared.
-# Wall medians of paired hyperfine runs on a memory-backed folder.
+# Wall medians of runs in turn on a memory-backed folder; "faster by" is
+# the median of each round's ratio.
 # usage: bench/ihex_output.sh [BIN_DIR [WORK]]   (default: build-bench/bin, build-bench/ihex)
 #        TARVOSS_RUNS=N   runs for each (default 7)
 set -euo pipefail
@@ -12,7 +13,7 @@ work=${2:-$root/build-bench/ihex}
 runs=${TARVOSS_RUNS:-7}
 mkdir -p "$work"
 work=$(cd "$work" && pwd)
-for tool in "$bin/tarvoss-cli" "$bin/tarvoss-test-input" objcopy srec_cat hyperfine; do
+for tool in "$bin/tarvoss-cli" "$bin/tarvoss-test-input" objcopy srec_cat python3; do
     command -v "$tool" >/dev/null || { echo "ihex_output.sh: $tool is missing (scripts/install-deps.sh bench)" >&2; exit 1; }
 done
 ram=$(mktemp -d /dev/shm/tarvoss-ihex.XXXXXX 2>/dev/null || mktemp -d)
@@ -34,16 +35,18 @@ for name in tarvoss from_hex srec objcopy; do
     cmp -s "$ram/$name.bin" "$ram/image.bin" || { echo "ihex_output.sh: $name's HEX is another image" >&2; exit 1; }
 done
 
-hyperfine -N -w 1 -r "$runs" --export-json "$work/hyperfine.json" "$tarvoss" "$srec" "$objcopy" "$from_hex" >"$work/hyperfine.log" 2>&1
-median() { python3 -c "import json,sys; r=json.load(open(sys.argv[1]))['results']; print(sorted(r[int(sys.argv[2])]['times'])[len(r[int(sys.argv[2])]['times'])//2])" "$work/hyperfine.json" "$1"; }
-t=$(median 0) s=$(median 1) o=$(median 2) h=$(median 3)
+# Every run writes a new file (an image replaced would leave a backup each
+# run), the four in turn round after round.
+"$root/bench/interleaved.py" "$runs" "rm -f $ram/tarvoss.hex $ram/srec.hex $ram/objcopy.hex $ram/from_hex.hex" \
+    "$tarvoss" "$srec" "$objcopy" "$from_hex" >"$work/interleaved.txt"
+read -r t _ s s_ratio o o_ratio h _ <<<"$(tr '\n' ' ' <"$work/interleaved.txt")"
 echo "Intel HEX output of a 16 MiB image ($(date -u '+%F %H:%M') UTC, $runs runs, medians):"
 echo
 echo "| tool | seconds | tarvoss-cli faster by | target |"
 echo "|---|---|---|---|"
-awk -v t="$t" -v s="$s" -v o="$o" -v h="$h" 'BEGIN {
+awk -v t="$t" -v s="$s" -v o="$o" -v h="$h" -v sr="$s_ratio" -v or="$o_ratio" 'BEGIN {
     printf "| tarvoss-cli -x -O ihex --bin (from the flat image) | %.3f | - | - |\n", t
     printf "| tarvoss-cli -x -O ihex (from its HEX, parsing it too) | %.3f | - | - |\n", h
-    printf "| srec_cat -binary ... -o -intel | %.3f | %.2fx | >= 2x: %s |\n", s, s / t, ((s / t >= 2) ? "met" : "MISSED")
-    printf "| objcopy -I binary -O ihex | %.3f | %.2fx | >= 2x: %s |\n", o, o / t, ((o / t >= 2) ? "met" : "MISSED")
+    printf "| srec_cat -binary ... -o -intel | %.3f | %.2fx | >= 2x: %s |\n", s, sr, ((sr >= 2) ? "met" : "MISSED")
+    printf "| objcopy -I binary -O ihex | %.3f | %.2fx | >= 2x: %s |\n", o, or, ((or >= 2) ? "met" : "MISSED")
 }'

@@ -32,7 +32,8 @@ $one && $four && cmp -s "$ram/one.bin" "$ram/four.bin" || { echo "merge.sh: the 
 
 count() { valgrind --tool=callgrind --callgrind-out-file=/dev/null "$@" 2>&1 | awk '/Collected/ { print $4 }'; }
 one_count=$(count $one) four_count=$(count $four)
-hyperfine -N -w 1 -r "$runs" --export-json "$work/hyperfine.json" "$one" "$four" >"$work/hyperfine.log" 2>&1
+# Every run writes a new file: an image replaced would leave a backup each run.
+hyperfine -N -w 1 -r "$runs" --prepare "rm -f $ram/one.bin $ram/four.bin" --export-json "$work/hyperfine.json" "$one" "$four" >"$work/hyperfine.log" 2>&1
 median() { python3 -c "import json,sys; t=sorted(json.load(open(sys.argv[1]))['results'][int(sys.argv[2])]['times']); print(t[len(t)//2])" "$work/hyperfine.json" "$1"; }
 echo "Merging 4 inputs of 4 MiB against one 16 MiB input ($(date -u '+%F %H:%M') UTC):"
 echo

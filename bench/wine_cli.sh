@@ -33,7 +33,7 @@ input=$work/padded.hex
     cd "$TARVOSS_WINE_WORK"
     cp "$1" in.hex
     wine "$2/tarvoss-cli.exe" -q in.hex new.bin && wine "$3/tarvoss-cli.exe" -q in.hex old.bin && cmp new.bin old.bin
-    hyperfine -N -w 1 -r "$4" --export-json "$5" "wine $2/tarvoss-cli.exe -q in.hex new.bin" \
+    hyperfine -N -w 1 -r "$4" --prepare "rm -f new.bin old.bin" --export-json "$5" "wine $2/tarvoss-cli.exe -q in.hex new.bin" \
         "wine $3/tarvoss-cli.exe -q in.hex old.bin" >/dev/null 2>&1' - "$input" "$bin" "$old/build/bin" "$runs" "$work/hyperfine.json"
 python3 - "$work/hyperfine.json" "${sha:0:7}" <<'PYTHON'
 import json, sys

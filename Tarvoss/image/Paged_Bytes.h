@@ -4,6 +4,7 @@
 #ifndef TARVOSS_PAGED_BYTES_H
 #define TARVOSS_PAGED_BYTES_H
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstddef>
@@ -11,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+#include "Slab_Memory.h"
 #include "Written_Bits.h"
 
 class Paged_Bytes {
@@ -47,22 +49,28 @@ private:
         std::array<Written_Bits::Word, Written_Bits::Words_For(std::size_t{1} << kDirectoryBits)> present;
     };
 
-    // Objects made many at a time and never freed one by one.
+    // Objects made many at a time and never freed one by one, in slabs
+    // that double up to a few MiB: a small image stays small, a large one
+    // takes few allocations (and huge pages).
     template <typename T>
     class Arena {
     public:
         T* Make() {
-            if (slabs_.empty() || used_ == kSlab) {
-                slabs_.push_back(std::make_unique_for_overwrite<T[]>(kSlab));
-                used_ = 0;
-            }
-            return &slabs_.back()[used_++];
+            if (used_ == size_) Grow();
+            return &slabs_.back().get()[used_++];
         }
 
     private:
-        static constexpr std::size_t kSlab = 64;
-        std::vector<std::unique_ptr<T[]>> slabs_;
+        void Grow() {
+            size_ = slabs_.empty() ? kFirst : std::min(size_ * 2, kLargest);
+            slabs_.emplace_back(static_cast<T*>(Slab_Memory::Allocate(size_ * sizeof(T))));
+            used_ = 0;
+        }
+        static constexpr std::size_t kFirst = 64;
+        static constexpr std::size_t kLargest = (std::size_t{4} << 20) / sizeof(T);
+        std::vector<std::unique_ptr<T, Slab_Memory::Releaser>> slabs_;
         std::size_t used_ = 0;
+        std::size_t size_ = 0;
     };
 
     std::uint8_t fill_;
