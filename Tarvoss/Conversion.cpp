@@ -10,6 +10,7 @@
 #include "Input_Set.h"
 #include "Image_Writer.h"
 #include "Output_File.h"
+#include "Stamping.h"
 #include "Unfinished_Files.h"
 
 namespace {
@@ -42,6 +43,8 @@ private:
     Conversion_Failure Write(Image_Span span, Output_File& output) const;
     // A flat image is as large as its stretch; Intel HEX only as its data, unless the stretch was asked for.
     std::uint64_t Written_Size(Image_Span span) const;
+    // The stamps into the image, the stretch grown to hold them.
+    Conversion_Failure Stamp(Image_Span& span);
     void Convert_To_One();
     void Convert_By_Region();
     // Every image takes its name, or none keeps it.
@@ -90,6 +93,17 @@ Conversion_Failure Conversion::Too_Large(std::uint64_t size, std::vector<Image_R
     return failure;
 }
 
+Conversion_Failure Conversion::Stamp(Image_Span& span) {
+    const Stamp_Rules rules{settings_.stamp_overwrite, settings_.start.has_value(), settings_.end.has_value()};
+    auto failure = Apply_Stamps(image_, span, settings_.stamps, rules, result_.stamps);
+    if (failure.kind == Convert_Failure::stamp_over_data) {
+        const auto setter = inputs_.First_Setters({failure.address}, image_.Addressing_Used()).front();
+        failure.earlier_input = setter.first;
+        failure.earlier_line = setter.second;
+    }
+    return failure;
+}
+
 Conversion_Failure Conversion::Write(Image_Span span, Output_File& output) const {
     if (settings_.format == Conversion_Settings::Format::binary) return Write_Image(image_, span, output);
     Hex_Output format{settings_.record_bytes, settings_.start.has_value() || settings_.end.has_value(), {}};
@@ -134,8 +148,9 @@ void Conversion::Convert_To_One() {
     failure = settings_.standard_output ? output.Open_Standard_Output() : Open_Output(output, output_name_);
     if (failure || (failure = Read())) return;
 
-    const Image_Span span = Span();
+    Image_Span span = Span();
     if ((failure = Check_Span(span))) return;
+    if ((failure = Stamp(span))) return;
     if (Written_Size(span) > settings_.size_limit) {
         failure = Too_Large(span.Size(), image_.Regions(image_.Extent()));
         return;

@@ -17,6 +17,7 @@
 #include "Image_Span.h"
 #include "Progress_Indicator.h"
 #include "Record_Loop.h"
+#include "Stamp.h"
 
 // What a conversion may be asked beyond the window's: by default the 16-bit
 // image, 0xFF in the gaps, whole.
@@ -60,6 +61,10 @@ struct Conversion_Settings {
     // Bytes of a later input that disagree with an earlier one's: a failure,
     // or the first or the later input's byte kept, each stretch reported.
     Image::Overlap overlap = Image::Overlap::error;
+    // Written into the finished image, in this order, after the crop and
+    // the padding; over data only when told.
+    std::vector<Stamp> stamps;
+    bool stamp_overwrite = false;
     enum class Format { binary, ihex };
     Format format = Format::binary;
     unsigned record_bytes = 16;
@@ -86,6 +91,7 @@ struct Conversion_Result {
         std::uint64_t earlier_value = 0;
     };
     std::vector<Start_Decision> start_decisions;
+    std::vector<Stamp_Placed> stamps;
     Line_Counts lines;
     std::u8string backup;  // where the earlier image went
     bool backup_shortened = false;

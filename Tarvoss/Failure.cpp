@@ -24,6 +24,10 @@ const char* Failure_Name(Convert_Failure kind) {
         case Convert_Failure::nothing_in_span: return "nothing_in_span";
         case Convert_Failure::beyond_32_bits: return "beyond_32_bits";
         case Convert_Failure::start_conflict: return "start_conflict";
+        case Convert_Failure::stamp_over_data: return "stamp_over_data";
+        case Convert_Failure::stamps_overlap: return "stamps_overlap";
+        case Convert_Failure::stamp_outside: return "stamp_outside";
+        case Convert_Failure::stamp_in_range: return "stamp_in_range";
         case Convert_Failure::out_of_memory: return "out_of_memory";
         case Convert_Failure::internal_error: return "internal_error";
     }

@@ -34,6 +34,10 @@ enum class Convert_Failure {
     nothing_in_span,      // the start and end leave out every data byte; nothing was written
     beyond_32_bits,       // Intel HEX output of data at or past the address given (4 GiB); nothing was written
     start_conflict,       // an input's start address differs from an earlier input's; nothing was written
+    stamp_over_data,      // a stamp at the address given would overwrite data; nothing was written
+    stamps_overlap,       // two stamps share the address given; nothing was written
+    stamp_outside,        // a stamp at the address given lies outside the --start/--end stretch; nothing was written
+    stamp_in_range,       // a CRC's or length's range holds its own bytes or a later stamp's, at the address given
     out_of_memory,        // memory ran out
     internal_error,       // an unexpected exception; nothing was placed
 };
@@ -59,6 +63,8 @@ struct Conversion_Failure {
     std::u8string input{};
     std::u8string earlier_input{};
     std::uint64_t earlier_line = 0;
+    std::string stamp{};        // a stamp's failure: the stamp, as given
+    std::string other_stamp{};  // two stamps over each other: the earlier one
     std::string detail{};     // Plemondra not loaded: the library's file and the system's reason
     // No records: the lines the input has. Too large: the image's size.
     // Nothing in the span: the data bytes there are.

@@ -2,7 +2,10 @@
 
 #include <getopt.h>
 
+#include <cstdlib>
+
 #include "Option_Values.h"
+#include "Stamp_Option.h"
 #include "Output_Name.h"
 #include "Text_Support.h"
 
@@ -20,7 +23,8 @@ constexpr char kStandardStream[] = "-";
 constexpr std::uint64_t kHighestEnd = std::uint64_t{1} << 32;
 
 enum Long_Only : int {
-    kStart = 256, kEnd, kFill, kMaxSize, kSplit, kInfo, kJson, kSkipInvalid, kRecordBytes, kBin, kPadTo, kAlign, kExclude, kOverlap
+    kStart = 256, kEnd, kFill, kMaxSize, kSplit, kInfo, kJson, kSkipInvalid, kRecordBytes, kBin, kPadTo, kAlign, kExclude, kOverlap,
+    kStamp, kCrc32, kStampOverwrite, kListCrc, kCompare, kIgnore, kMaxDiffs
 };
 
 constexpr option kOptions[] = {
@@ -44,6 +48,13 @@ constexpr option kOptions[] = {
     {"align", required_argument, nullptr, kAlign},
     {"exclude", required_argument, nullptr, kExclude},
     {"overlap", required_argument, nullptr, kOverlap},
+    {"stamp", required_argument, nullptr, kStamp},
+    {"crc32", required_argument, nullptr, kCrc32},
+    {"stamp-overwrite", no_argument, nullptr, kStampOverwrite},
+    {"list-crc", no_argument, nullptr, kListCrc},
+    {"compare", no_argument, nullptr, kCompare},
+    {"ignore", required_argument, nullptr, kIgnore},
+    {"max-diffs", required_argument, nullptr, kMaxDiffs},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -64,14 +75,12 @@ bool Read_Layout_Value(int option, const std::string& value, Conversion_Settings
             }
             return true;
         case kExclude: {
-            const auto dash = value.find('-', 1);
-            const auto from = dash == std::string::npos ? std::nullopt : Option_Values::Number(value.substr(0, dash), kHighestEnd);
-            const auto to = dash == std::string::npos ? std::nullopt : Option_Values::Number(value.substr(dash + 1), kHighestEnd);
-            if (!from || !to || *to <= *from) {
+            const auto range = Option_Values::Range(value, kHighestEnd);
+            if (!range) {
                 error = "--exclude: not A-B, two addresses with B above A (B not included): " + value;
                 return false;
             }
-            options.exclude.push_back({*from, *to});
+            options.exclude.push_back({range->first, range->second});
             return true;
         }
         default: return false;
@@ -136,7 +145,20 @@ std::string Conflicts(const Command_Line& command, bool info) {
     const auto& options = command.settings;
     if (options.start && options.end && *options.end <= *options.start)
         return "--end must lie above --start";
-    if (command.json && !info) return "--json goes with --info";
+    if (command.json && !info && !command.compare) return "--json goes with --info or --compare";
+    if (command.compare && info) return "--compare or --info: not both";
+    if (!command.compare && (!command.ignore.empty() || command.max_diffs != 20)) return "--ignore and --max-diffs go with --compare";
+    if (command.compare && command.settings.inputs.size() != 2)
+        return "--compare takes two sides: two HEX files, or a HEX file and a --bin, or two --bin";
+    const bool stamped = !options.stamps.empty();
+    const bool writes = !info && !command.compare;
+    if (command.compare && (command.output_given || stamped || options.pad_to || options.align || !options.exclude.empty() ||
+                            options.format == Conversion_Settings::Format::ihex || command.split))
+        return "--compare writes nothing: no -o, -O, --split, --stamp, --pad-to, --align or --exclude";
+    if (stamped && command.split) return "--stamp goes into one image: not with --split";
+    if (stamped && writes && options.addressing != Image::Addressing::extended)
+        for (const auto& stamp : options.stamps)
+            if (stamp.Span().end > 0x10000) return "--stamp: the 16-bit image ends below 0x10000; -x for addresses: " + stamp.given;
     if (info && command.split) return "--info writes nothing: no --split";
     if (command.split && options.standard_output) return "--split writes several files: not standard output";
     const bool hex = options.format == Conversion_Settings::Format::ihex;
@@ -183,8 +205,8 @@ void Take_Inputs(const std::vector<std::string>& names, Command_Line& command) {
 
 // The names after the options, and what they mean.
 void Take_Names(const std::vector<std::string>& names, bool info, Command_Line& command) {
-    // --info writes nothing, so every name is an input without -o too.
-    if (info || command.output_given) {
+    // --info and --compare write nothing, so every name is an input without -o too.
+    if (info || command.compare || command.output_given) {
         Take_Inputs(names, command);
         return;
     }
@@ -237,6 +259,35 @@ bool Take_Option(int option, const std::vector<char*>& argv, Command_Line& comma
             command.settings.standard_output = command.output_is_standard;
             return true;
         case kBin: return Read_Binary_Input(optarg, command.binaries, command.error);
+        case kStamp:
+        case kCrc32: {
+            const std::string value = option == kCrc32 ? std::string(optarg) + "=crc:CRC-32" : std::string(optarg);
+            const char* epoch = std::getenv("SOURCE_DATE_EPOCH");
+            Stamp stamp;
+            if (!Read_Stamp(value, epoch ? std::optional<std::string>(epoch) : std::nullopt, stamp, command.error)) {
+                if (option == kCrc32) command.error = "--crc32: not an address from 0 to 0xFFFFFFFC: " + std::string(optarg);
+                return false;
+            }
+            command.settings.stamps.push_back(std::move(stamp));
+            return true;
+        }
+        case kStampOverwrite: command.settings.stamp_overwrite = true; return true;
+        case kListCrc: command.list_crc = true; return true;
+        case kCompare: command.compare = true; return true;
+        case kIgnore:
+            if (const auto range = Option_Values::Range(optarg, kHighestEnd)) {
+                command.ignore.push_back({range->first, range->second});
+                return true;
+            }
+            command.error = "--ignore: not A-B, two addresses with B above A (B not included): " + std::string(optarg);
+            return false;
+        case kMaxDiffs:
+            if (const auto count = Option_Values::Number(optarg, 1u << 30)) {
+                command.max_diffs = *count;
+                return true;
+            }
+            command.error = "--max-diffs: not a count: " + std::string(optarg);
+            return false;
         case kRecordBytes:
             command.record_bytes_given = true;
             [[fallthrough]];
@@ -297,10 +348,19 @@ Command_Line Parse_Command_Line(const std::vector<std::string>& arguments) {
     bool info = false;
     for (int option; (option = getopt_long(argc, argv.data(), ":hqVxO:o:", kOptions, nullptr)) != -1;)
         if (!Take_Option(option, argv, command, info)) return command;
+    if (command.list_crc) {
+        command.error = argv.size() - 1 > static_cast<std::size_t>(optind) ? "--list-crc takes no file" : "";
+        command.action = command.error.empty() ? Command_Line::Action::list_crc : Command_Line::Action::usage_error;
+        return command;
+    }
+    // Two sides compared by their addresses: binaries have no other.
+    if (command.compare) command.settings.addressing = Image::Addressing::extended;
     Take_Names(std::vector<std::string>(argv.begin() + optind, argv.end() - 1), info, command);
     if (!command.error.empty()) return command;
     command.error = Conflicts(command, info);
     if (!command.error.empty()) return command;
-    command.action = info ? Command_Line::Action::info : Command_Line::Action::convert;
+    command.action = info ? Command_Line::Action::info
+                     : command.compare ? Command_Line::Action::compare
+                                       : Command_Line::Action::convert;
     return command;
 }

@@ -143,6 +143,19 @@ std::string Reason(const Conversion_Failure& report, const Said& said) {
         case Convert_Failure::empty_input: return "the input is empty";
         case Convert_Failure::image_too_large: return Too_Large(report, said);
         case Convert_Failure::nothing_in_span: return Nothing_In_Span(report, said);
+        case Convert_Failure::stamp_over_data:
+            return "it would overwrite data at " + Hex("0x%08llX", report.address) +
+                   (report.earlier_input.empty() ? std::string()
+                                                 : ", set by " + Text(report.earlier_input) +
+                                                       (report.earlier_line ? ":" + std::to_string(report.earlier_line) : "")) +
+                   " (--stamp-overwrite allows it)";
+        case Convert_Failure::stamps_overlap:
+            return "it lies over --stamp " + report.other_stamp + " at " + Hex("0x%08llX", report.address);
+        case Convert_Failure::stamp_outside:
+            return "it lies outside the stretch --start and --end give, at " + Hex("0x%08llX", report.address);
+        case Convert_Failure::stamp_in_range:
+            return "its range holds its own bytes or a later stamp's, at " + Hex("0x%08llX", report.address) +
+                   ": the value could not hold";
         case Convert_Failure::start_conflict:
             return "its start address " + Hex("0x%08llX", report.address) + " differs from " + Text(report.earlier_input) +
                    "'s, " + Hex("0x%08llX", report.count);
@@ -161,7 +174,9 @@ std::string Describe(const Conversion_Failure& report, const Said& said) {
     std::string text;
     const Subject subject = Subject_Of(report.kind);
     const bool named = !said.input.empty() || !said.output.empty();
-    if (named) {
+    if (!report.stamp.empty()) {
+        text = "--stamp " + report.stamp + ": ";  // the stamp is the subject, not a file
+    } else if (named) {
         const auto output = report.file.empty() ? said.output : std::u8string_view(report.file);
         const auto input = report.input.empty() ? said.input : std::u8string_view(report.input);
         const auto name = subject == Subject::input                          ? input
@@ -232,6 +247,18 @@ std::string Describe_Excluded(Image_Span span, std::uint64_t bytes) {
     text.append(Hex("0x%llX", span.start)).append("-").append(Hex("0x%llX", span.end));
     text.append(" left out ").append(Grouped(bytes)).append(bytes == 1 ? " data byte" : " data bytes");
     return text;
+}
+
+std::string Describe_Stamp(const Stamp_Placed& stamp) {
+    std::string text = stamp.label + " ";
+    if (stamp.value) {
+        text += Hex(stamp.size == 1 ? "0x%02llX" : stamp.size == 2 ? "0x%04llX" : "0x%08llX", *stamp.value);
+    } else {
+        text += "\"";
+        for (const auto byte : stamp.bytes) text += byte >= 0x20 && byte != 0x7F && byte != '"' ? std::string(1, static_cast<char>(byte)) : Hex("\\x%02llX", byte);
+        text += "\"";
+    }
+    return text + " at " + Hex("0x%08llX", stamp.address);
 }
 
 std::string Describe_Start_Decision(const Conversion_Result::Start_Decision& decision, bool replaced) {

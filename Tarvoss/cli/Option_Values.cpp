@@ -34,4 +34,13 @@ std::optional<std::uint64_t> Size(std::string_view text) {
     return *value * unit;
 }
 
+std::optional<std::pair<std::uint64_t, std::uint64_t>> Range(std::string_view text, std::uint64_t most) {
+    const auto dash = text.find('-', 1);
+    if (dash == std::string_view::npos) return std::nullopt;
+    const auto from = Number(text.substr(0, dash), most);
+    const auto to = Number(text.substr(dash + 1), most);
+    if (!from || !to || *to <= *from) return std::nullopt;
+    return std::pair{*from, *to};
+}
+
 }  // namespace Option_Values

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string_view>
+#include <utility>
 
 namespace Option_Values {
 
@@ -14,6 +15,9 @@ std::optional<std::uint64_t> Number(std::string_view text, std::uint64_t most);
 
 // A number of bytes, times 1,024 after K, 1,048,576 after M, 1,073,741,824 after G.
 std::optional<std::uint64_t> Size(std::string_view text);
+
+// A-B: two numbers, B above A.
+std::optional<std::pair<std::uint64_t, std::uint64_t>> Range(std::string_view text, std::uint64_t most);
 
 }  // namespace Option_Values
 

@@ -7,6 +7,9 @@
 #include <vector>
 
 #include "Command_Line.h"
+#include "Compare_Report.h"
+#include "Comparison.h"
+#include "Crc_List.h"
 #include "Console.h"
 #include "Conversion.h"
 #include "File_Support.h"
@@ -178,6 +181,37 @@ int Inspect(const Command_Line& command, Terminal_Progress& progress) {
     return kConverted;
 }
 
+std::string Side_Name(const Conversion_Settings::Input& input) {
+    return input.standard ? std::string("standard input") : std::string(Text_Support::As_Chars(input.name));
+}
+
+// Exit 0 when every address holds the same byte on both sides, 1 when not.
+int Compare(const Command_Line& command, Terminal_Progress& progress) {
+    const auto result = Compare_Files(command.settings, command.ignore, command.max_diffs, progress, progress);
+    if (result.failure) {
+        std::fprintf(stderr, "tarvoss-cli: %s\n", Describe(result.failure, Said{result.failure.input, {}}).c_str());
+        return kUsageError;
+    }
+    const auto first = Side_Name(command.settings.inputs[0]), second = Side_Name(command.settings.inputs[1]);
+    if (command.json) {
+        Compare_Json(result, first, second, stdout);
+    } else {
+        const std::string text = Compare_Text(result, first, second);
+        std::fwrite(text.data(), 1, text.size(), stdout);
+    }
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        std::fprintf(stderr, "tarvoss-cli: standard output failed: %s\n", std::strerror(errno));
+        return kUsageError;
+    }
+    return result.Equal() ? kConverted : kFailed;
+}
+
+int List_Crc() {
+    const std::string text = Crc_List();
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    return Finish_Text("CRC list");
+}
+
 int Run(const std::vector<std::string>& arguments) {
     Command_Line command = Parse_Command_Line(arguments);
     switch (command.action) {
@@ -186,12 +220,15 @@ int Run(const std::vector<std::string>& arguments) {
         case Command_Line::Action::usage_error:
             std::fprintf(stderr, "tarvoss-cli: %s\n%s\n", command.error.c_str(), kUsage);
             return kUsageError;
+        case Command_Line::Action::list_crc: return List_Crc();
         case Command_Line::Action::convert:
+        case Command_Line::Action::compare:
         case Command_Line::Action::info: break;
     }
 
     Terminal_Progress progress(stderr, !command.quiet);
     if (command.action == Command_Line::Action::info) return Inspect(command, progress);
+    if (command.action == Command_Line::Action::compare) return Compare(command, progress);
 
     // Words never go into the image: where the image is standard output by
     // any name, they go beside it. Asked before the image replaces the file.
@@ -218,6 +255,7 @@ int Run(const std::vector<std::string>& arguments) {
         std::FILE* words = image_on_standard_output ? stderr : stdout;
         std::fprintf(words, "%s\n", reinterpret_cast<const char*>(kSuccessText));
         if (!command.split) Print_Name(words, command.output);
+        for (const auto& stamp : result.stamps) std::fprintf(words, "%s\n", Describe_Stamp(stamp).c_str());
         for (const auto& name : result.placed) Print_Name(words, name);
         if (result.backup_shortened) {
             const auto backup = Text_Support::As_Chars(result.backup);

@@ -129,6 +129,14 @@ Image::Outcome Image::Place_By_Rule(std::uint64_t address, std::span<const std::
     return Outcome::placed;
 }
 
+void Image::Overwrite(std::uint64_t address, std::span<const std::uint8_t> data) {
+    const Overlap rule = std::exchange(overlap_, Overlap::replace);
+    auto decided = std::exchange(decided_, {});
+    Place_By_Rule(address, data);
+    overlap_ = rule;
+    decided_ = std::move(decided);
+}
+
 void Image::Place_Deciding(std::uint64_t address, std::span<const std::uint8_t> data) {
     const auto decided = [this](std::uint64_t at) {
         if (!decided_.empty() && decided_.back().end == at) decided_.back().end = at + 1;

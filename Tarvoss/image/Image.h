@@ -68,6 +68,8 @@ public:
     // The stretches decided since the last call, in the order met, each
     // stretch of neighbouring addresses once.
     std::vector<Image_Span> Take_Decided() { return std::exchange(decided_, {}); }
+    // Bytes written as data over whatever is there: a stamp, decided beforehand.
+    void Overwrite(std::uint64_t address, std::span<const std::uint8_t> data);
 
     // Leaves out the data in a span, as if no record had written them; how
     // many data bytes that were. The image then ends after the data left

@@ -1,0 +1,152 @@
+#include "Comparison.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+#include "Input_Set.h"
+
+namespace {
+
+constexpr std::size_t kShownBytes = 8;
+
+using Stretch = Comparison_Result::Stretch;
+
+// Collects stretches, joining one to the last when they meet and are alike.
+class Stretches {
+public:
+    Stretches(Comparison_Result& result, std::uint64_t listed) : result_(result), listed_(listed) {}
+
+    void Add(Stretch::Kind kind, std::uint64_t start, std::span<const std::uint8_t> first,
+             std::span<const std::uint8_t> second, std::uint64_t size) {
+        if (open_ && open_->kind == kind && open_->span.end == start) {
+            open_->span.end += size;
+        } else {
+            Close();
+            open_ = Stretch{kind, {start, start + size}, {}, {}};
+        }
+        for (std::size_t i = 0; i < first.size() && open_->first.size() < kShownBytes; ++i) open_->first.push_back(first[i]);
+        for (std::size_t i = 0; i < second.size() && open_->second.size() < kShownBytes; ++i)
+            open_->second.push_back(second[i]);
+    }
+
+    void Close() {
+        if (!open_) return;
+        const std::uint64_t size = open_->span.Size();
+        switch (open_->kind) {
+            case Stretch::Kind::differ: ++result_.differ_count, result_.differ_bytes += size; break;
+            case Stretch::Kind::only_first: ++result_.only_first_count, result_.only_first_bytes += size; break;
+            case Stretch::Kind::only_second: ++result_.only_second_count, result_.only_second_bytes += size; break;
+        }
+        if (result_.stretches.size() < listed_) result_.stretches.push_back(std::move(*open_));
+        open_.reset();
+    }
+
+private:
+    Comparison_Result& result_;
+    std::uint64_t listed_;
+    std::optional<Stretch> open_;
+};
+
+// The first side's data against the second's, piece by piece; what the
+// second has where the first has none comes from the second's own walk.
+void Walk(const Image& first, const Image& second, Stretches& out, Comparison_Result& result) {
+    const auto everything = Image_Span{0, ~std::uint64_t{0}};
+    // Both walks go in address order; their stretches are merged by address after.
+    Comparison_Result scratch;
+    Stretches second_out(scratch, ~std::uint64_t{0});
+    second.For_Each_Data(everything, [&](std::uint64_t address, std::span<const std::uint8_t> bytes) {
+        std::uint64_t at = address;
+        first.For_Each_Data({address, address + bytes.size()}, [&](std::uint64_t from, std::span<const std::uint8_t> piece) {
+            if (from > at) second_out.Add(Stretch::Kind::only_second, at, {}, {}, from - at);
+            at = from + piece.size();
+            return true;
+        });
+        if (address + bytes.size() > at) second_out.Add(Stretch::Kind::only_second, at, {}, {}, address + bytes.size() - at);
+        return true;
+    });
+    second_out.Close();
+    std::size_t next = 0;  // of the second's own stretches, the next by address
+    const auto flush_before = [&](std::uint64_t address) {
+        for (; next < scratch.stretches.size() && scratch.stretches[next].span.start < address; ++next) {
+            out.Add(Stretch::Kind::only_second, scratch.stretches[next].span.start, {}, {}, scratch.stretches[next].span.Size());
+        }
+    };
+    first.For_Each_Data(everything, [&](std::uint64_t address, std::span<const std::uint8_t> bytes) {
+        std::uint64_t at = address;
+        const auto only_first = [&](std::uint64_t to) {
+            if (to <= at) return;
+            flush_before(at);
+            out.Add(Stretch::Kind::only_first, at, {}, {}, to - at);
+        };
+        second.For_Each_Data({address, address + bytes.size()}, [&](std::uint64_t from, std::span<const std::uint8_t> theirs) {
+            only_first(from);
+            const auto ours = bytes.subspan(static_cast<std::size_t>(from - address), theirs.size());
+            result.compared_bytes += theirs.size();
+            flush_before(from);
+            // Runs of differing bytes within the piece.
+            for (std::size_t i = 0; i < theirs.size();) {
+                if (ours[i] == theirs[i]) {
+                    const auto same = std::mismatch(ours.begin() + static_cast<std::ptrdiff_t>(i), ours.end(),
+                                                    theirs.begin() + static_cast<std::ptrdiff_t>(i));
+                    i = static_cast<std::size_t>(same.first - ours.begin());
+                    continue;
+                }
+                std::size_t j = i;
+                while (j < theirs.size() && ours[j] != theirs[j]) ++j;
+                out.Add(Stretch::Kind::differ, from + i, ours.subspan(i, j - i), theirs.subspan(i, j - i), j - i);
+                i = j;
+            }
+            at = from + theirs.size();
+            return true;
+        });
+        only_first(address + bytes.size());
+        return true;
+    });
+    flush_before(~std::uint64_t{0});
+    out.Close();
+}
+
+Conversion_Failure Read_Side(const Conversion_Settings& settings, std::size_t side, Image& image,
+                             Progress_Indicator& progress, Event_Pump& events) {
+    Conversion_Settings one = settings;
+    one.inputs = {settings.inputs[side]};
+    Input_Set inputs(one.inputs.front().name, one);
+    Conversion_Result read;
+    auto failure = inputs.Open();
+    if (!failure) failure = inputs.Read(image, progress, events, read);
+    if (failure && failure.input.empty())
+        failure.input = one.inputs.front().standard ? std::u8string(u8"standard input") : one.inputs.front().name;
+    return failure;
+}
+
+}  // namespace
+
+Comparison_Result Compare_Files(const Conversion_Settings& settings, const std::vector<Image_Span>& ignore,
+                                std::uint64_t listed, Progress_Indicator& progress, Event_Pump& events) {
+    Comparison_Result result;
+    try {
+        progress.Set_Enabled(true);
+        progress.Set_Value(0.0f);
+        progress.Set_Visible(true);
+        Image first(Image::Addressing::extended, settings.fill), second(Image::Addressing::extended, settings.fill);
+        first.Set_Overlap(settings.overlap);
+        second.Set_Overlap(settings.overlap);
+        if (!(result.failure = Read_Side(settings, 0, first, progress, events)) &&
+            !(result.failure = Read_Side(settings, 1, second, progress, events))) {
+            for (const auto& span : ignore) {
+                first.Exclude(span);
+                second.Exclude(span);
+            }
+            Stretches out(result, listed);
+            Walk(first, second, out, result);
+        }
+    } catch (const std::bad_alloc&) {
+        result.failure = Failed(Convert_Failure::out_of_memory);
+    } catch (...) {
+        result.failure = Failed(Convert_Failure::internal_error);
+    }
+    progress.Set_Enabled(false);
+    progress.Set_Visible(false);
+    return result;
+}
