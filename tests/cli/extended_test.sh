@@ -320,7 +320,7 @@ option_cases=(
     "--max-size: not a size in bytes (K for 1024, M for 1048576, G for 1073741824): |--max-size= far.hex"
     "--split writes several files: not standard output|--split far.hex -"
     "--info writes nothing: no --split|--info --split far.hex"
-    "--json goes with --info|--json far.hex"
+    "--json goes with --info or --compare|--json far.hex"
     "--start needs a value|far.hex --start"
 )
 ls >before.txt
