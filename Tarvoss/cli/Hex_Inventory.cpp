@@ -5,6 +5,8 @@
 #include "Image.h"
 #include "Input_Set.h"
 #include "Record_Loop.h"
+#include "Sha256.h"
+#include "Stamping.h"
 
 namespace {
 
@@ -59,6 +61,7 @@ public:
 
     const Image& Bit16() const { return bit16_; }
     Image& Extended() { return extended_; }
+    Image& Bit16_Image() { return bit16_; }
 
 private:
     void Place(std::uint64_t line, std::uint64_t at, std::span<const std::uint8_t> data) {
@@ -92,6 +95,38 @@ void Name_Earlier(const Input_Set& inputs, Hex_Inventory& inventory) {
             inventory.conflict->earlier = Hex_Inventory::Line{i, setter.second};
             return;
         }
+}
+
+// An image's size as written, with the stamps when they go into it, and
+// its digests when a conversion would write it.
+void Describe_Image(Image& image, const Conversion_Settings& settings, const Input_Set& inputs, bool stamped,
+                    Hex_Inventory& inventory, std::optional<std::uint64_t>& size,
+                    std::optional<Hex_Inventory::Digest>& digest) {
+    Image_Span span = Cropped(image.Extent(), settings.start, settings.end);
+    if (stamped) {
+        const Stamp_Rules rules{settings.stamp_overwrite, settings.start.has_value(), settings.end.has_value()};
+        inventory.stamp_failure = Apply_Stamps(image, span, settings.stamps, rules, inventory.stamps);
+        if (inventory.stamp_failure.kind == Convert_Failure::stamp_over_data) {
+            const auto setter = inputs.First_Setters({inventory.stamp_failure.address}, image.Addressing_Used()).front();
+            inventory.stamp_failure.earlier_input = setter.first;
+            inventory.stamp_failure.earlier_line = setter.second;
+        }
+        if (inventory.stamp_failure) return;
+    }
+    size = span.Size();
+    if (span.Size() > settings.size_limit) return;  // too large to be written, and to go through
+    Crc crc(Find_Crc_Preset("CRC-32")->parameters);
+    Sha256 sha;
+    struct Both {
+        Crc& crc;
+        Sha256& sha;
+        void Update(std::span<const std::uint8_t> bytes) { crc.Update(bytes), sha.Update(bytes); }
+        void Update_Repeated(std::uint8_t byte, std::uint64_t count) {
+            crc.Update_Repeated(byte, count), sha.Update_Repeated(byte, count);
+        }
+    } both{crc, sha};
+    Feed_Image(image, span, {}, both);
+    digest = Hex_Inventory::Digest{crc.Value(), sha.Hex_Digest()};
 }
 
 Conversion_Failure Inspect(const std::u8string& name, const Conversion_Settings& settings, Hex_Inventory& inventory,
@@ -128,10 +163,12 @@ Conversion_Failure Inspect(const std::u8string& name, const Conversion_Settings&
 
     inventory.regions = sink.Extended().Regions(sink.Extended().Extent());
     if (inventory.start_failure) return {};
+    const bool extended = settings.addressing == Image::Addressing::extended;
     if (!inventory.bit16_failure && !inventory.bit16_binary)
-        inventory.bit16_size = Cropped(sink.Bit16().Extent(), settings.start, settings.end).Size();
+        Describe_Image(sink.Bit16_Image(), settings, inputs, !extended, inventory, inventory.bit16_size, inventory.bit16_digest);
     if (!inventory.conflict)
-        inventory.extended_size = Cropped(sink.Extended().Extent(), settings.start, settings.end).Size();
+        Describe_Image(sink.Extended(), settings, inputs, extended, inventory, inventory.extended_size,
+                       inventory.extended_digest);
     return {};
 }
 

@@ -16,6 +16,7 @@
 #include "Record_Loop.h"
 #include "Event_Pump.h"
 #include "Image_Span.h"
+#include "Stamp.h"
 #include "Progress_Indicator.h"
 
 struct Hex_Inventory {
@@ -66,6 +67,17 @@ struct Hex_Inventory {
     Conversion_Failure bit16_failure;
     bool bit16_binary = false;
     std::optional<std::uint64_t> extended_size;
+    // Of each image a conversion could write (within the size limit): its
+    // CRC-32 and SHA-256, stamps included in the mode asked for.
+    struct Digest {
+        std::uint32_t crc32 = 0;
+        std::string sha256;
+    };
+    std::optional<Digest> bit16_digest;
+    std::optional<Digest> extended_digest;
+    // The stamps as they would be, or why they could not.
+    std::vector<Stamp_Placed> stamps;
+    Conversion_Failure stamp_failure;
     // Of several inputs, a start address differing from an earlier one's:
     // both modes fail, unless the overlap rule decides (each decision noted).
     Conversion_Failure start_failure;

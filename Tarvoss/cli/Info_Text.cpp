@@ -73,6 +73,21 @@ std::string Image_Sizes(const Hex_Inventory& inventory) {
     return text + ", extended (-x) " + Size(inventory.extended_size) + "\n";
 }
 
+std::string Digest(const char* name, const std::optional<std::uint64_t>& size,
+                   const std::optional<Hex_Inventory::Digest>& digest) {
+    if (!size) return {};
+    if (!digest) return std::string(name) + ": larger than --max-size, not read through\n";
+    return std::string(name) + Format(": CRC-32 0x%08X, SHA-256 ", digest->crc32) + digest->sha256 + "\n";
+}
+
+std::string Stamps(const Hex_Inventory& inventory) {
+    if (inventory.stamp_failure) return "stamps: " + Describe(inventory.stamp_failure) + "\n";
+    if (inventory.stamps.empty()) return {};
+    std::string text = "stamps:\n";
+    for (const auto& stamp : inventory.stamps) text += "  " + Describe_Stamp(stamp) + "\n";
+    return text;
+}
+
 }  // namespace
 
 std::string Info_Text(const Hex_Inventory& inventory) {
@@ -113,5 +128,8 @@ std::string Info_Text(const Hex_Inventory& inventory) {
 
     text += Conflict(inventory);
     text += Image_Sizes(inventory);
+    text += Digest("16-bit image", inventory.bit16_size, inventory.bit16_digest);
+    text += Digest("extended image (-x)", inventory.extended_size, inventory.extended_digest);
+    text += Stamps(inventory);
     return text;
 }

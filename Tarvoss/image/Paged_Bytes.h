@@ -88,8 +88,12 @@ bool Paged_Bytes::For_Each(std::uint64_t first, std::uint64_t last, Take&& take)
     for (std::uint64_t t = first >> kTopShift; t <= (last >> kTopShift) && t < top_.size(); ++t) {
         const Directory* directory = top_[static_cast<std::size_t>(t)].get();
         if (!directory) continue;
-        for (std::size_t w = 0; w < directory->present.size(); ++w) {
-            for (Written_Bits::Word pages = directory->present[w]; pages != 0; pages &= pages - 1) {
+        // In the first directory, from the first block's page on: a walk over a few blocks stays short.
+        const std::size_t from = t == (first >> kTopShift) ? static_cast<std::size_t>(first >> kPageBits) & ((1u << kDirectoryBits) - 1) : 0;
+        for (std::size_t w = from / Written_Bits::kBits; w < directory->present.size(); ++w) {
+            Written_Bits::Word present = directory->present[w];
+            if (w == from / Written_Bits::kBits) present &= ~Written_Bits::Word{0} << (from % Written_Bits::kBits);
+            for (Written_Bits::Word pages = present; pages != 0; pages &= pages - 1) {
                 const std::size_t d = w * Written_Bits::kBits + static_cast<std::size_t>(std::countr_zero(pages));
                 const Page& page = *directory->pages[d];
                 for (std::uint32_t blocks = page.present; blocks != 0; blocks &= blocks - 1) {

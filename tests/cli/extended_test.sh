@@ -298,7 +298,13 @@ expect_text "info JSON" "$work/out" '{
   "image_size": {
     "bit16": null,
     "extended": null
-  }
+  },
+  "digests": {
+    "bit16": null,
+    "extended": null
+  },
+  "stamps": [],
+  "stamp_failure": null
 }'
 ls >before.txt
 check "info writes nothing" 0 "$cli" --info far.hex

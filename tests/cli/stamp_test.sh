@@ -65,6 +65,25 @@ check "a stamp in Intel HEX" 0 "$cli" -q -x -O ihex -o stamped.hex --bin 0x08000
     fail "the stamp is not in the Intel HEX output"
 grep -q "^:040100002639F4CB" stamped.hex || fail "Intel HEX output: the stamp is not a record of its own"
 
+# --- --info: each image's CRC-32 and SHA-256, stamps included, as written ---------
+for options in "" "--crc32 0x08000009" "--stamp 0x08000100=str:v2 --stamp 0x08000010=len32le" "--start 0x07FFFFF0"; do
+    rm -f written.bin
+    # shellcheck disable=SC2086
+    "$cli" -q -x -o written.bin --bin 0x08000000=nine.bin $options || { fail "converting with $options"; continue; }
+    # shellcheck disable=SC2086
+    check "--info -x $options" 0 "$cli" --info -x --bin 0x08000000=nine.bin $options
+    sha=$(sha256sum <written.bin | cut -c1-64)
+    grep -qE "^extended image \(-x\): CRC-32 0x[0-9A-F]{8}, SHA-256 $sha\$" "$work/out" ||
+        { fail "--info -x $options: not the SHA-256 of the image written, $sha"; cat "$work/out"; }
+done
+check "--info, the stamp's value" 0 "$cli" --info -x --bin 0x08000000=nine.bin --crc32 0x08000009
+grep -qxF "  CRC-32 0xCBF43926 at 0x08000009" "$work/out" || { fail "--info does not list the stamp"; cat "$work/out"; }
+check "--info, an image too large to go through" 0 "$cli" --info -x --max-size 4 --bin 0x08000000=nine.bin
+grep -qF "extended image (-x): larger than --max-size" "$work/out" || { fail "--info read an image beyond --max-size"; cat "$work/out"; }
+check "--info, a stamp that cannot be" 0 "$cli" --info -x --bin 0x08000000=nine.bin --stamp 0x08000001=u8:1
+grep -qF "stamps: --stamp 0x08000001=u8:1: it would overwrite data at 0x08000001, set by nine.bin" "$work/out" ||
+    { fail "--info does not say why a stamp cannot be"; cat "$work/out"; }
+
 # --- Failures: nothing written -------------------------------------------------
 { echo ":020000040800F2"; echo ":0400000001020304F2"; echo ":00000001FF"; } >app.hex
 echo old >kept.bin
