@@ -11,10 +11,11 @@
 
 const char kUsage[] =
     "usage: tarvoss-cli [-q] [-x] [--skip-invalid] [--start ADDR] [--end ADDR] [--fill BYTE] [--max-size SIZE]\n"
-    "                   [--split] [-O binary|ihex] [--record-bytes N] INPUT [OUTPUT]\n"
+    "                   [--split] [-O binary|ihex] [--record-bytes N] [--stamp ADDR=KIND]... INPUT [OUTPUT]\n"
     "       tarvoss-cli [options] -o OUTPUT [--bin ADDR=FILE]... [INPUT]...\n"
     "       tarvoss-cli --info [--json] [-x] [--start ADDR] [--end ADDR] [--overlap RULE] [--bin ADDR=FILE]... INPUT...\n"
-    "       tarvoss-cli --help | --version";
+    "       tarvoss-cli --compare [--json] [--ignore A-B]... [--max-diffs N] SIDE SIDE\n"
+    "       tarvoss-cli --list-crc | --help | --version";
 
 namespace {
 
