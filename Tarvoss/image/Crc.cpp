@@ -47,8 +47,10 @@ const Crc_Preset* Find_Crc_Preset(std::string_view name) {
     return nullptr;
 }
 
-Crc::Crc(const Crc_Parameters& parameters) : parameters_(parameters) {
+Crc::Crc(const Crc_Parameters& parameters, Engine engine) : parameters_(parameters) {
     const unsigned width = parameters.width;
+    fold_ = engine == Engine::fastest && parameters.refin && width == 32 && Crc_Fold::Available();
+    if (fold_) fold_constants_ = Crc_Fold::Constants_For(parameters.poly);
     if (parameters.refin) {
         const std::uint32_t poly = Reflect(parameters.poly & Mask(width), width);
         for (std::uint32_t byte = 0; byte < 256; ++byte) {
@@ -78,6 +80,16 @@ void Crc::Bytes(const std::uint8_t* p, std::size_t n) {
     const auto& t = tables_;
     std::uint32_t r = register_;
     if (parameters_.refin) {
+        if (fold_ && n >= 64) {
+            // The bulk folded into 16 bytes, whose CRC from a zero register goes on.
+            std::uint8_t folded[16];
+            const std::size_t blocks = n / 64;
+            Crc_Fold::Fold(r, p, blocks, fold_constants_, folded);
+            r = 0;
+            for (const auto byte : folded) r = (r >> 8) ^ t[0][(r ^ byte) & 0xFF];
+            p += blocks * 64;
+            n -= blocks * 64;
+        }
         for (; n >= 8; n -= 8, p += 8) {
             const std::uint32_t a = r ^ (std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 | std::uint32_t{p[2]} << 16 |
                                          std::uint32_t{p[3]} << 24);

@@ -8,6 +8,8 @@
 #include <span>
 #include <string_view>
 
+#include "Crc_Fold.h"
+
 struct Crc_Parameters {
     unsigned width = 32;  // 1 to 32 bits, stored in (width + 7) / 8 bytes
     std::uint32_t poly = 0;
@@ -33,7 +35,10 @@ const Crc_Preset* Find_Crc_Preset(std::string_view name);
 
 class Crc {
 public:
-    explicit Crc(const Crc_Parameters& parameters);
+    // Reflected 32-bit CRCs take the CPU's carry-less multiplication when
+    // it has one, unless told the tables alone (to compare the two).
+    enum class Engine { fastest, tables };
+    explicit Crc(const Crc_Parameters& parameters, Engine engine = Engine::fastest);
     void Update(std::span<const std::uint8_t> bytes);
     // The same byte, count times: the fill between data.
     void Update_Repeated(std::uint8_t byte, std::uint64_t count);
@@ -48,6 +53,8 @@ private:
     // Reflected: the register in the low bits. Otherwise at the top of 32.
     std::uint32_t register_;
     std::array<std::array<std::uint32_t, 256>, 8> tables_;
+    bool fold_ = false;
+    Crc_Fold::Constants fold_constants_{};
     std::uint8_t pending_[4] = {};  // a word begun, when fed by words
     std::size_t pending_size_ = 0;
 };
