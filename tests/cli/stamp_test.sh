@@ -114,6 +114,8 @@ for row in "${bad[@]}"; do
     [ "$(cat kept.bin)" = old ] || fail "$what: the earlier image was replaced"
 done
 check "the 16-bit image's stamps lie below 0x10000" 2 "$cli" --stamp 0x10000=u8:1 app.hex kept.bin
+check "a stamp in the 16-bit image" 0 "$cli" -q --stamp 0x6=u16le:0xBEEF app.hex sixteen.bin
+[ "$(hex sixteen.bin)" = "01020304ffffefbe" ] || fail "a stamp in the 16-bit image: got $(hex sixteen.bin)"
 check "--stamp-overwrite" 0 "$cli" -q -x --stamp-overwrite --stamp 0x08000002=u8:0xEE app.hex over.bin
 [ "$(hex over.bin)" = "0102ee04" ] || fail "--stamp-overwrite: got $(hex over.bin)"
 
