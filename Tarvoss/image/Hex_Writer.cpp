@@ -41,8 +41,9 @@ private:
     static constexpr std::size_t kText = 64 * 1024;
     static constexpr std::size_t kLongestLine = 1 + 2 * (5 + 255) + 2;
 
-    // The record gathered so far, as one line.
+    // The record gathered so far, as one line; a record, after a type 04 line where the upper address changes.
     bool End_Record();
+    bool Record(std::uint64_t address, std::span<const std::uint8_t> bytes);
     bool Line(std::uint8_t type, std::uint16_t address, std::span<const std::uint8_t> bytes);
     bool Flush();
 
@@ -102,25 +103,36 @@ bool Hex_Writer::Line(std::uint8_t type, std::uint16_t address, std::span<const 
     return true;
 }
 
-bool Hex_Writer::End_Record() {
-    if (record_size_ == 0) return true;
-    const auto upper = static_cast<std::uint32_t>(record_address_ >> 16);
+bool Hex_Writer::Record(std::uint64_t address, std::span<const std::uint8_t> bytes) {
+    const auto upper = static_cast<std::uint32_t>(address >> 16);
     if (upper != upper_) {
         const std::uint8_t base[2] = {static_cast<std::uint8_t>(upper >> 8), static_cast<std::uint8_t>(upper)};
         if (!Line(4, 0, base)) return false;
         upper_ = upper;
     }
+    return Line(0, static_cast<std::uint16_t>(address), bytes);
+}
+
+bool Hex_Writer::End_Record() {
+    if (record_size_ == 0) return true;
     const auto size = std::exchange(record_size_, 0);
-    return Line(0, static_cast<std::uint16_t>(record_address_), std::span(record_, size));
+    return Record(record_address_, std::span(record_, size));
 }
 
 bool Hex_Writer::Data(std::uint64_t address, std::span<const std::uint8_t> bytes) {
     while (!bytes.empty()) {
         // A record goes on where the last left off, up to its size and the next 64 KiB.
         if (record_size_ != 0 && address != record_address_ + record_size_ && !End_Record()) return false;
-        if (record_size_ == 0) record_address_ = address;
         const std::uint64_t to_boundary = 0x10000 - (address & 0xFFFF);
         const auto room = static_cast<std::size_t>(std::min<std::uint64_t>(record_bytes_ - record_size_, to_boundary));
+        if (record_size_ == 0 && bytes.size() >= room) {
+            // A whole record in the bytes given: written from them, not gathered first.
+            if (!Record(address, bytes.first(room))) return false;
+            address += room;
+            bytes = bytes.subspan(room);
+            continue;
+        }
+        if (record_size_ == 0) record_address_ = address;
         const std::size_t count = std::min(room, bytes.size());
         std::copy_n(bytes.begin(), count, record_ + record_size_);
         record_size_ += count;
