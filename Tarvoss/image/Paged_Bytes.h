@@ -50,8 +50,8 @@ private:
     };
 
     // Objects made many at a time and never freed one by one, in slabs
-    // that double up to a few MiB: a small image stays small, a large one
-    // takes few allocations (and huge pages).
+    // that grow fourfold up to 4 MiB: a small image stays small, a large
+    // one takes few allocations (and huge pages).
     template <typename T>
     class Arena {
     public:
@@ -62,7 +62,7 @@ private:
 
     private:
         void Grow() {
-            size_ = slabs_.empty() ? kFirst : std::min(size_ * 2, kLargest);
+            size_ = slabs_.empty() ? kFirst : std::min(size_ * 4, kLargest);
             slabs_.emplace_back(static_cast<T*>(Slab_Memory::Allocate(size_ * sizeof(T))));
             used_ = 0;
         }

@@ -18,9 +18,11 @@ void* Slab_Memory::Allocate(std::size_t bytes) {
         if (!memory) throw std::bad_alloc();
         return memory;
     }
-    if (posix_memalign(&memory, kHugePage, bytes) != 0) throw std::bad_alloc();
+    // Whole huge pages: the tail of a slab would otherwise take small ones.
+    const std::size_t whole = (bytes + kHugePage - 1) / kHugePage * kHugePage;
+    if (posix_memalign(&memory, kHugePage, whole) != 0) throw std::bad_alloc();
 #ifdef MADV_HUGEPAGE
-    (void)madvise(memory, bytes - bytes % kHugePage, MADV_HUGEPAGE);
+    (void)madvise(memory, whole, MADV_HUGEPAGE);  // a hint: without it, small pages
 #endif
     return memory;
 }
