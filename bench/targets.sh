@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
 # The speed and memory targets, each beside GNU objcopy (and srec_cat where
 # it finishes in reasonable time), in one run: instructions by callgrind
-# over the whole process, wall medians of paired hyperfine runs with the
+# over the whole process, wall medians of runs in turn (bench/interleaved.py) with the
 # images on a memory-backed folder, peak memory by /usr/bin/time. Every
 # image is first checked against objcopy's. Prints a Markdown table, each
 # row with its target and met or MISSED; exits 1 only when an image is wrong
 # or a tool fails.
 # usage: bench/targets.sh [BIN_DIR [WORK]]   (default: build-bench/bin, build-bench/targets)
-#        TARVOSS_RUNS=N   paired runs for each wall figure (default 7)
+#        TARVOSS_RUNS=N   rounds for each wall figure (default 7)
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -19,7 +19,7 @@ work=$(cd "$work" && pwd)
 case "$bin$work" in *[[:space:]]*) echo "targets.sh: no spaces in $bin or $work, please" >&2; exit 1 ;; esac
 cli=$bin/tarvoss-cli
 make_input=$bin/tarvoss-test-input
-for tool in "$cli" "$make_input" objcopy srec_cat hyperfine valgrind /usr/bin/time; do
+for tool in "$cli" "$make_input" objcopy srec_cat python3 valgrind /usr/bin/time; do
     command -v "$tool" >/dev/null || { echo "targets.sh: $tool is missing (scripts/install-deps.sh bench)" >&2; exit 1; }
 done
 ram=$(mktemp -d /dev/shm/tarvoss-targets.XXXXXX 2>/dev/null || mktemp -d)
@@ -86,19 +86,18 @@ wait
 for label in "${jobs_of[@]}"; do count[$label]=$(cat "$work/count.$label"); done
 rm -f "$ram"/*.bin
 
-# Wall time: the median of paired runs, tarvoss-cli and objcopy alternating.
-wall() {  # tarvoss-options input -> "tarvoss objcopy" medians in seconds
-    local csv=$work/wall.csv
-    hyperfine --shell=none --warmup 1 --runs "$runs" --style none --export-csv "$csv" \
-        --prepare "rm -f $ram/w.bin" \
-        "$cli -q --max-size 1G $1 $2 $ram/w.bin" "objcopy -I ihex -O binary --gap-fill 0xff $2 $ram/w.bin" >/dev/null 2>>"$work/hyperfine.log"
-    # command,mean,stddev,median,user,system,min,max
-    awk -F, 'NR > 1 { printf "%s ", $(NF-4) }' "$csv"
+# Wall time: tarvoss-cli and objcopy in turn, round after round, so that a
+# slow spell of this shared machine falls on both; the speed ratio is the
+# median of the rounds' ratios.
+wall() {  # tarvoss-options input -> "tarvoss-median objcopy-median ratio"
+    "$root/bench/interleaved.py" "$runs" "rm -f $ram/w.bin" \
+        "$cli -q --max-size 1G $1 $2 $ram/w.bin" "objcopy -I ihex -O binary --gap-fill 0xff $2 $ram/w.bin" |
+        tr '\n' ' ' | awk '{ print $1, $3, $4 }'
 }
 echo "Timing..." >&2
-read -r padded_t padded_o <<<"$(wall "" "$work/padded.hex")"
-read -r repeated_t repeated_o <<<"$(wall "" "$work/repeated.hex")"
-read -r big_t big_o <<<"$(wall -x "$work/linear-256m.hex")"
+read -r padded_t padded_o padded_r <<<"$(wall "" "$work/padded.hex")"
+read -r repeated_t repeated_o repeated_r <<<"$(wall "" "$work/repeated.hex")"
+read -r big_t big_o big_r <<<"$(wall -x "$work/linear-256m.hex")"
 rm -f "$ram"/*.bin
 
 # Peak memory and time of one run: "kilobytes seconds".
@@ -112,6 +111,10 @@ read -r asc_kb asc_s <<<"$(peak -x "$work/ascending-64m.hex")"
 read -r desc_kb desc_s <<<"$(peak -x "$work/descending-64m.hex")"
 read -r shuf_kb shuf_s <<<"$(peak -x "$work/shuffled-64m.hex")"
 read -r giga_kb giga_s <<<"$(peak "" "$ram/padded-1g.hex")"
+# The times of the three orders, in turn, round after round.
+order() { echo "$cli -q --max-size 1G -x $work/$1-64m.hex $ram/o.bin"; }
+read -r asc_s _ desc_s desc_r shuf_s shuf_r <<<"$("$root/bench/interleaved.py" 5 "rm -f $ram/o.bin" \
+    "$(order ascending)" "$(order descending)" "$(order shuffled)" | tr '\n' ' ')"
 rm -f "$ram"/*.bin
 
 # --split on the build folder's disk, where syncing costs what it costs.
@@ -144,18 +147,18 @@ for name in linear-1m linear-16m regions-1m regions-16m; do
     row "-x $name, instructions" "$c" "$o" "$(ratio "$c" "$o")" "<=" 0.12 "×"
 done
 row "20 MB image + type-04 lines, wall (speed ratio)" "$(mb "$padded_t" "$(size "$work/padded.hex")")" \
-    "$(mb "$padded_o" "$(size "$work/padded.hex")")" "$(ratio "$padded_o" "$padded_t")" ">=" 5 "×"
+    "$(mb "$padded_o" "$(size "$work/padded.hex")")" "$padded_r" ">=" 5 "×"
 row "20 MB repeated records, wall (speed ratio)" "$(mb "$repeated_t" "$(size "$work/repeated.hex")")" \
-    "$(mb "$repeated_o" "$(size "$work/repeated.hex")")" "$(ratio "$repeated_o" "$repeated_t")" ">=" 8 "×"
+    "$(mb "$repeated_o" "$(size "$work/repeated.hex")")" "$repeated_r" ">=" 8 "×"
 row "-x 256 MiB linear, wall (speed ratio)" "$(mb "$big_t" "$(size "$work/linear-256m.hex")")" \
-    "$(mb "$big_o" "$(size "$work/linear-256m.hex")")" "$(ratio "$big_o" "$big_t")" ">=" 5 "×"
+    "$(mb "$big_o" "$(size "$work/linear-256m.hex")")" "$big_r" ">=" 5 "×"
 echo ""
 echo "| case | figure | against | ratio | target |"
 echo "|---|---|---|---|---|"
 row "-x 64 MiB descending, peak memory" "$desc_kb kB" "ascending $asc_kb kB" "$(ratio "$desc_kb" "$asc_kb")" "<=" 1.1 "×"
-row "-x 64 MiB descending, time" "$desc_s s" "ascending $asc_s s" "$(ratio "$desc_s" "$asc_s")" "<=" 1.2 "×"
+row "-x 64 MiB descending, time (median of 5 rounds)" "$desc_s s" "ascending $asc_s s" "$desc_r" "<=" 1.2 "×"
 row "-x 64 MiB random order, peak memory" "$shuf_kb kB" "ascending $asc_kb kB" "$(ratio "$shuf_kb" "$asc_kb")" "<=" 1.1 "×"
-row "-x 64 MiB random order, time" "$shuf_s s" "ascending $asc_s s" "$(ratio "$shuf_s" "$asc_s")" "<=" 1.2 "×"
+row "-x 64 MiB random order, time (median of 5 rounds)" "$shuf_s s" "ascending $asc_s s" "$shuf_r" "<=" 1.2 "×"
 row "1 GiB default-mode input, peak memory" "$giga_kb kB ($giga_s s)" "-" "$(ratio "$giga_kb" 1024)" "<=" 3 " MB"
 per_file=$(awk -v a="$start" -v b="$finish" 'BEGIN { printf "%.3f", (b - a) * 1000 / 65000 }')
 row "--split, 65,000 regions, on $(df --output=fstype "$work" | tail -n 1)" "$per_file ms a file" "-" "$per_file" "<=" 0.7 " ms"
