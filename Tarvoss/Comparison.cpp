@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
-#include <new>
 
+#include "Bar_Work.h"
 #include "Input_Set.h"
 
 namespace {
@@ -125,28 +125,19 @@ Conversion_Failure Read_Side(const Conversion_Settings& settings, std::size_t si
 Comparison_Result Compare_Files(const Conversion_Settings& settings, const std::vector<Image_Span>& ignore,
                                 std::uint64_t listed, Progress_Indicator& progress, Event_Pump& events) {
     Comparison_Result result;
-    try {
-        progress.Set_Enabled(true);
-        progress.Set_Value(0.0f);
-        progress.Set_Visible(true);
+    result.failure = Run_On_The_Bar(progress, [&] {
         Image first(Image::Addressing::extended, settings.fill), second(Image::Addressing::extended, settings.fill);
         first.Set_Overlap(settings.overlap);
         second.Set_Overlap(settings.overlap);
-        if (!(result.failure = Read_Side(settings, 0, first, progress, events)) &&
-            !(result.failure = Read_Side(settings, 1, second, progress, events))) {
-            for (const auto& span : ignore) {
-                first.Exclude(span);
-                second.Exclude(span);
-            }
-            Stretches out(result, listed);
-            Walk(first, second, out, result);
+        if (auto failure = Read_Side(settings, 0, first, progress, events)) return failure;
+        if (auto failure = Read_Side(settings, 1, second, progress, events)) return failure;
+        for (const auto& span : ignore) {
+            first.Exclude(span);
+            second.Exclude(span);
         }
-    } catch (const std::bad_alloc&) {
-        result.failure = Failed(Convert_Failure::out_of_memory);
-    } catch (...) {
-        result.failure = Failed(Convert_Failure::internal_error);
-    }
-    progress.Set_Enabled(false);
-    progress.Set_Visible(false);
+        Stretches out(result, listed);
+        Walk(first, second, out, result);
+        return Conversion_Failure{};
+    });
     return result;
 }

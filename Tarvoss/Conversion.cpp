@@ -5,6 +5,7 @@
 #include <new>
 #include <vector>
 
+#include "Bar_Work.h"
 #include "File_Support.h"
 #include "Hex_Writer.h"
 #include "Input_Set.h"
@@ -233,18 +234,10 @@ void Conversion::Place_All(std::vector<std::pair<std::u8string, Output_File>>& f
 Conversion_Result Run_Shown(const std::u8string& input, const std::u8string& output, const Conversion_Settings& settings,
                             Progress_Indicator& progress, Event_Pump& events) {
     Conversion_Result result;
-    try {
-        progress.Set_Enabled(true);
-        progress.Set_Value(0.0f);
-        progress.Set_Visible(true);
+    result.failure = Run_On_The_Bar(progress, [&] {
         result = Conversion(input, output, settings, progress, events).Run();
-    } catch (const std::bad_alloc&) {
-        result.failure = Failed(Convert_Failure::out_of_memory);
-    } catch (...) {
-        result.failure = Failed(Convert_Failure::internal_error);
-    }
-    progress.Set_Enabled(false);
-    progress.Set_Visible(false);
+        return result.failure;
+    });
     return result;
 }
 

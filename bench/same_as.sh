@@ -120,5 +120,8 @@ done >"$work/results/messages.txt"
 runs=$(cat "$work/results"/*.txt | wc -l)
 differing=$(cat "$work/results"/*.txt | grep -c '^DIFFERS' || true)
 cat "$work/results"/*.txt | grep '^DIFFERS' | head -5 | tr '|' '\n'
+# How many runs differ in each mode: which behaviour moved, at a glance.
+cat "$work/results"/*.txt | grep '^DIFFERS' | sed -E 's/^DIFFERS: [^:]*: (.*) [0-9,]+[acd][0-9,]+\|.*/\1/' | sort | uniq -c |
+    sort -rn | sed 's/^/differ in mode: /'
 echo "same as $short: $runs runs ($(ls "$inputs" | wc -l) inputs in ${#modes[@]} modes, and ${#table[@]} message cases); $differing differ"
 [ "$differing" -eq 0 ]

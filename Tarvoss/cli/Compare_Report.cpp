@@ -1,16 +1,10 @@
 #include "Compare_Report.h"
 
+#include "Text_Format.h"
+
 #include <nlohmann/json.hpp>
 
 namespace {
-
-std::string Format(const char* format, auto... values) {
-    char text[160];
-    std::snprintf(text, sizeof text, format, values...);
-    return text;
-}
-
-unsigned long long Wide(std::uint64_t value) { return value; }
 
 std::string Bytes(const std::vector<std::uint8_t>& bytes, std::uint64_t of) {
     std::string text;

@@ -1,7 +1,6 @@
 #include "Hex_Inventory.h"
 
-#include <new>
-
+#include "Bar_Work.h"
 #include "Image.h"
 #include "Input_Set.h"
 #include "Record_Loop.h"
@@ -176,18 +175,5 @@ Conversion_Failure Inspect(const std::u8string& name, const Conversion_Settings&
 
 Conversion_Failure Inspect_Hex(const std::u8string& name, const Conversion_Settings& settings,
                                Hex_Inventory& inventory, Progress_Indicator& progress, Event_Pump& events) {
-    Conversion_Failure outcome;
-    try {
-        progress.Set_Enabled(true);
-        progress.Set_Value(0.0f);
-        progress.Set_Visible(true);
-        outcome = Inspect(name, settings, inventory, progress, events);
-    } catch (const std::bad_alloc&) {
-        outcome.kind = Convert_Failure::out_of_memory;
-    } catch (...) {
-        outcome.kind = Convert_Failure::internal_error;
-    }
-    progress.Set_Enabled(false);
-    progress.Set_Visible(false);
-    return outcome;
+    return Run_On_The_Bar(progress, [&] { return Inspect(name, settings, inventory, progress, events); });
 }

@@ -4,17 +4,10 @@
 #include <string_view>
 
 #include "Messages.h"
+#include "Text_Format.h"
 #include "Text_Support.h"
 
 namespace {
-
-std::string Format(const char* format, auto... values) {
-    char text[160];
-    std::snprintf(text, sizeof text, format, values...);
-    return text;
-}
-
-unsigned long long Wide(std::uint64_t value) { return value; }
 
 std::string Size(std::optional<std::uint64_t> size) {
     return size ? Format("%llu bytes", Wide(*size)) : std::string("none");

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "Repeated_Bytes.h"
+
 namespace {
 
 std::uint32_t Reflect(std::uint32_t value, unsigned width) {
@@ -138,15 +140,7 @@ void Crc::Update(std::span<const std::uint8_t> bytes) {
     }
 }
 
-void Crc::Update_Repeated(std::uint8_t byte, std::uint64_t count) {
-    std::uint8_t run[4096];
-    std::fill(std::begin(run), std::end(run), byte);
-    for (; count > 0;) {
-        const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(count, sizeof run));
-        Update(std::span(run, n));
-        count -= n;
-    }
-}
+void Crc::Update_Repeated(std::uint8_t byte, std::uint64_t count) { Feed_Repeated(*this, byte, count); }
 
 std::uint32_t Crc::Value() const {
     Crc tail = *this;  // the bytes of a word begun go in one at a time

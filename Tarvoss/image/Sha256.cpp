@@ -4,6 +4,8 @@
 #include <bit>
 #include <cstring>
 
+#include "Repeated_Bytes.h"
+
 namespace {
 
 constexpr std::uint32_t kRound[64] = {
@@ -66,15 +68,7 @@ void Sha256::Update(std::span<const std::uint8_t> bytes) {
     buffered_ = n;
 }
 
-void Sha256::Update_Repeated(std::uint8_t byte, std::uint64_t count) {
-    std::uint8_t run[4096];
-    std::fill(std::begin(run), std::end(run), byte);
-    for (; count > 0;) {
-        const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(count, sizeof run));
-        Update(std::span(run, n));
-        count -= n;
-    }
-}
+void Sha256::Update_Repeated(std::uint8_t byte, std::uint64_t count) { Feed_Repeated(*this, byte, count); }
 
 std::string Sha256::Hex_Digest() {
     const std::uint64_t bits = length_ * 8;

@@ -38,6 +38,14 @@ hex_image() {  # seed file
     "$make_input" seeded "$1" "$2" || fail "cannot write the fixture $2"
 }
 
+# One Intel HEX record line, its checksum worked out.
+record() {  # address type hexbytes: one record line
+    local n=$((${#3} / 2)) sum i
+    sum=$((n + ($1 >> 8) + ($1 & 255) + $2))
+    for ((i = 0; i < ${#3}; i += 2)); do sum=$((sum + 16#${3:i:2})); done
+    printf ':%02X%04X%02X%s%02X\n' "$n" "$1" "$2" "$3" $(((256 - sum % 256) % 256))
+}
+
 finish() {  # suite name
     [ "$failures" -eq 0 ] && echo "$1: all checks passed"
     exit "$failures"

@@ -9,12 +9,6 @@ cli=$(realpath "$1")
 source "$(dirname "$0")/checks.sh"
 mkdir "$work/x" && cd "$work/x" || exit 1
 
-record() {  # address type hexbytes: one record line
-    local n=$((${#3} / 2)) sum i
-    sum=$((n + ($1 >> 8) + ($1 & 255) + $2))
-    for ((i = 0; i < ${#3}; i += 2)); do sum=$((sum + 16#${3:i:2})); done
-    printf ':%02X%04X%02X%s%02X\n' "$n" "$1" "$2" "$3" $(((256 - sum % 256) % 256))
-}
 { record 0 4 0800; record 0 0 00112233445566778899AABBCCDDEEFF; record 0x10 0 0102; record 0 1 ""; } >build.hex
 # The same records in another order, and as a read-back binary.
 { record 0 4 0800; record 0x10 0 0102; record 0 0 00112233445566778899AABBCCDDEEFF; record 0 1 ""; } >reordered.hex

@@ -49,12 +49,6 @@ done
 round_trip "a seeded image" seeded.hex
 
 # --- The records themselves -------------------------------------------------
-record() {  # address type hexbytes: one record line
-    local n=$((${#3} / 2)) sum i
-    sum=$((n + ($1 >> 8) + ($1 & 255) + $2))
-    for ((i = 0; i < ${#3}; i += 2)); do sum=$((sum + 16#${3:i:2})); done
-    printf ':%02X%04X%02X%s%02X\n' "$n" "$1" "$2" "$3" $(((256 - sum % 256) % 256))
-}
 # Below 64 KiB: no type 04 at all; a run across 0x10000 is cut there.
 { record 0xFFF8 0 00112233445566778899AABBCCDDEEFF; record 0 1 ""; } >low.hex
 "$cli" -q -O ihex low.hex low-out.hex

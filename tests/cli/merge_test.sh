@@ -12,12 +12,6 @@ source "$(dirname "$0")/checks.sh"
 mkdir "$work/x" && cd "$work/x" || exit 1
 hex() { od -An -v -tx1 "$1" | tr -d ' \n'; }  # a file's bytes as one line of hexadecimal digits
 
-record() {  # address type hexbytes: one record line
-    local n=$((${#3} / 2)) sum i
-    sum=$((n + ($1 >> 8) + ($1 & 255) + $2))
-    for ((i = 0; i < ${#3}; i += 2)); do sum=$((sum + 16#${3:i:2})); done
-    printf ':%02X%04X%02X%s%02X\n' "$n" "$1" "$2" "$3" $(((256 - sum % 256) % 256))
-}
 # Deals a HEX file's data records out to N files in turn, each with the
 # type 02/04 record it needs before them: N pieces that make up the whole.
 deal() {  # input n prefix
