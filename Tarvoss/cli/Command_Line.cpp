@@ -238,28 +238,9 @@ void Take_Names(const std::vector<std::string>& names, bool info, Command_Line& 
     }
 }
 
-// One option getopt_long found; false when the reading ends there (help,
-// version, or a usage error with its reason).
-bool Take_Option(int option, const std::vector<char*>& argv, Command_Line& command, bool& info) {
+// --stamp and its kin, and --compare's: false with the reason when malformed.
+bool Take_Stamp_Or_Compare_Option(int option, Command_Line& command) {
     switch (option) {
-        case 'h': command.action = Command_Line::Action::help; return false;
-        case 'V': command.action = Command_Line::Action::version; return false;
-        case 'q': command.quiet = true; return true;
-        case 'x': command.settings.addressing = Image::Addressing::extended; return true;
-        case kSplit:
-            command.split = true;
-            command.settings.addressing = Image::Addressing::extended;
-            return true;
-        case kInfo: info = true; return true;
-        case kJson: command.json = true; return true;
-        case kSkipInvalid: command.settings.invalid_records = Invalid_Records::skip; return true;
-        case 'o':
-            command.output_given = true;
-            command.output = Utf8(optarg);
-            command.output_is_standard = std::string(optarg) == kStandardStream;
-            command.settings.standard_output = command.output_is_standard;
-            return true;
-        case kBin: return Read_Binary_Input(optarg, command.binaries, command.error);
         case kStamp:
         case kCrc32: {
             const std::string value = option == kCrc32 ? std::string(optarg) + "=crc:CRC-32" : std::string(optarg);
@@ -289,6 +270,39 @@ bool Take_Option(int option, const std::vector<char*>& argv, Command_Line& comma
             }
             command.error = "--max-diffs: not a count: " + std::string(optarg);
             return false;
+        default: return false;
+    }
+}
+
+// One option getopt_long found; false when the reading ends there (help,
+// version, or a usage error with its reason).
+bool Take_Option(int option, const std::vector<char*>& argv, Command_Line& command, bool& info) {
+    switch (option) {
+        case 'h': command.action = Command_Line::Action::help; return false;
+        case 'V': command.action = Command_Line::Action::version; return false;
+        case 'q': command.quiet = true; return true;
+        case 'x': command.settings.addressing = Image::Addressing::extended; return true;
+        case kSplit:
+            command.split = true;
+            command.settings.addressing = Image::Addressing::extended;
+            return true;
+        case kInfo: info = true; return true;
+        case kJson: command.json = true; return true;
+        case kSkipInvalid: command.settings.invalid_records = Invalid_Records::skip; return true;
+        case 'o':
+            command.output_given = true;
+            command.output = Utf8(optarg);
+            command.output_is_standard = std::string(optarg) == kStandardStream;
+            command.settings.standard_output = command.output_is_standard;
+            return true;
+        case kBin: return Read_Binary_Input(optarg, command.binaries, command.error);
+        case kStamp:
+        case kCrc32:
+        case kStampOverwrite:
+        case kListCrc:
+        case kCompare:
+        case kIgnore:
+        case kMaxDiffs: return Take_Stamp_Or_Compare_Option(option, command);
         case kRecordBytes:
             command.record_bytes_given = true;
             [[fallthrough]];

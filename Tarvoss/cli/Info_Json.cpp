@@ -48,6 +48,23 @@ nlohmann::ordered_json At(const Hex_Inventory& inventory, Hex_Inventory::Line at
     return {{"input", Name(inventory.inputs[at.input])}, {"line", at.line}};
 }
 
+// Each image's CRC-32 and SHA-256, and the stamps as they would be.
+void Add_Digests_And_Stamps(const Hex_Inventory& inventory, nlohmann::ordered_json& info) {
+    const auto digest = [](const std::optional<Hex_Inventory::Digest>& of) {
+        return of ? nlohmann::ordered_json{{"crc32", of->crc32}, {"sha256", of->sha256}} : nlohmann::ordered_json();
+    };
+    info["digests"] = {{"bit16", digest(inventory.bit16_digest)}, {"extended", digest(inventory.extended_digest)}};
+    auto& stamps = info["stamps"] = nlohmann::ordered_json::array();
+    for (const auto& stamp : inventory.stamps) {
+        nlohmann::ordered_json entry{{"kind", stamp.label}, {"address", stamp.address}};
+        if (stamp.value) entry["value"] = *stamp.value;
+        else entry["text"] = std::string(stamp.bytes.begin(), stamp.bytes.end());
+        stamps.push_back(entry);
+    }
+    info["stamp_failure"] = inventory.stamp_failure ? nlohmann::ordered_json(Describe(inventory.stamp_failure))
+                                                    : nlohmann::ordered_json();
+}
+
 }  // namespace
 
 void Info_Json(const Hex_Inventory& inventory, std::FILE* out) {
@@ -92,19 +109,7 @@ void Info_Json(const Hex_Inventory& inventory, std::FILE* out) {
                                                           : nlohmann::ordered_json();
     }
     info["image_size"] = {{"bit16", Size(inventory.bit16_size)}, {"extended", Size(inventory.extended_size)}};
-    const auto digest = [](const std::optional<Hex_Inventory::Digest>& of) {
-        return of ? nlohmann::ordered_json{{"crc32", of->crc32}, {"sha256", of->sha256}} : nlohmann::ordered_json();
-    };
-    info["digests"] = {{"bit16", digest(inventory.bit16_digest)}, {"extended", digest(inventory.extended_digest)}};
-    auto& stamps = info["stamps"] = nlohmann::ordered_json::array();
-    for (const auto& stamp : inventory.stamps) {
-        nlohmann::ordered_json entry{{"kind", stamp.label}, {"address", stamp.address}};
-        if (stamp.value) entry["value"] = *stamp.value;
-        else entry["text"] = std::string(stamp.bytes.begin(), stamp.bytes.end());
-        stamps.push_back(entry);
-    }
-    info["stamp_failure"] = inventory.stamp_failure ? nlohmann::ordered_json(Describe(inventory.stamp_failure))
-                                                    : nlohmann::ordered_json();
+    Add_Digests_And_Stamps(inventory, info);
     const std::string text = info.dump(2) + "\n";
     constexpr std::string_view kRegions = "\"regions\": [";
     const std::size_t at = text.find(kRegions) + kRegions.size() - 1;

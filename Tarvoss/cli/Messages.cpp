@@ -105,6 +105,26 @@ std::string Shown(std::u8string_view character) {
     return "'" + Text(character) + "'";
 }
 
+// Why a stamp could not be placed.
+std::string Stamp_Reason(const Conversion_Failure& report) {
+    switch (report.kind) {
+        case Convert_Failure::stamp_over_data:
+            return "it would overwrite data at " + Hex("0x%08llX", report.address) +
+                   (report.earlier_input.empty() ? std::string()
+                                                 : ", set by " + Text(report.earlier_input) +
+                                                       (report.earlier_line ? ":" + std::to_string(report.earlier_line) : "")) +
+                   " (--stamp-overwrite allows it)";
+        case Convert_Failure::stamps_overlap:
+            return "it lies over --stamp " + report.other_stamp + " at " + Hex("0x%08llX", report.address);
+        case Convert_Failure::stamp_outside:
+            return "it lies outside the stretch --start and --end give, at " + Hex("0x%08llX", report.address);
+        case Convert_Failure::stamp_in_range:
+            return "its range holds its own bytes or a later stamp's, at " + Hex("0x%08llX", report.address) +
+                   ": the value could not hold";
+        default: return "the stamp could not be placed";
+    }
+}
+
 // What went wrong, without the file it concerns or the system's reason.
 std::string Reason(const Conversion_Failure& report, const Said& said) {
     switch (report.kind) {
@@ -144,18 +164,9 @@ std::string Reason(const Conversion_Failure& report, const Said& said) {
         case Convert_Failure::image_too_large: return Too_Large(report, said);
         case Convert_Failure::nothing_in_span: return Nothing_In_Span(report, said);
         case Convert_Failure::stamp_over_data:
-            return "it would overwrite data at " + Hex("0x%08llX", report.address) +
-                   (report.earlier_input.empty() ? std::string()
-                                                 : ", set by " + Text(report.earlier_input) +
-                                                       (report.earlier_line ? ":" + std::to_string(report.earlier_line) : "")) +
-                   " (--stamp-overwrite allows it)";
         case Convert_Failure::stamps_overlap:
-            return "it lies over --stamp " + report.other_stamp + " at " + Hex("0x%08llX", report.address);
         case Convert_Failure::stamp_outside:
-            return "it lies outside the stretch --start and --end give, at " + Hex("0x%08llX", report.address);
-        case Convert_Failure::stamp_in_range:
-            return "its range holds its own bytes or a later stamp's, at " + Hex("0x%08llX", report.address) +
-                   ": the value could not hold";
+        case Convert_Failure::stamp_in_range: return Stamp_Reason(report);
         case Convert_Failure::start_conflict:
             return "its start address " + Hex("0x%08llX", report.address) + " differs from " + Text(report.earlier_input) +
                    "'s, " + Hex("0x%08llX", report.count);
