@@ -72,6 +72,7 @@ void Compare_Json(const Comparison_Result& result, const std::string& first, con
         }
         stretches.push_back(entry);
     }
-    const std::string text = report.dump(2) + "\n";
+    // Names and texts from the command line need not be UTF-8: such bytes become U+FFFD, not an exception.
+    const std::string text = report.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
     std::fwrite(text.data(), 1, text.size(), out);
 }

@@ -110,7 +110,8 @@ void Info_Json(const Hex_Inventory& inventory, std::FILE* out) {
     }
     info["image_size"] = {{"bit16", Size(inventory.bit16_size)}, {"extended", Size(inventory.extended_size)}};
     Add_Digests_And_Stamps(inventory, info);
-    const std::string text = info.dump(2) + "\n";
+    // Names and texts from the command line need not be UTF-8: such bytes become U+FFFD, not an exception.
+    const std::string text = info.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
     constexpr std::string_view kRegions = "\"regions\": [";
     const std::size_t at = text.find(kRegions) + kRegions.size() - 1;
     if (inventory.regions.empty()) {

@@ -55,6 +55,14 @@ PYTHON
     python3 -c 'import json, sys; assert json.load(open(sys.argv[1]))["equal"] is True' "$work/out" || fail "--json: not equal"
 fi
 
+# A name that is not UTF-8 (Linux allows any bytes) goes into the JSON as U+FFFD, not a crash.
+odd=$(printf 'odd\377.bin') && cp same.bin "$odd"
+check "--json, a name that is not UTF-8" 0 "$cli" --compare --json build.hex --bin "0x08000000=$odd"
+check "--info --json, a name and a text that are not UTF-8" 0 "$cli" --info --json -x --bin "0x08000000=$odd" \
+    --stamp "$(printf '0x08000020=str:\376')"
+grep -qF "odd$(printf '\357\277\275').bin" "$work/out" ||
+    { fail "--info --json: the name is not shown with U+FFFD"; cat "$work/out"; }
+
 # --- Usage and input errors: exit 2 ---------------------------------------------
 for line in "build.hex|--compare takes two sides" "build.hex reordered.hex same.hex|--compare takes two sides" \
     "build.hex --bin 0x08000000=same.bin --bin 0=same.bin|--compare takes two sides" \
