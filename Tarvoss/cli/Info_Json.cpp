@@ -22,9 +22,11 @@ nlohmann::json Size(std::optional<std::uint64_t> size) { return size ? nlohmann:
 // stream: there may be hundreds of thousands.
 void Write_Regions(const std::vector<Image_Region>& regions, std::FILE* out) {
     std::fputs("[\n", out);
-    char text[160];
+    // Many regions a write: one fwrite a region cost more than its digits.
+    char text[64 * 1024];
+    constexpr std::size_t kLongest = 160;
+    char* p = text;
     for (std::size_t i = 0; i < regions.size(); ++i) {
-        char* p = text;
         const auto put = [&p](std::string_view part) { p = std::copy(part.begin(), part.end(), p); };
         const auto number = [&p](std::uint64_t value) { p = std::to_chars(p, p + 20, value).ptr; };
         put("    {\n      \"start\": ");
@@ -34,8 +36,12 @@ void Write_Regions(const std::vector<Image_Region>& regions, std::FILE* out) {
         put(",\n      \"bytes\": ");
         number(regions[i].bytes);
         put(i + 1 < regions.size() ? "\n    },\n" : "\n    }\n");
-        std::fwrite(text, 1, static_cast<std::size_t>(p - text), out);
+        if (static_cast<std::size_t>(text + sizeof text - p) < kLongest) {
+            std::fwrite(text, 1, static_cast<std::size_t>(p - text), out);
+            p = text;
+        }
     }
+    std::fwrite(text, 1, static_cast<std::size_t>(p - text), out);
     std::fputs("  ]", out);
 }
 
