@@ -58,8 +58,8 @@ bool Read_Crc_Parameters(const std::vector<std::string_view>& parts, Crc_Paramet
 }
 
 // crc:NAME or crc:poly=...,width=..., then ,be or ,le.
-bool Read_Crc(std::string_view spec, Stamp& stamp, std::string& error) {
-    std::vector<std::string_view> parts = Split(spec, ',');
+bool Read_Crc(std::string_view crc, Stamp& stamp, std::string& error) {
+    std::vector<std::string_view> parts = Split(crc, ',');
     std::erase_if(parts, [&stamp](std::string_view part) {
         if (part != "be" && part != "le") return false;
         stamp.big_endian = part == "be";

@@ -74,8 +74,8 @@ def main():
             for k, (name, parameters) in enumerate(kinds):
                 address = base + len(data) + 4 * k
                 big = k % 2 == 1
-                spec = name if name.startswith("crc:") else "crc:" + name
-                arguments += ["--stamp", "0x%X=%s%s@0x%X-0x%X" % (address, spec, ",be" if big else "", base, base + len(data))]
+                kind = name if name.startswith("crc:") else "crc:" + name
+                arguments += ["--stamp", "0x%X=%s%s@0x%X-0x%X" % (address, kind, ",be" if big else "", base, base + len(data))]
                 stamps.append((name, parameters, address, big))
             subprocess.run(arguments, check=True)
             with open(os.path.join(work, "out.bin"), "rb") as f:
