@@ -63,14 +63,23 @@ private:
     private:
         void Grow() {
             size_ = slabs_.empty() ? kFirst : std::min(size_ * 4, kLargest);
-            slabs_.emplace_back(static_cast<T*>(Slab_Memory::Allocate(size_ * sizeof(T))));
+            // Huge pages up to the default size limit's worth: an image that
+            // size takes a few page faults. Past it, plain pages: where memory
+            // is backed lazily, as in virtual machines, fresh huge pages cost
+            // more than the faults they save (a 256 MiB image took 1.6 s
+            // instead of 1.1 s).
+            const bool huge = taken_ < kHugeBudget;
+            slabs_.emplace_back(static_cast<T*>(Slab_Memory::Allocate(size_ * sizeof(T), huge)));
+            taken_ += size_ * sizeof(T);
             used_ = 0;
         }
+        static constexpr std::size_t kHugeBudget = std::size_t{64} << 20;
         static constexpr std::size_t kFirst = 64;
         static constexpr std::size_t kLargest = (std::size_t{4} << 20) / sizeof(T);
         std::vector<std::unique_ptr<T, Slab_Memory::Releaser>> slabs_;
         std::size_t used_ = 0;
         std::size_t size_ = 0;
+        std::size_t taken_ = 0;  // bytes of all slabs so far
     };
 
     std::uint8_t fill_;

@@ -1,5 +1,5 @@
-// Memory for the image's slabs: large ones are asked to be backed by huge
-// pages where the system has them, so a large image takes a few page
+// Memory for the image's slabs: large ones may be asked to be backed by
+// huge pages where the system has them, so an image takes a few page
 // faults rather than one every 4 KiB.
 #ifndef TARVOSS_SLAB_MEMORY_H
 #define TARVOSS_SLAB_MEMORY_H
@@ -8,9 +8,10 @@
 
 namespace Slab_Memory {
 
-// Untouched memory for bytes (suitably aligned for any object); throws
-// std::bad_alloc when there is none.
-void* Allocate(std::size_t bytes);
+// Untouched memory for bytes (suitably aligned for any object), in huge
+// pages when asked and the bytes fill one; throws std::bad_alloc when
+// there is none.
+void* Allocate(std::size_t bytes, bool huge_pages);
 void Release(void* memory) noexcept;
 
 struct Releaser {

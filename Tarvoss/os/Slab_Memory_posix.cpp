@@ -11,9 +11,9 @@ constexpr std::size_t kHugePage = std::size_t{2} << 20;
 
 }  // namespace
 
-void* Slab_Memory::Allocate(std::size_t bytes) {
+void* Slab_Memory::Allocate(std::size_t bytes, bool huge_pages) {
     void* memory = nullptr;
-    if (bytes < kHugePage) {
+    if (!huge_pages || bytes < kHugePage) {
         memory = std::malloc(bytes);
         if (!memory) throw std::bad_alloc();
         return memory;
