@@ -116,7 +116,7 @@ Conversion_Failure Read_Side(const Conversion_Settings& settings, std::size_t si
     auto failure = inputs.Open();
     if (!failure) failure = inputs.Read(image, progress, events, read);
     if (failure && failure.input.empty())
-        failure.input = one.inputs.front().standard ? std::u8string(u8"standard input") : one.inputs.front().name;
+        failure.input = one.inputs.front().Shown_Name();
     return failure;
 }
 

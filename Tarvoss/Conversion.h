@@ -50,6 +50,8 @@ struct Conversion_Settings {
         std::u8string name;
         bool standard = false;
         std::optional<std::uint64_t> binary_at;
+        // As messages name it.
+        std::u8string Shown_Name() const { return standard ? std::u8string(u8"standard input") : name; }
     };
     std::vector<Input> inputs;
     // Data left out by address before anything else, each span reported;

@@ -94,7 +94,7 @@ Input_Set::Input_Set(const std::u8string& input, const Conversion_Settings& sett
 }
 
 Conversion_Failure Input_Set::Named(std::size_t i, Conversion_Failure failure) const {
-    if (failure && i > 0) failure.input = inputs_[i].standard ? u8"standard input" : inputs_[i].name;
+    if (failure && i > 0) failure.input = inputs_[i].Shown_Name();
     return failure;
 }
 
@@ -113,11 +113,15 @@ bool Input_Set::Holds(const std::filesystem::path& name) const {
     return false;
 }
 
+namespace {
+
 // A start address as one number: the four bytes of its record, in order.
 std::uint64_t Start_Value(const Image::Start_Address& start) {
     return std::uint64_t{start.bytes[0]} << 24 | std::uint64_t{start.bytes[1]} << 16 | std::uint64_t{start.bytes[2]} << 8 |
            start.bytes[3];
 }
+
+}  // namespace
 
 Conversion_Failure Start_Agreement::After(std::size_t i, const std::optional<Image::Start_Address>& before, Image& image,
                                           const std::vector<Conversion_Settings::Input>& inputs,

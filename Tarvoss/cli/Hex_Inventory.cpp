@@ -12,10 +12,6 @@ namespace {
 constexpr std::int16_t kStartSegmentAddress = 3;
 constexpr std::int16_t kStartLinearAddress = 5;
 
-// An input as a failure names it.
-std::u8string Shown_Name(const Conversion_Settings::Input& input) {
-    return input.standard ? std::u8string(u8"standard input") : input.name;
-}
 
 // Both image models at once: the 16-bit one until it fails, the extended
 // one through its first conflict and on.
@@ -35,7 +31,7 @@ public:
         if (!inventory_.bit16_failure) {
             Conversion_Failure failure;
             if (!bit16_.Data(line, base, address, data, failure)) {
-                if (input_ > 0) failure.input = Shown_Name(inventory_.inputs[input_]);
+                if (input_ > 0) failure.input = inventory_.inputs[input_].Shown_Name();
                 inventory_.bit16_failure = failure;
             }
         }
@@ -154,7 +150,7 @@ Conversion_Failure Inspect(const std::u8string& name, const Conversion_Settings&
         }
         if (auto differs = starts.After(i, start_before, sink.Extended(), inventory.inputs, inventory.start_decisions);
             differs && !inventory.start_failure) {
-            if (i > 0) differs.input = Shown_Name(inventory.inputs[i]);
+            if (i > 0) differs.input = inventory.inputs[i].Shown_Name();
             inventory.start_failure = differs;
         }
     }

@@ -26,7 +26,7 @@ std::string_view Record_Type_Name(unsigned type) {
 }
 
 std::string Name(const Conversion_Settings::Input& input) {
-    return input.standard ? std::string("standard input") : std::string(Text_Support::As_Chars(input.name));
+    return std::string(Text_Support::As_Chars(input.Shown_Name()));
 }
 
 bool Several(const Hex_Inventory& inventory) { return inventory.inputs.size() > 1; }

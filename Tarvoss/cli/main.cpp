@@ -206,7 +206,7 @@ int Inspect(const Command_Line& command, Terminal_Progress& progress) {
 }
 
 std::string Side_Name(const Conversion_Settings::Input& input) {
-    return input.standard ? std::string("standard input") : std::string(Text_Support::As_Chars(input.name));
+    return std::string(Text_Support::As_Chars(input.Shown_Name()));
 }
 
 // Exit 0 when every address holds the same byte on both sides, 1 when not.
