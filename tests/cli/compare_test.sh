@@ -13,6 +13,7 @@ mkdir "$work/x" && cd "$work/x" || exit 1
 # The same records in another order, and as a read-back binary.
 { record 0 4 0800; record 0x10 0 0102; record 0 0 00112233445566778899AABBCCDDEEFF; record 0 1 ""; } >reordered.hex
 printf '\x00\x11\x22\x33\x44\x55\x66\x77\x88\x99\xaa\xbb\xcc\xdd\xee\xff\x01\x02' >same.bin
+cp same.bin moved.bin
 printf '\x00\x11\x22\x33\x44\x55\x66\x77\x88\x99\xaa\xbb\xcc\xdd\xee\xff\x01\x03' >onebyte.bin
 printf '\x00\x11\x22\x33\x44\x55\x66\x77\x88\x99\xaa\xbb\xcc\xdd\xee\xff' >short.bin
 printf '\x00\x11\x22\x33\x44\x55\x66\x77\x88\x99\xaa\xbb\xcc\xdd\xee\xff\x01\x02\xff\xff' >longer.bin
@@ -27,6 +28,7 @@ cases=(
     "--ignore the stretch missing|build.hex --bin 0x08000000=short.bin --ignore 0x08000010-0x08000020|0|the same: 16 bytes"
     "two binaries, one moved|--bin 0x08000000=same.bin --bin 0x08000001=same.bin|1|differ: 0x08000001–0x08000011 (17 bytes): same.bin 11 22 33 44 55 66 77 88 …, same.bin 00 11 22 33 44 55 66 77 …"
     "the summary|build.hex --bin 0x08000000=short.bin|1|1 stretch (2 bytes) only in build.hex"
+    "the second side's alone, before the first's data|--bin 0x08000001=same.bin --bin 0x08000000=moved.bin|1|only in moved.bin: 0x08000000–0x08000000 (1 byte)"
 )
 for row in "${cases[@]}"; do
     IFS='|' read -r what sides code line <<<"$row"
