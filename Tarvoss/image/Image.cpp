@@ -36,7 +36,7 @@ Image::Outcome Image::Place(std::uint64_t address, std::span<const std::uint8_t>
                                                   : Place_Extended(address, data);
 }
 
-inline Image::Outcome Image::Place_Sixteen_Bit(std::uint32_t address, std::span<const std::uint8_t> data) {
+[[gnu::always_inline]] inline Image::Outcome Image::Place_Sixteen_Bit(std::uint32_t address, std::span<const std::uint8_t> data) {
     const std::size_t end = address + data.size();
     // Only below the end so far can a byte have been written; usually the
     // record lies above it and nothing needs checking.
@@ -61,10 +61,24 @@ inline Image::Outcome Image::Place_Sixteen_Bit(std::uint32_t address, std::span<
     return Outcome::placed;
 }
 
-Image::Outcome Image::Place_Extended(std::uint64_t address, std::span<const std::uint8_t> data) {
-    if (data.empty()) return Outcome::placed;
-    const std::uint64_t end = address + data.size();
+inline bool Image::Place_Above(std::uint64_t address, std::span<const std::uint8_t> data) {
+    const std::size_t from = Near(address % kBlock);
+    if (address < highest_end_ || from + data.size() > kBlock || data.empty()) return false;
+    Paged_Bytes::Block& block = blocks_.Get(address / kBlock);
+    Copy(block.bytes + from, data.data(), data.size());
+    Written_Bits::Set(block.written, from, from + data.size());
+    bytes_ += data.size();
+    lowest_ = std::min(lowest_, address);
+    highest_end_ = address + data.size();
+    return true;
+}
 
+inline Image::Outcome Image::Place_Extended(std::uint64_t address, std::span<const std::uint8_t> data) {
+    if (Place_Above(address, data) || data.empty()) return Outcome::placed;
+    return Place_Among(address, address + data.size(), data);
+}
+
+Image::Outcome Image::Place_Among(std::uint64_t address, std::uint64_t end, std::span<const std::uint8_t> data) {
     // Checked against every block it reaches before anything is placed.
     if (address < highest_end_ && end > lowest_) {
         for (std::uint64_t at = address; at < end;) {
@@ -97,7 +111,20 @@ Image::Outcome Image::Place_Extended(std::uint64_t address, std::span<const std:
 
 bool Image::Data(std::uint64_t line, std::uint32_t base, std::uint16_t address, std::span<const std::uint8_t> data,
                  Conversion_Failure& failure) {
-    // Each addressing's own call straight away: this runs once a record.
+    // This runs once a record. The usual one lies above all before it (in
+    // the window's image, under the same base): placed on the spot, with
+    // nothing to check; the rest goes the long way.
+    if (addressing_ == Addressing::extended) {
+        if (Place_Above(std::uint64_t{base} + address, data)) return true;
+    } else if (has_base_ && base == base_ && address >= end_) {
+        Place_Sixteen_Bit(address, data);
+        return true;
+    }
+    return Data_Checked(line, base, address, data, failure);
+}
+
+bool Image::Data_Checked(std::uint64_t line, std::uint32_t base, std::uint16_t address,
+                         std::span<const std::uint8_t> data, Conversion_Failure& failure) {
     if (addressing_ == Addressing::sixteen_bit) {
         // A record without bytes places nothing, so it lies under any base.
         if (!data.empty()) {

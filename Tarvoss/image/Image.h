@@ -112,7 +112,14 @@ public:
 private:
     // Inline: it runs once a record of the window's image.
     inline Outcome Place_Sixteen_Bit(std::uint32_t address, std::span<const std::uint8_t> data);
-    Outcome Place_Extended(std::uint64_t address, std::span<const std::uint8_t> data);
+    inline Outcome Place_Extended(std::uint64_t address, std::span<const std::uint8_t> data);
+    // A record within one block and above all before it, placed; false for any other.
+    inline bool Place_Above(std::uint64_t address, std::span<const std::uint8_t> data);
+    // Data for a record not placed on the spot.
+    [[gnu::noinline]] bool Data_Checked(std::uint64_t line, std::uint32_t base, std::uint16_t address,
+                                        std::span<const std::uint8_t> data, Conversion_Failure& failure);
+    // A record below the end of those before it, or across blocks: checked, then placed.
+    [[gnu::noinline]] Outcome Place_Among(std::uint64_t address, std::uint64_t end, std::span<const std::uint8_t> data);
     // A record some of whose bytes disagree, placed byte by byte by the overlap rule.
     [[gnu::noinline]] void Place_Deciding(std::uint64_t address, std::span<const std::uint8_t> data);
     // The failures Data reports, out of line: the placing path stays lean.

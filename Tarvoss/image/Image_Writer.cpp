@@ -7,6 +7,9 @@
 
 namespace {
 
+// Each call says whether all went well; the failure, when there is one, is
+// kept for the end: an image hands over thousands of pieces, and a failure
+// passed back by value for each was a tenth of a small record's work.
 class Image_Writer {
 public:
     Image_Writer(Output_File& file, std::uint8_t fill, std::uint64_t start)
@@ -14,73 +17,84 @@ public:
         : file_(file), fill_(fill), at_(start), buffer_(std::make_unique_for_overwrite<std::uint8_t[]>(kBuffer)) {}
 
     // Bytes at an address at or above the end of everything before; the gap up to it is fill.
-    Conversion_Failure Data(std::uint64_t address, std::span<const std::uint8_t> bytes);
+    bool Data(std::uint64_t address, std::span<const std::uint8_t> bytes);
     // Fill up to end, and everything handed to the file.
-    Conversion_Failure Finish(std::uint64_t end);
+    bool Finish(std::uint64_t end) { return Fill_To(end) && Flush(); }
+    Conversion_Failure& Failure() { return failure_; }
 
 private:
     static constexpr std::size_t kBuffer = 64 * 1024;
+    static constexpr std::size_t kLongGap = 16 * 1024;
 
-    Conversion_Failure Fill_To(std::uint64_t address);
-    Conversion_Failure Flush();
+    bool Fill_To(std::uint64_t address);
+    bool Flush();
+    bool Write(std::span<const std::uint8_t> bytes);
 
     Output_File& file_;
     std::uint8_t fill_;
     std::uint64_t at_;  // the address of the next byte
     std::unique_ptr<std::uint8_t[]> buffer_;
     std::size_t used_ = 0;
+    std::unique_ptr<std::uint8_t[]> fill_block_;
+    Conversion_Failure failure_;
 };
 
-Conversion_Failure Image_Writer::Flush() {
-    const std::size_t used = std::exchange(used_, 0);
-    if (used == 0) return {};
-    return file_.Write(std::span(buffer_.get(), used));
+bool Image_Writer::Write(std::span<const std::uint8_t> bytes) {
+    failure_ = file_.Write(bytes);
+    return !failure_;
 }
 
-Conversion_Failure Image_Writer::Fill_To(std::uint64_t address) {
+bool Image_Writer::Flush() {
+    const std::size_t used = std::exchange(used_, 0);
+    return used == 0 || Write(std::span(buffer_.get(), used));
+}
+
+bool Image_Writer::Fill_To(std::uint64_t address) {
     while (at_ < address) {
+        // A long gap goes out from one block of fill made once: filling the
+        // buffer anew for it was most of a sparse image's work.
+        if (address - at_ >= kLongGap) {
+            if (!Flush()) return false;
+            if (!fill_block_) {
+                fill_block_ = std::make_unique_for_overwrite<std::uint8_t[]>(kBuffer);
+                std::memset(fill_block_.get(), fill_, kBuffer);
+            }
+            const auto count = static_cast<std::size_t>(std::min<std::uint64_t>(address - at_, kBuffer));
+            if (!Write(std::span(fill_block_.get(), count))) return false;
+            at_ += count;
+            continue;
+        }
         const auto count = static_cast<std::size_t>(std::min<std::uint64_t>(address - at_, kBuffer - used_));
         std::memset(buffer_.get() + used_, fill_, count);
         used_ += count;
         at_ += count;
-        if (used_ == kBuffer)
-            if (auto flushed = Flush()) return flushed;
+        if (used_ == kBuffer && !Flush()) return false;
     }
-    return {};
+    return true;
 }
 
-Conversion_Failure Image_Writer::Data(std::uint64_t address, std::span<const std::uint8_t> bytes) {
-    if (auto filled = Fill_To(address)) return filled;
+bool Image_Writer::Data(std::uint64_t address, std::span<const std::uint8_t> bytes) {
+    if (!Fill_To(address)) return false;
     at_ += bytes.size();
-    if (bytes.size() >= kBuffer) {
-        if (auto flushed = Flush()) return flushed;
-        return file_.Write(bytes);
-    }
+    if (bytes.size() >= kBuffer) return Flush() && Write(bytes);
     while (!bytes.empty()) {
         const std::size_t count = std::min(bytes.size(), kBuffer - used_);
         std::memcpy(buffer_.get() + used_, bytes.data(), count);
         used_ += count;
         bytes = bytes.subspan(count);
-        if (used_ == kBuffer)
-            if (auto flushed = Flush()) return flushed;
+        if (used_ == kBuffer && !Flush()) return false;
     }
-    return {};
-}
-
-Conversion_Failure Image_Writer::Finish(std::uint64_t end) {
-    if (auto filled = Fill_To(end)) return filled;
-    return Flush();
+    return true;
 }
 
 }  // namespace
 
 Conversion_Failure Write_Image(const Image& image, Image_Span span, Output_File& file) {
     Image_Writer writer(file, image.Fill(), span.start);
-    Conversion_Failure failure;
+    bool written = true;
     image.For_Each_Piece(span, [&](std::uint64_t address, std::span<const std::uint8_t> bytes) {
-        failure = writer.Data(address, bytes);
-        return !failure;
+        return written = writer.Data(address, bytes);
     });
-    if (failure) return failure;
-    return writer.Finish(span.end);
+    if (written) writer.Finish(span.end);
+    return std::move(writer.Failure());
 }

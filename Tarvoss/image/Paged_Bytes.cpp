@@ -23,9 +23,8 @@ const Paged_Bytes::Block* Paged_Bytes::Find(std::uint64_t number) const {
     return block;
 }
 
-Paged_Bytes::Block& Paged_Bytes::Get(std::uint64_t number) {
+Paged_Bytes::Block& Paged_Bytes::Get_Other(std::uint64_t number) {
     static_assert(kTopShift == kPageBits + kDirectoryBits);
-    if (number == last_number_) return *last_;
     const auto t = static_cast<std::size_t>(number >> kTopShift);
     if (t >= top_.size()) top_.resize(t + 1);
     if (!top_[t]) top_[t] = std::make_unique<Directory>();  // value-initialised: no pages

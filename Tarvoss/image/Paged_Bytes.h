@@ -28,7 +28,7 @@ public:
     // The block of the given number (its address / 256), or nullptr.
     const Block* Find(std::uint64_t number) const;
     // The block, made with every byte the fill byte and none written when new.
-    Block& Get(std::uint64_t number);
+    Block& Get(std::uint64_t number) { return number == last_number_ ? *last_ : Get_Other(number); }
 
     // Every block from number first to number last, both included, in
     // address order: take(number, block). Stops at the first false.
@@ -36,6 +36,8 @@ public:
     bool For_Each(std::uint64_t first, std::uint64_t last, Take&& take) const;
 
 private:
+    Block& Get_Other(std::uint64_t number);
+
     static constexpr unsigned kPageBits = 4;        // 16 blocks, 4 KiB
     static constexpr unsigned kDirectoryBits = 10;  // 1,024 pages, 4 MiB
     // Each level marks which of its entries exist, so that a walk over a

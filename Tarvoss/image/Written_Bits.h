@@ -24,8 +24,9 @@ inline Word Mask(std::size_t i, std::size_t from, std::size_t to) {
     return mask;
 }
 
-// Most ranges are a record's, within one or two words.
-inline void Set(Word* words, std::size_t from, std::size_t to) {
+// Most ranges are a record's, within one or two words: always inline, as
+// the compiler would otherwise make it a call once a record.
+[[gnu::always_inline]] inline void Set(Word* words, std::size_t from, std::size_t to) {
     if (from >= to) return;
     std::size_t i = from / kBits;
     const std::size_t last = (to - 1) / kBits;
