@@ -54,6 +54,7 @@ std::size_t Decode_Portable(std::u8string_view window, std::uint8_t* buffer, Fie
 #ifdef TARVOSS_CLEAN_RECORD_SSE2
 
 struct Sse2 {
+    static const void* Constants() { return nullptr; }
     // Which characters are digits, by signed range checks that push 0-9,
     // and a-f after setting 0x20 (which also makes A-F of them), to the top
     // of the positive bytes; and their values: the low nibble, 9 more for a letter.
@@ -66,7 +67,7 @@ struct Sse2 {
     }
 
     // Sixteen bytes from 32 characters into out; a bit a character, set where it is a digit.
-    static std::uint32_t Sixteen(const char8_t* text, std::uint8_t* out, __m128i& bytes) {
+    static std::uint32_t Sixteen(const char8_t* text, std::uint8_t* out, __m128i& bytes, const void*) {
         __m128i first_digits, second_digits;
         const __m128i first = Nibbles(Load(text), first_digits);
         const __m128i second = Nibbles(Load(text + 16), second_digits);
@@ -85,31 +86,47 @@ struct Sse2 {
 
 #define TARVOSS_WIDE __attribute__((target("avx2")))
 
-// A byte in every lane, read from memory: the compiler would otherwise
-// build each constant anew in every step.
-struct alignas(32) Splat {
-    std::int8_t lanes[32];
-    constexpr explicit Splat(std::int8_t value) : lanes{} {
-        for (auto& lane : lanes) lane = value;
-    }
-    TARVOSS_WIDE __m256i Wide() const { return _mm256_load_si256(reinterpret_cast<const __m256i*>(lanes)); }
+// The constants, read from memory as operands: the compiler would
+// otherwise build each anew from an immediate on every call, which was a
+// fifth of the decode. The empty asm hides what the table holds.
+struct alignas(32) Splats {
+    struct Splat {
+        std::int8_t lanes[32];
+    };
+    Splat k70, k117, k0x20, k25, k121, k0x0F, k9;
 };
-constexpr Splat k70{70}, k117{117}, k0x20{0x20}, k25{25}, k121{121}, k0x0F{0x0F}, k9{9};
+constexpr Splats::Splat Splat_Of(std::int8_t value) {
+    Splats::Splat splat{};
+    for (auto& lane : splat.lanes) lane = value;
+    return splat;
+}
+constexpr Splats kSplats{Splat_Of(70), Splat_Of(117), Splat_Of(0x20), Splat_Of(25), Splat_Of(121), Splat_Of(0x0F),
+                         Splat_Of(9)};
+TARVOSS_WIDE inline __m256i Wide(const Splats::Splat& splat) {
+    return _mm256_load_si256(reinterpret_cast<const __m256i*>(splat.lanes));
+}
 
 // The same in one 32-byte step, pairs joined by a multiply-add.
 struct Avx2 {
-    TARVOSS_WIDE static __m256i Nibbles(__m256i c, __m256i& digit) {
-        const __m256i is_decimal = _mm256_cmpgt_epi8(_mm256_add_epi8(c, k70.Wide()), k117.Wide());
-        const __m256i is_letter =
-            _mm256_cmpgt_epi8(_mm256_add_epi8(_mm256_or_si256(c, k0x20.Wide()), k25.Wide()), k121.Wide());
-        digit = _mm256_or_si256(is_decimal, is_letter);
-        return _mm256_add_epi8(_mm256_and_si256(c, k0x0F.Wide()), _mm256_and_si256(is_letter, k9.Wide()));
+    static const Splats* Constants() {
+        const Splats* splats = &kSplats;
+        asm("" : "+r"(splats));
+        return splats;
     }
 
-    TARVOSS_WIDE static std::uint32_t Sixteen(const char8_t* text, std::uint8_t* out, __m128i& bytes) {
+    TARVOSS_WIDE static __m256i Nibbles(__m256i c, __m256i& digit, const Splats& k) {
+        const __m256i is_decimal = _mm256_cmpgt_epi8(_mm256_add_epi8(c, Wide(k.k70)), Wide(k.k117));
+        const __m256i is_letter =
+            _mm256_cmpgt_epi8(_mm256_add_epi8(_mm256_or_si256(c, Wide(k.k0x20)), Wide(k.k25)), Wide(k.k121));
+        digit = _mm256_or_si256(is_decimal, is_letter);
+        return _mm256_add_epi8(_mm256_and_si256(c, Wide(k.k0x0F)), _mm256_and_si256(is_letter, Wide(k.k9)));
+    }
+
+    TARVOSS_WIDE static std::uint32_t Sixteen(const char8_t* text, std::uint8_t* out, __m128i& bytes,
+                                              const Splats* k) {
         __m256i digits;
         const __m256i nibbles =
-            Nibbles(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(text)), digits);
+            Nibbles(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(text)), digits, *k);
         const __m256i pairs = _mm256_maddubs_epi16(nibbles, _mm256_set1_epi16(0x0110));
         // Each 128-bit half packs its own eight; the two low quarters hold all sixteen.
         bytes = _mm256_castsi256_si128(_mm256_permute4x64_epi64(_mm256_packus_epi16(pairs, pairs), 0x08));
@@ -131,9 +148,10 @@ __attribute__((always_inline)) inline std::size_t Decode_Vector(std::u8string_vi
     const char8_t* const digits = window.data() + 1;
     __m128i sums = _mm_setzero_si128();
     std::size_t total = 0;
+    const auto constants = Ops::Constants();
     for (std::size_t at = 0;; at += 16) {
         __m128i bytes;
-        const std::uint32_t digit = Ops::Sixteen(digits + 2 * at, buffer + at, bytes);
+        const std::uint32_t digit = Ops::Sixteen(digits + 2 * at, buffer + at, bytes, constants);
         if (at == 0) {
             std::size_t size = 0;
             if (!Ends_Where_Counted(window, buffer[0], size)) return 0;

@@ -44,7 +44,8 @@ private:
     enum class Step { go_on, end_of_file, failed };
     Step Take_Line(std::uint64_t line, std::u8string_view text, Record_Sink& sink, Conversion_Failure& failure);
     // A line read as a record, by either reader, and the verdict on it.
-    Step Take_Record(std::uint64_t line, std::u8string_view text, Record_Verdict verdict, std::int16_t intRecType,
+    // Inline: a call with eight arguments a record was a tenth of its work.
+    [[gnu::always_inline]] Step Take_Record(std::uint64_t line, std::u8string_view text, Record_Verdict verdict, std::int16_t intRecType,
                      std::int32_t lngAddress, std::span<const std::uint8_t> bytData, Record_Sink& sink,
                      Conversion_Failure& failure);
     // The next line when it is a clean record: handed on and passed over in
@@ -77,11 +78,13 @@ private:
     std::vector<std::uint8_t> bytData_;
     const Clean_Record::Path path_ = Clean_Record::Best_Path();
     std::array<std::uint8_t, Clean_Record::kBufferSize> clean_;
+    // Kept from record to record: Decode sets every field it hands back.
+    Clean_Record::Fields fields_;
 };
 
 std::size_t Record_Loop::Take_Clean(Line_Reader& reader, std::uint64_t line, Record_Sink& sink,
                                     Conversion_Failure& failure, Step& step) {
-    Clean_Record::Fields fields;
+    Clean_Record::Fields& fields = fields_;
     const std::size_t size = Clean_Record::Decode(reader.Window(), clean_.data(), fields, path_);
     if (size == 0) return 0;
     // The text stays in the buffer until the next line is read.
@@ -137,10 +140,10 @@ Record_Loop::Step Record_Loop::Take_Line(std::uint64_t line, std::u8string_view 
     return Take_Record(line, strLine, verdict, intRecType, lngAddress, bytData_, sink, failure);
 }
 
-Record_Loop::Step Record_Loop::Take_Record(std::uint64_t line, std::u8string_view strLine, Record_Verdict verdict,
-                                           std::int16_t intRecType, std::int32_t lngAddress,
-                                           std::span<const std::uint8_t> bytData, Record_Sink& sink,
-                                           Conversion_Failure& failure) {
+inline Record_Loop::Step Record_Loop::Take_Record(std::uint64_t line, std::u8string_view strLine, Record_Verdict verdict,
+                                                  std::int16_t intRecType, std::int32_t lngAddress,
+                                                  std::span<const std::uint8_t> bytData, Record_Sink& sink,
+                                                  Conversion_Failure& failure) {
     if (verdict != Record_Verdict::valid) return Take_Rejected(line, strLine, verdict, failure);
     any_record_ = true;
     if (intRecType == kDataRecord) {
