@@ -197,15 +197,18 @@ Path Best_Path() {
 #endif
 }
 
-std::size_t Decode(std::u8string_view window, std::uint8_t* buffer, Fields& fields, Path path) {
+Decoder Decoder_For(Path path) {
 #ifdef TARVOSS_CLEAN_RECORD_SSE2
-    if (path == Path::wide) return __builtin_cpu_supports("avx2") ? Decode_Avx2(window, buffer, fields)
-                                                                   : Decode_Sse2(window, buffer, fields);
-    if (path == Path::vector) return Decode_Sse2(window, buffer, fields);
+    if (path == Path::wide) return __builtin_cpu_supports("avx2") ? Decode_Avx2 : Decode_Sse2;
+    if (path == Path::vector) return Decode_Sse2;
 #else
     (void)path;
 #endif
-    return Decode_Portable(window, buffer, fields);
+    return Decode_Portable;
+}
+
+std::size_t Decode(std::u8string_view window, std::uint8_t* buffer, Fields& fields, Path path) {
+    return Decoder_For(path)(window, buffer, fields);
 }
 
 }  // namespace Clean_Record

@@ -45,6 +45,10 @@ Path Best_Path();
 // trusted then.
 std::size_t Decode(std::u8string_view window, std::uint8_t* buffer, Fields& fields, Path path = Best_Path());
 
+// Decode on one path, chosen once: a loop over records calls it straight.
+using Decoder = std::size_t (*)(std::u8string_view window, std::uint8_t* buffer, Fields& fields);
+Decoder Decoder_For(Path path);
+
 }  // namespace Clean_Record
 
 #endif

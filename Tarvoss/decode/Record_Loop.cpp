@@ -76,7 +76,7 @@ private:
     bool any_record_ = false;
     Extended_Address extended_;
     std::vector<std::uint8_t> bytData_;
-    const Clean_Record::Path path_ = Clean_Record::Best_Path();
+    const Clean_Record::Decoder decode_ = Clean_Record::Decoder_For(Clean_Record::Best_Path());
     std::array<std::uint8_t, Clean_Record::kBufferSize> clean_;
     // Kept from record to record: Decode sets every field it hands back.
     Clean_Record::Fields fields_;
@@ -85,7 +85,7 @@ private:
 std::size_t Record_Loop::Take_Clean(Line_Reader& reader, std::uint64_t line, Record_Sink& sink,
                                     Conversion_Failure& failure, Step& step) {
     Clean_Record::Fields& fields = fields_;
-    const std::size_t size = Clean_Record::Decode(reader.Window(), clean_.data(), fields, path_);
+    const std::size_t size = decode_(reader.Window(), clean_.data(), fields);
     if (size == 0) return 0;
     // The text stays in the buffer until the next line is read.
     const std::u8string_view text = reader.Window().substr(0, size);
