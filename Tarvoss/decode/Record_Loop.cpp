@@ -34,7 +34,8 @@ class Record_Loop {
 public:
     Record_Loop(std::FILE* input, const Input_Kind& kind, Progress_Indicator& progress, Line_Counts& counts,
                 Invalid_Records rule)
-        : input_(input), kind_(kind), progress_(progress), counts_(counts), rule_(rule) {}
+        : input_(input), kind_(kind), progress_(progress), counts_(counts), rule_(rule),
+          measured_(kind.kind == Input_Kind::Kind::file), size_(static_cast<double>(kind.size)) {}
 
     Conversion_Failure Run(Record_Sink& sink, Event_Pump& events);
 
@@ -72,6 +73,9 @@ private:
     Progress_Indicator& progress_;
     Line_Counts& counts_;
     Invalid_Records rule_;
+    // What Count needs on every line, looked up once.
+    const bool measured_;
+    const double size_;
     std::uint64_t total_ = 0;
     bool any_record_ = false;
     Extended_Address extended_;
@@ -99,9 +103,11 @@ std::size_t Record_Loop::Take_Clean(Line_Reader& reader, std::uint64_t line, Rec
 
 bool Record_Loop::Count(std::uint64_t characters) {
     total_ += characters;
-    if (kind_.kind != Input_Kind::Kind::file) return true;
+    if (!measured_) return true;
     if (kind_.size == 0) return false;
-    progress_.Set_Value(static_cast<float>(static_cast<double>(total_ * 100) / static_cast<double>(kind_.size)));
+    // Below 2^63 hundredths, which a signed conversion takes in one step.
+    const auto hundredths = static_cast<std::int64_t>(total_ * 100);
+    progress_.Set_Value(static_cast<float>(static_cast<double>(hundredths) / size_));
     return true;
 }
 
