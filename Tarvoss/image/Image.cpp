@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <type_traits>
 
 namespace {
 
@@ -11,14 +12,31 @@ constexpr std::uint64_t kBlock = Paged_Bytes::kBlock;
 // An offset within one block or the window's image: small, whatever the addresses.
 std::size_t Near(std::uint64_t distance) { return static_cast<std::size_t>(distance); }
 
-// Most records hold 16 or 32 bytes: two overlapping fixed-size copies, no call.
-inline void Copy(std::uint8_t* to, const std::uint8_t* from, std::size_t size) {
-    if (size >= 16 && size <= 32) {
-        std::memcpy(to, from, 16);
-        std::memcpy(to + size - 16, from + size - 16, 16);
-        return;
+// A record's bytes (at most 255) in fixed-size moves, overlapping at the
+// end, and never a call: a call on the placing path would cost every
+// record the registers saved for it.
+[[gnu::always_inline]] inline void Copy(std::uint8_t* to, const std::uint8_t* from, std::size_t size) {
+    const auto move = [&](std::size_t at, auto width) {
+        std::uint8_t bytes[decltype(width)::value];
+        std::memcpy(bytes, from + at, sizeof bytes);
+        std::memcpy(to + at, bytes, sizeof bytes);
+    };
+    using Sixteen = std::integral_constant<std::size_t, 16>;
+    if (size >= 16) {
+        for (std::size_t at = 0; at + 16 < size; at += 16) {
+            move(at, Sixteen{});
+            asm("" ::: "memory");  // kept a loop of moves, not made a call to memcpy
+        }
+        move(size - 16, Sixteen{});
+    } else if (size >= 8) {
+        move(0, std::integral_constant<std::size_t, 8>{});
+        move(size - 8, std::integral_constant<std::size_t, 8>{});
+    } else if (size >= 4) {
+        move(0, std::integral_constant<std::size_t, 4>{});
+        move(size - 4, std::integral_constant<std::size_t, 4>{});
+    } else {
+        for (std::size_t at = 0; at < size; ++at) to[at] = from[at];
     }
-    if (size != 0) std::memcpy(to, from, size);
 }
 
 }  // namespace
@@ -61,20 +79,38 @@ Image::Outcome Image::Place(std::uint64_t address, std::span<const std::uint8_t>
     return Outcome::placed;
 }
 
+template <bool kMayMake>
 inline bool Image::Place_Above(std::uint64_t address, std::span<const std::uint8_t> data) {
     const std::size_t from = Near(address % kBlock);
     if (address < highest_end_ || from + data.size() > kBlock || data.empty()) return false;
-    Paged_Bytes::Block& block = blocks_.Get(address / kBlock);
-    Copy(block.bytes + from, data.data(), data.size());
-    Written_Bits::Set(block.written, from, from + data.size());
+    Paged_Bytes::Block* block = kMayMake ? &blocks_.Get(address / kBlock) : blocks_.Last(address / kBlock);
+    if (!block) return false;
+    Written_Bits::Set(block->written, from, from + data.size());
     bytes_ += data.size();
     lowest_ = std::min(lowest_, address);
     highest_end_ = address + data.size();
+    // Last: nothing is needed after a call to copy a long record.
+    Copy(block->bytes + from, data.data(), data.size());
     return true;
 }
 
+inline void Image::Append_Sixteen_Bit(std::span<const std::uint8_t> data) {
+    const std::size_t end = end_ + data.size();
+    // The map's words past the end so far are not cleared yet: cleared
+    // here, with no call to cost this path its registers.
+    const std::size_t first = Written_Bits::Words_For(end_), needed = Written_Bits::Words_For(end);
+    for (std::size_t w = first; w < needed; ++w) {
+        written_[w] = 0;
+        asm("" ::: "memory");  // kept a loop, not made a call to memset
+    }
+    Written_Bits::Set(written_.get(), end_, end);
+    std::uint8_t* const to = whole_.get() + end_;
+    end_ = static_cast<std::uint32_t>(end);
+    Copy(to, data.data(), data.size());
+}
+
 inline Image::Outcome Image::Place_Extended(std::uint64_t address, std::span<const std::uint8_t> data) {
-    if (Place_Above(address, data) || data.empty()) return Outcome::placed;
+    if (Place_Above<true>(address, data) || data.empty()) return Outcome::placed;
     return Place_Among(address, address + data.size(), data);
 }
 
@@ -115,9 +151,11 @@ bool Image::Data(std::uint64_t line, std::uint32_t base, std::uint16_t address, 
     // the window's image, under the same base): placed on the spot, with
     // nothing to check; the rest goes the long way.
     if (addressing_ == Addressing::extended) {
-        if (Place_Above(std::uint64_t{base} + address, data)) return true;
-    } else if (has_base_ && base == base_ && address >= end_) {
-        Place_Sixteen_Bit(address, data);
+        // Only into the block used last: making one is a call, and any
+        // call here would cost every record the registers it saves.
+        if (Place_Above<false>(std::uint64_t{base} + address, data)) return true;
+    } else if (address == end_ && has_base_ && base == base_) {
+        Append_Sixteen_Bit(data);
         return true;
     }
     return Data_Checked(line, base, address, data, failure);

@@ -113,7 +113,11 @@ private:
     // Inline: it runs once a record of the window's image.
     inline Outcome Place_Sixteen_Bit(std::uint32_t address, std::span<const std::uint8_t> data);
     inline Outcome Place_Extended(std::uint64_t address, std::span<const std::uint8_t> data);
+    // A record that starts where the window's image ends so far, placed.
+    inline void Append_Sixteen_Bit(std::span<const std::uint8_t> data);
     // A record within one block and above all before it, placed; false for any other.
+    // kMayMake: the block made when it is new; otherwise false unless it is the block used last.
+    template <bool kMayMake>
     inline bool Place_Above(std::uint64_t address, std::span<const std::uint8_t> data);
     // Data for a record not placed on the spot.
     [[gnu::noinline]] bool Data_Checked(std::uint64_t line, std::uint32_t base, std::uint16_t address,

@@ -29,6 +29,8 @@ public:
     const Block* Find(std::uint64_t number) const;
     // The block, made with every byte the fill byte and none written when new.
     Block& Get(std::uint64_t number) { return number == last_number_ ? *last_ : Get_Other(number); }
+    // The block when it is the one found or made last, or nullptr.
+    Block* Last(std::uint64_t number) { return number == last_number_ ? last_ : nullptr; }
 
     // Every block from number first to number last, both included, in
     // address order: take(number, block). Stops at the first false.

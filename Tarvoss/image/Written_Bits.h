@@ -37,7 +37,10 @@ inline Word Mask(std::size_t i, std::size_t from, std::size_t to) {
         return;
     }
     words[i++] |= head;
-    for (; i < last; ++i) words[i] = ~Word{0};
+    for (; i < last; ++i) {
+        words[i] = ~Word{0};
+        asm("" ::: "memory");  // a record's few words: a loop, not a call to memset
+    }
     words[last] |= tail;
 }
 
