@@ -1,9 +1,11 @@
 #include "Info_Json.h"
 
 #include <algorithm>
-#include <charconv>
+#include <array>
+#include <bit>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,6 +19,44 @@ namespace {
 
 nlohmann::json Size(std::optional<std::uint64_t> size) { return size ? nlohmann::json(*size) : nlohmann::json(); }
 
+// Text of a length known when compiled: a few fixed-size moves, not a loop.
+template <std::size_t N>
+void Put(char*& p, const char (&text)[N]) {
+    std::memcpy(p, text, N - 1);
+    p += N - 1;
+}
+
+// The decimal digits of value, found by length first and then written
+// from the end two at a time from a table.
+void Decimal(char*& p, std::uint64_t value) {
+    static constexpr char kPairs[] =
+        "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+        "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+        "8081828384858687888990919293949596979899";
+    static constexpr auto kTens = [] {
+        std::array<std::uint64_t, 20> tens{};
+        std::uint64_t ten = 1;
+        for (auto& power : tens) {
+            power = ten;
+            ten *= 10;  // wraps after the last, unused
+        }
+        return tens;
+    }();
+    // The length from the bit width (1233 / 4096 is just over log10 2):
+    // the guess, or one more where the value reaches that power of ten.
+    const std::uint64_t nonzero = value | 1;
+    const auto guess = static_cast<std::size_t>((std::bit_width(nonzero) * 1233) >> 12);
+    const std::size_t length = guess + (nonzero < kTens[guess] ? 0 : 1);
+    char* at = p + length;
+    p = at;
+    while (value >= 100) {
+        at -= 2;
+        std::memcpy(at, kPairs + 2 * (value % 100), 2);
+        value /= 100;
+    }
+    if (value >= 10) std::memcpy(at - 2, kPairs + 2 * value, 2);
+    else at[-1] = static_cast<char>('0' + value);
+}
 
 // The regions, laid out as dump(2) would lay them out, straight onto the
 // stream: there may be hundreds of thousands.
@@ -27,15 +67,14 @@ void Write_Regions(const std::vector<Image_Region>& regions, std::FILE* out) {
     constexpr std::size_t kLongest = 160;
     char* p = text;
     for (std::size_t i = 0; i < regions.size(); ++i) {
-        const auto put = [&p](std::string_view part) { p = std::copy(part.begin(), part.end(), p); };
-        const auto number = [&p](std::uint64_t value) { p = std::to_chars(p, p + 20, value).ptr; };
-        put("    {\n      \"start\": ");
-        number(regions[i].span.start);
-        put(",\n      \"end\": ");
-        number(regions[i].span.end);
-        put(",\n      \"bytes\": ");
-        number(regions[i].bytes);
-        put(i + 1 < regions.size() ? "\n    },\n" : "\n    }\n");
+        Put(p, "    {\n      \"start\": ");
+        Decimal(p, regions[i].span.start);
+        Put(p, ",\n      \"end\": ");
+        Decimal(p, regions[i].span.end);
+        Put(p, ",\n      \"bytes\": ");
+        Decimal(p, regions[i].bytes);
+        if (i + 1 < regions.size()) Put(p, "\n    },\n");
+        else Put(p, "\n    }\n");
         if (static_cast<std::size_t>(text + sizeof text - p) < kLongest) {
             std::fwrite(text, 1, static_cast<std::size_t>(p - text), out);
             p = text;

@@ -13,8 +13,10 @@ const Paged_Bytes::Block* Paged_Bytes::Find(std::uint64_t number) const {
     if (number == last_number_) return last_;
     const auto t = static_cast<std::size_t>(number >> kTopShift);
     if (t >= top_.size() || !top_[t]) return nullptr;
-    const Page* page = top_[t]->pages[(number >> kPageBits) & ((1u << kDirectoryBits) - 1)];
-    if (!page) return nullptr;
+    const Directory& directory = *top_[t];
+    const auto d = static_cast<std::size_t>((number >> kPageBits) & ((1u << kDirectoryBits) - 1));
+    if (!Has(directory, d)) return nullptr;
+    const Page* page = directory.pages[d];
     Block* block = page->blocks[number & ((1u << kPageBits) - 1)];
     if (block) {
         last_number_ = number;
@@ -27,11 +29,17 @@ Paged_Bytes::Block& Paged_Bytes::Get_Other(std::uint64_t number) {
     static_assert(kTopShift == kPageBits + kDirectoryBits);
     const auto t = static_cast<std::size_t>(number >> kTopShift);
     if (t >= top_.size()) top_.resize(t + 1);
-    if (!top_[t]) top_[t] = std::make_unique<Directory>();  // value-initialised: no pages
+    if (!top_[t]) {
+        // Its 8 KiB of page pointers are left as they come: only those its
+        // marks say exist are read. Clearing them was most of the work of
+        // an image of many far-apart regions.
+        top_[t] = std::make_unique_for_overwrite<Directory>();
+        top_[t]->present.fill(0);
+    }
     Directory& directory = *top_[t];
     const auto d = static_cast<std::size_t>((number >> kPageBits) & ((1u << kDirectoryBits) - 1));
     Page*& page = directory.pages[d];
-    if (!page) {
+    if (!Has(directory, d)) {
         page = pages_.Make();
         page->blocks.fill(nullptr);
         page->present = 0;

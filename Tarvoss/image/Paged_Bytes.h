@@ -49,9 +49,12 @@ private:
         std::uint32_t present;
     };
     struct Directory {
-        std::array<Page*, std::size_t{1} << kDirectoryBits> pages;
+        std::array<Page*, std::size_t{1} << kDirectoryBits> pages;  // valid where present says
         std::array<Written_Bits::Word, Written_Bits::Words_For(std::size_t{1} << kDirectoryBits)> present;
     };
+    static bool Has(const Directory& directory, std::size_t d) {
+        return (directory.present[d / Written_Bits::kBits] >> (d % Written_Bits::kBits)) & 1;
+    }
 
     // Objects made many at a time and never freed one by one, in slabs
     // that grow fourfold up to 4 MiB: a small image stays small, a large

@@ -201,6 +201,35 @@ if [ -n "$corpus" ] && [ -d "$corpus" ]; then
     done
 fi
 
+# --- --info --json numbers of every length, and where one more digit starts
+# Regions ending where the next length begins (regions closer than 64 KiB are one).
+if command -v python3 >/dev/null; then
+    python3 - digits.hex <<'PYTHON'
+import sys
+def record(address, kind, data):
+    body = bytes([len(data), address >> 8 & 0xFF, address & 0xFF, kind]) + bytes(data)
+    return ":" + (body + bytes([-sum(body) & 0xFF])).hex().upper() + "\n"
+lines = []
+def put(address, count):
+    lines.append(record(0, 4, [address >> 24, address >> 16 & 0xFF]))
+    for at in range(address, address + count, 10):
+        lines.append(record(at & 0xFFFF, 0, [0x5A] * min(10, address + count - at)))
+for address in [0, 9, 99, 999, 9999] + [10 ** n - 1 for n in range(5, 10)] + [0xFFFFFFFE]:
+    put(address, 1)
+put(0x20000000, 10)
+put(0x30000000, 100)
+open(sys.argv[1], "w").write("".join(lines) + ":00000001FF\n")
+PYTHON
+    check "info JSON, numbers of every length" 0 "$cli" --info --json digits.hex
+    python3 - "$work/out" <<'PYTHON' || fail "info JSON, numbers of every length: regions"
+import json, sys
+regions = json.load(open(sys.argv[1]))["regions"]
+expected = [(0, 10000, 5)] + [(10 ** n - 1, 10 ** n, 1) for n in range(5, 10)]
+expected += [(0x20000000, 0x2000000A, 10), (0x30000000, 0x30000064, 100), (0xFFFFFFFE, 0xFFFFFFFF, 1)]
+assert regions == [{"start": a, "end": b, "bytes": n} for a, b, n in sorted(expected)], regions
+PYTHON
+fi
+
 # --- --info on a small file, both forms -------------------------------------
 printf ':020000040800F2\n:0400000001020304F2\n:040000000102030500\n; comment\n:04000000010203FFF7\n:0400000508000131BD\n:0400000300007E007B\n:020000021234B6\n:040010000102030ADC\n:00000001FF\n' >info.hex
 check "info" 0 "$cli" --info info.hex
