@@ -3,6 +3,7 @@
 #ifndef TARVOSS_WRITTEN_BITS_H
 #define TARVOSS_WRITTEN_BITS_H
 
+#include <algorithm>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -87,13 +88,18 @@ inline std::size_t Count(const Word* words, std::size_t from, std::size_t to) {
 }
 
 // The first bit in [from, to) that is set (set true) or clear (set false); to when none is.
+// Only the first word is masked: a bit found past to in the last stands for none.
 inline std::size_t Next(const Word* words, std::size_t from, std::size_t to, bool set) {
     if (from >= to) return to;
-    for (std::size_t i = from / kBits; i <= (to - 1) / kBits; ++i) {
-        const Word bits = (set ? words[i] : ~words[i]) & Mask(i, from, to);
-        if (bits) return i * kBits + static_cast<std::size_t>(std::countr_zero(bits));
+    const Word flip = set ? Word{0} : ~Word{0};
+    std::size_t i = from / kBits;
+    const std::size_t last = (to - 1) / kBits;
+    Word bits = (words[i] ^ flip) & (~Word{0} << (from % kBits));
+    while (bits == 0) {
+        if (++i > last) return to;
+        bits = words[i] ^ flip;
     }
-    return to;
+    return std::min(to, i * kBits + static_cast<std::size_t>(std::countr_zero(bits)));
 }
 
 // The first byte in [from, to) that is written (its bit set) and differs
