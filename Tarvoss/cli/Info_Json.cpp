@@ -26,8 +26,17 @@ void Put(char*& p, const char (&text)[N]) {
     p += N - 1;
 }
 
+// Every four digits 0000 to 9999, for numbers written four digits a step.
+constexpr auto kQuads = [] {
+    std::array<char, 4 * 10000> quads{};
+    for (std::size_t n = 0; n < 10000; ++n)
+        for (std::size_t k = 0, left = n; k < 4; ++k, left /= 10) quads[4 * n + 3 - k] = static_cast<char>('0' + left % 10);
+    return quads;
+}();
+
 // The decimal digits of value, found by length first and then written
-// from the end two at a time from a table.
+// from the end four at a time from a table (most regions' addresses have
+// seven to ten).
 void Decimal(char*& p, std::uint64_t value) {
     static constexpr char kPairs[] =
         "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
@@ -49,7 +58,12 @@ void Decimal(char*& p, std::uint64_t value) {
     const std::size_t length = guess + (nonzero < kTens[guess] ? 0 : 1);
     char* at = p + length;
     p = at;
-    while (value >= 100) {
+    while (value >= 10000) {
+        at -= 4;
+        std::memcpy(at, kQuads.data() + 4 * (value % 10000), 4);
+        value /= 10000;
+    }
+    if (value >= 100) {
         at -= 2;
         std::memcpy(at, kPairs + 2 * (value % 100), 2);
         value /= 100;

@@ -1,5 +1,8 @@
 #include "Clean_Record.h"
 
+#include <cstddef>
+#include <cstring>
+
 #include "Hex_Digits.h"
 
 #if defined(__SSE2__) && (defined(__x86_64__) || defined(_M_X64))
@@ -20,10 +23,9 @@ bool Ends_Where_Counted(std::u8string_view window, std::size_t count, std::size_
 
 // All the record's bytes, count to checksum, are in buffer[0, total).
 std::size_t Finish(std::uint8_t* buffer, std::size_t total, unsigned sum_of_all, Fields& fields) {
-    fields.count = buffer[0];
-    fields.high = buffer[1];
-    fields.low = buffer[2];
-    fields.type = buffer[3];
+    // The count, the address's two bytes and the type, in the line's order in both: one move.
+    static_assert(offsetof(Fields, high) == 1 && offsetof(Fields, low) == 2 && offsetof(Fields, type) == 3);
+    std::memcpy(&fields.count, buffer, 4);
     fields.data = buffer + 4;
     fields.checksum = buffer[total - 1];
     fields.sum = sum_of_all - fields.checksum;

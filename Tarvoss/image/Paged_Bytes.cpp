@@ -17,12 +17,11 @@ const Paged_Bytes::Block* Paged_Bytes::Find(std::uint64_t number) const {
     const auto d = static_cast<std::size_t>((number >> kPageBits) & ((1u << kDirectoryBits) - 1));
     if (!Has(directory, d)) return nullptr;
     const Page* page = directory.pages[d];
-    Block* block = page->blocks[number & ((1u << kPageBits) - 1)];
-    if (block) {
-        last_number_ = number;
-        last_ = block;
-    }
-    return block;
+    const auto p = static_cast<unsigned>(number & ((1u << kPageBits) - 1));
+    if (!((page->present >> p) & 1)) return nullptr;
+    last_number_ = number;
+    last_ = page->blocks[p];
+    return last_;
 }
 
 Paged_Bytes::Block& Paged_Bytes::Get_Other(std::uint64_t number) {
@@ -40,14 +39,13 @@ Paged_Bytes::Block& Paged_Bytes::Get_Other(std::uint64_t number) {
     const auto d = static_cast<std::size_t>((number >> kPageBits) & ((1u << kDirectoryBits) - 1));
     Page*& page = directory.pages[d];
     if (!Has(directory, d)) {
-        page = pages_.Make();
-        page->blocks.fill(nullptr);
+        page = pages_.Make();  // its blocks valid where present says, as a directory's pages
         page->present = 0;
         Written_Bits::Set(directory.present.data(), d, d + 1);
     }
     const auto p = static_cast<std::size_t>(number & ((1u << kPageBits) - 1));
     Block*& block = page->blocks[p];
-    if (!block) {
+    if (!((page->present >> p) & 1)) {
         page->present |= std::uint32_t{1} << p;
         block = blocks_.Make();
         std::memset(block->bytes, fill_, kBlock);

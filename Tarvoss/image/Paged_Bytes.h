@@ -45,7 +45,7 @@ private:
     // Each level marks which of its entries exist, so that a walk over a
     // sparse image visits only what is there.
     struct Page {
-        std::array<Block*, std::size_t{1} << kPageBits> blocks;
+        std::array<Block*, std::size_t{1} << kPageBits> blocks;  // valid where present says
         std::uint32_t present;
     };
     struct Directory {
