@@ -1,5 +1,7 @@
 #include "Dialogs.h"
 
+#include <memory>
+
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHeaderView>
@@ -105,14 +107,38 @@ Toolkit::Open_File_Dialog::Outcome Open_File_Dialog::Show_Open() {
 
 std::u8string Open_File_Dialog::File_Name() const { return Native_Text::To_Utf8(file_name_); }
 
+namespace {
+
+QMessageBox* Made_Box(QMessageBox::Icon icon, QWidget* owner) {
+    auto* box = new QMessageBox(icon, QString(), QString(), QMessageBox::Ok, owner);
+    // A file name is never markup.
+    box->setTextFormat(Qt::PlainText);
+    return box;
+}
+
+}  // namespace
+
+QMessageBox& Message_Box_Dialog::Kept(QMessageBox::Icon icon) {
+    QPointer<QMessageBox>& kept = icon == QMessageBox::Critical ? critical_ : information_;
+    if (!kept) kept = Made_Box(icon, owner_);
+    return *kept;
+}
+
+void Message_Box_Dialog::Prepare() {
+    Kept(QMessageBox::Information);
+    Kept(QMessageBox::Critical);
+}
+
 void Message_Box_Dialog::Show(const std::u8string& text, int style, const std::u8string& title) {
     const QMessageBox::Icon icon = style == kCritical      ? QMessageBox::Critical
                                    : style == kInformation ? QMessageBox::Information
                                                            : QMessageBox::NoIcon;
     QString shown = Native_Text::From_Utf8(text);
     shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    QMessageBox box(icon, Native_Text::From_Utf8(title), shown, QMessageBox::Ok, owner_);
-    // A file name is never markup.
-    box.setTextFormat(Qt::PlainText);
+    // A box without an icon is rare: made for the occasion.
+    std::unique_ptr<QMessageBox> plain(icon == QMessageBox::NoIcon ? Made_Box(icon, owner_) : nullptr);
+    QMessageBox& box = plain ? *plain : Kept(icon);
+    box.setWindowTitle(Native_Text::From_Utf8(title));
+    box.setText(shown);
     Run_Modal(box, owner_);
 }

@@ -3,6 +3,8 @@
 #ifndef TARVOSS_QT_DIALOGS_H
 #define TARVOSS_QT_DIALOGS_H
 
+#include <QMessageBox>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -38,9 +40,19 @@ class Message_Box_Dialog final : public Toolkit::Message_Box {
 public:
     explicit Message_Box_Dialog(QWidget* owner) : owner_(owner) {}
     void Show(const std::u8string& text, int style, const std::u8string& title) override;
+    // Makes the information and the error box ahead, while the window
+    // waits: the first box made takes 15 ms (the style's icon looked up in
+    // the icon themes, its text laid out), which would otherwise fall
+    // between a conversion's end and its message. Each is kept and shown
+    // again with its new text.
+    void Prepare();
 
 private:
+    QMessageBox& Kept(QMessageBox::Icon icon);
+
     QWidget* owner_;
+    QPointer<QMessageBox> information_;
+    QPointer<QMessageBox> critical_;
 };
 
 // Windows filter text ("Description|pattern|...") as Qt name filters; a

@@ -4,6 +4,7 @@
 #include <QDropEvent>
 #include <QScreen>
 #include <QStyle>
+#include <QTimer>
 #include <filesystem>
 
 #include "Dpi_Scale.h"
@@ -59,6 +60,8 @@ void Main_Window::Start(const std::optional<std::u8string>& first_argument) {
     // A window placed by the program is not focused by every window manager
     // (openbox leaves it inactive): asked for, as the user just started it.
     activateWindow();
+    // Once the window is up and idle: a conversion's message then shows at once.
+    QTimer::singleShot(0, this, [this] { messages_.Prepare(); });
 }
 
 void Main_Window::Set_Caption(const std::u8string& caption) { setWindowTitle(Native_Text::From_Utf8(caption)); }

@@ -86,6 +86,7 @@ private slots:
     void endToEnd_data();
     void endToEnd();
     void closeDuringConversion();
+    void messagesInARow();
     void firstArgument();
     void drops_data();
     void drops();
@@ -403,6 +404,40 @@ void Qt_Window_Test::endToEnd() {
     QVERIFY(button->isEnabled());
     QVERIFY(!bar->isVisible());
     QCOMPARE(box->text(), hex);
+}
+
+// The window keeps its boxes and shows them again: each conversion's
+// message has its own text, title and icon, whatever was shown before.
+void Qt_Window_Test::messagesInARow() {
+    const QString bad = In_Dir(QStringLiteral("bad.hex"));
+    QVERIFY(Write(bad, ""));
+    auto* box = Child<QLineEdit>("txtHexFileName");
+    auto* button = Child<QPushButton>("cmdConvert");
+    int shown = 0;
+    // Failures and successes in turn; each success names another image.
+    for (const char* name : {"", "one", "", "two", "three"}) {
+        const bool converts = *name != '\0';
+        const QString hex = converts ? In_Dir(QString::fromLatin1(name) + QStringLiteral(".hex")) : bad;
+        const QString image = In_Dir(QString::fromLatin1(name) + QStringLiteral(".bin"));
+        if (converts) QVERIFY(Write(hex, ":0400000001020304F2\r\n:00000001FF\r\n"));
+        Choose_In_Dialog(hex);
+        QTest::mouseClick(box, Qt::LeftButton);
+        QString text, title;
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        catcher_->On_Next("QMessageBox", [&](QDialog* dialog) {
+            auto* message = static_cast<QMessageBox*>(dialog);
+            text = message->text();
+            title = message->windowTitle();
+            icon = message->icon();
+            message->button(QMessageBox::Ok)->click();
+        });
+        QTest::mouseClick(button, Qt::LeftButton);
+        shown += 2;
+        QCOMPARE(catcher_->shown, shown);
+        QCOMPARE(text, converts ? kSuccessText + QLatin1Char('\n') + image + QStringLiteral("     ") : kFailureText);
+        QCOMPARE(title, QString::fromUtf8(converts ? "\u63D0\u793A" : "\u9519\u8BEF"));
+        QCOMPARE(icon, converts ? QMessageBox::Information : QMessageBox::Critical);
+    }
 }
 
 // Closed while converting: the conversion ends, then the window closes
