@@ -79,16 +79,21 @@ Image::Outcome Image::Place(std::uint64_t address, std::span<const std::uint8_t>
     return Outcome::placed;
 }
 
-template <bool kMayMake>
-inline bool Image::Place_Above(std::uint64_t address, std::span<const std::uint8_t> data) {
+template <Image::Clear_Path kPath>
+inline bool Image::Place_Clear(std::uint64_t address, std::span<const std::uint8_t> data) {
+    constexpr bool kHot = kPath == Clear_Path::above_in_last_block;
     const std::size_t from = Near(address % kBlock);
-    if (address < highest_end_ || from + data.size() > kBlock || data.empty()) return false;
-    Paged_Bytes::Block* block = kMayMake ? &blocks_.Get(address / kBlock) : blocks_.Last(address / kBlock);
+    const std::uint64_t end = address + data.size();
+    // Above all before it (or, off the hot path, below all), nothing in its
+    // way can be written yet.
+    const bool clear = address >= highest_end_ || (!kHot && end <= lowest_);
+    if (!clear || from + data.size() > kBlock || data.empty()) return false;
+    Paged_Bytes::Block* block = kHot ? blocks_.Last(address / kBlock) : &blocks_.Get(address / kBlock);
     if (!block) return false;
     Written_Bits::Set(block->written, from, from + data.size());
     bytes_ += data.size();
     lowest_ = std::min(lowest_, address);
-    highest_end_ = address + data.size();
+    highest_end_ = kHot ? end : std::max(highest_end_, end);
     // Last: nothing is needed after a call to copy a long record.
     Copy(block->bytes + from, data.data(), data.size());
     return true;
@@ -110,7 +115,7 @@ inline void Image::Append_Sixteen_Bit(std::span<const std::uint8_t> data) {
 }
 
 inline Image::Outcome Image::Place_Extended(std::uint64_t address, std::span<const std::uint8_t> data) {
-    if (Place_Above<true>(address, data) || data.empty()) return Outcome::placed;
+    if (Place_Clear<Clear_Path::outside_any_block>(address, data) || data.empty()) return Outcome::placed;
     return Place_Among(address, address + data.size(), data);
 }
 
@@ -153,7 +158,7 @@ bool Image::Data(std::uint64_t line, std::uint32_t base, std::uint16_t address, 
     if (addressing_ == Addressing::extended) {
         // Only into the block used last: making one is a call, and any
         // call here would cost every record the registers it saves.
-        if (Place_Above<false>(std::uint64_t{base} + address, data)) return true;
+        if (Place_Clear<Clear_Path::above_in_last_block>(std::uint64_t{base} + address, data)) return true;
     } else if (address == end_ && has_base_ && base == base_) {
         Append_Sixteen_Bit(data);
         return true;

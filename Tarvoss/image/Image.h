@@ -115,10 +115,13 @@ private:
     inline Outcome Place_Extended(std::uint64_t address, std::span<const std::uint8_t> data);
     // A record that starts where the window's image ends so far, placed.
     inline void Append_Sixteen_Bit(std::span<const std::uint8_t> data);
-    // A record within one block and above all before it, placed; false for any other.
-    // kMayMake: the block made when it is new; otherwise false unless it is the block used last.
-    template <bool kMayMake>
-    inline bool Place_Above(std::uint64_t address, std::span<const std::uint8_t> data);
+    // A record within one block where no byte can be written yet, placed;
+    // false for any other. The hot path, once a record: above all before
+    // it and into the block used last. The other: above or below all, the
+    // block made when new.
+    enum class Clear_Path { above_in_last_block, outside_any_block };
+    template <Clear_Path kPath>
+    inline bool Place_Clear(std::uint64_t address, std::span<const std::uint8_t> data);
     // Data for a record not placed on the spot.
     [[gnu::noinline]] bool Data_Checked(std::uint64_t line, std::uint32_t base, std::uint16_t address,
                                         std::span<const std::uint8_t> data, Conversion_Failure& failure);
