@@ -99,6 +99,14 @@ inline bool Image::Place_Clear(std::uint64_t address, std::span<const std::uint8
     return true;
 }
 
+inline bool Image::Repeats_Sixteen_Bit(std::uint16_t address, std::span<const std::uint8_t> data) const {
+    const std::size_t end = std::size_t{address} + data.size();
+    if (end > end_ || data.size() < 16 || data.size() > 32) return false;
+    if (!Written_Bits::All_Set(written_.get(), address, end)) return false;
+    const std::uint8_t* here = whole_.get() + address;
+    return std::memcmp(here, data.data(), 16) == 0 && std::memcmp(here + data.size() - 16, data.data() + data.size() - 16, 16) == 0;
+}
+
 inline void Image::Append_Sixteen_Bit(std::span<const std::uint8_t> data) {
     const std::size_t end = end_ + data.size();
     // The map's words past the end so far are not cleared yet: cleared
@@ -169,6 +177,8 @@ bool Image::Data(std::uint64_t line, std::uint32_t base, std::uint16_t address, 
 bool Image::Data_Checked(std::uint64_t line, std::uint32_t base, std::uint16_t address,
                          std::span<const std::uint8_t> data, Conversion_Failure& failure) {
     if (addressing_ == Addressing::sixteen_bit) {
+        // A record repeating what is there: nothing to do.
+        if (has_base_ && base == base_ && Repeats_Sixteen_Bit(address, data)) return true;
         // A record without bytes places nothing, so it lies under any base.
         if (!data.empty()) {
             if (!has_base_) {

@@ -115,6 +115,8 @@ private:
     inline Outcome Place_Extended(std::uint64_t address, std::span<const std::uint8_t> data);
     // A record that starts where the window's image ends so far, placed.
     inline void Append_Sixteen_Bit(std::span<const std::uint8_t> data);
+    // Whether a record of 16 to 32 bytes writes only bytes written before, each with its value.
+    inline bool Repeats_Sixteen_Bit(std::uint16_t address, std::span<const std::uint8_t> data) const;
     // A record within one block where no byte can be written yet, placed;
     // false for any other. The hot path, once a record: above all before
     // it and into the block used last. The other: above or below all, the

@@ -300,6 +300,60 @@ TEST(Conversion, ConflictingDataFailsAtItsLine) {
     EXPECT_EQ(Snapshot(folder.Path()).size(), 1u);
 }
 
+// A record written again over bytes written before: the same bytes are
+// fine, one byte changed anywhere is a conflict at it, in records of every
+// length around the 16- and 32-byte steps and in both addressings.
+TEST(Conversion, RecordsWrittenAgainAgreeOrConflictAtTheirByte) {
+    for (const bool extended : {false, true}) {
+        for (const std::size_t size : {1u, 15u, 16u, 17u, 24u, 31u, 32u, 33u, 64u}) {
+            std::vector<std::uint8_t> data(size);
+            for (std::size_t i = 0; i < size; ++i) data[i] = static_cast<std::uint8_t>(0x11 * (i + 1));
+            Conversion_Settings options;
+            if (extended) options.addressing = Image::Addressing::extended;
+            // Written before as one record, and as the two halves of the place.
+            const std::string once = Record(0x40, 0, data) + "\n";
+            const std::string halves = Record(0x40, 0, {data.begin(), data.begin() + static_cast<long>(size / 2)}) + "\n" +
+                                       Record(0x40 + static_cast<unsigned>(size / 2), 0,
+                                              {data.begin() + static_cast<long>(size / 2), data.end()}) + "\n";
+            for (const std::string& before : {once, halves}) {
+                SCOPED_TRACE((extended ? "-x, " : "") + std::to_string(size) + " bytes");
+                Temp_Folder folder;
+                const Conversion_Run same = Convert(folder, before + Record(0x40, 0, data) + "\n" + kEof, options);
+                EXPECT_TRUE(same.converted) << Describe(same.report.failure);
+                for (std::size_t changed = 0; changed < size; ++changed) {
+                    auto other = data;
+                    other[changed] ^= 0x80;
+                    Temp_Folder each;
+                    const Conversion_Run run = Convert(each, before + Record(0x40, 0, other) + "\n" + kEof, options);
+                    EXPECT_FALSE(run.converted) << "byte " << changed;
+                    EXPECT_EQ(run.report.failure.kind, Convert_Failure::conflicting_data);
+                    EXPECT_EQ(run.report.failure.address, 0x40 + changed);
+                }
+            }
+        }
+    }
+}
+
+// Bytes equal to the fill where nothing was written yet are still written
+// by the record that brings them: a later record disagreeing there conflicts.
+TEST(Conversion, FillValuedBytesOverAGapAreWritten) {
+    for (const bool extended : {false, true}) {
+        SCOPED_TRACE(extended ? "-x" : "16-bit");
+        Conversion_Settings options;
+        if (extended) options.addressing = Image::Addressing::extended;
+        std::vector<std::uint8_t> data(16, 0xFF);
+        data[0] = 0x01;
+        // The first byte written, then a later record, then the 16 over a gap of fill, then one over it.
+        const std::string hex = Record(0x40, 0, {0x01}) + "\n" + Record(0x80, 0, {0x02}) + "\n" +
+                                Record(0x40, 0, data) + "\n" + Record(0x48, 0, {0x00}) + "\n" + kEof;
+        Temp_Folder folder;
+        const Conversion_Run run = Convert(folder, hex, options);
+        EXPECT_FALSE(run.converted);
+        EXPECT_EQ(run.report.failure.kind, Convert_Failure::conflicting_data);
+        EXPECT_EQ(run.report.failure.address, 0x48u);
+    }
+}
+
 TEST(Conversion, FailuresBeforeAnythingIsWritten) {
     Temp_Folder folder;
     Fake_Progress progress;
