@@ -41,7 +41,7 @@ Paged_Bytes::Block& Paged_Bytes::Get_Other(std::uint64_t number) {
     if (!Has(directory, d)) {
         page = pages_.Make();  // its blocks valid where present says, as a directory's pages
         page->present = 0;
-        Written_Bits::Set(directory.present.data(), d, d + 1);
+        directory.present[d / Written_Bits::kBits] |= Written_Bits::Word{1} << (d % Written_Bits::kBits);
     }
     const auto p = static_cast<std::size_t>(number & ((1u << kPageBits) - 1));
     Block*& block = page->blocks[p];

@@ -64,7 +64,7 @@ private:
     public:
         T* Make() {
             if (used_ == size_) Grow();
-            return &slabs_.back().get()[used_++];
+            return current_ + used_++;
         }
 
     private:
@@ -77,6 +77,7 @@ private:
             // instead of 1.1 s).
             const bool huge = taken_ < kHugeBudget;
             slabs_.emplace_back(static_cast<T*>(Slab_Memory::Allocate(size_ * sizeof(T), huge)));
+            current_ = slabs_.back().get();
             taken_ += size_ * sizeof(T);
             used_ = 0;
         }
@@ -84,6 +85,7 @@ private:
         static constexpr std::size_t kFirst = 64;
         static constexpr std::size_t kLargest = (std::size_t{4} << 20) / sizeof(T);
         std::vector<std::unique_ptr<T, Slab_Memory::Releaser>> slabs_;
+        T* current_ = nullptr;  // the last slab
         std::size_t used_ = 0;
         std::size_t size_ = 0;
         std::size_t taken_ = 0;  // bytes of all slabs so far
