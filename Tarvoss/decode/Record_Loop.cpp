@@ -51,7 +51,7 @@ private:
                      Conversion_Failure& failure);
     // The next line when it is a clean record: handed on and passed over in
     // the reader, its size in characters; 0 when the line reader must read it.
-    std::size_t Take_Clean(Line_Reader& reader, std::uint64_t line, Record_Sink& sink, Conversion_Failure& failure,
+    [[gnu::always_inline]] std::size_t Take_Clean(Line_Reader& reader, std::uint64_t line, Record_Sink& sink, Conversion_Failure& failure,
                            Step& step);
     // Read to its end: the input must not have changed, the last line counts once more.
     Conversion_Failure After_The_Last_Line(const Line_Reader& reader, std::uint64_t line, std::uint64_t characters,
@@ -59,7 +59,7 @@ private:
     // Counts a line's characters and shows the share of the input's bytes
     // counted so far; false on 0 / 0 or n / 0. A stream has no size to
     // measure by and shows nothing.
-    bool Count(std::uint64_t characters);
+    [[gnu::always_inline]] bool Count(std::uint64_t characters);
     void Note_Invalid(std::uint64_t line);
     // A line meant as a record that is none: a failure unless such lines are skipped.
     bool Note_Bad_Record(std::uint64_t line, std::u8string_view text, Conversion_Failure& failure);
@@ -86,7 +86,7 @@ private:
     Clean_Record::Fields fields_;
 };
 
-std::size_t Record_Loop::Take_Clean(Line_Reader& reader, std::uint64_t line, Record_Sink& sink,
+inline std::size_t Record_Loop::Take_Clean(Line_Reader& reader, std::uint64_t line, Record_Sink& sink,
                                     Conversion_Failure& failure, Step& step) {
     Clean_Record::Fields& fields = fields_;
     const std::size_t size = decode_(reader.Window(), clean_.data(), fields);
@@ -101,7 +101,7 @@ std::size_t Record_Loop::Take_Clean(Line_Reader& reader, std::uint64_t line, Rec
     return size;
 }
 
-bool Record_Loop::Count(std::uint64_t characters) {
+inline bool Record_Loop::Count(std::uint64_t characters) {
     total_ += characters;
     if (!measured_) return true;
     if (kind_.size == 0) return false;

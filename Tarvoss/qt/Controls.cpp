@@ -76,9 +76,12 @@ Progress_Control::Progress_Control(QWidget* parent) : QProgressBar(parent) {
     setTextVisible(false);
 }
 
-void Progress_Control::Set_Value(float value) {
-    value_ = value;
+void Progress_Control::Show_Percent_Of(float value) {
     const int shown = Shown_Percent(value);
+    // 0 stands for everything below 1, 100 for everything from 100 on.
+    constexpr float kInfinity = std::numeric_limits<float>::infinity();
+    shown_from_ = shown == 0 ? -kInfinity : static_cast<float>(shown);
+    shown_to_ = shown == 100 ? kInfinity : static_cast<float>(shown + 1);
     if (shown == shown_) return;
     shown_ = shown;
     // QProgressBar repaints at once; a repaint at the next pump is soon enough.

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <limits>
 
 #include "Toolkit.h"
 
@@ -65,8 +66,13 @@ public:
     explicit Progress_Control(QWidget* parent);
 
     void Set_Enabled(bool enabled) override { setEnabled(enabled); }
-    // Called once per input line: the widget hears only of a new whole percent.
-    void Set_Value(float value) override;
+    // Called once per input line: the widget hears only of a new whole
+    // percent, and a value within the one shown costs two comparisons.
+    void Set_Value(float value) override {
+        value_ = value;
+        if (value >= shown_from_ && value < shown_to_) return;
+        Show_Percent_Of(value);
+    }
     void Set_Visible(bool visible) override { setVisible(visible); }
     Toolkit::Twips_Rect Geometry() const override { return twips_; }
     void Set_Geometry(const Toolkit::Twips_Rect& rect) override;
@@ -75,9 +81,14 @@ public:
     float Value() const override { return value_; }
 
 private:
+    void Show_Percent_Of(float value);
+
     Toolkit::Twips_Rect twips_;
     float value_ = 0;
     int shown_ = 0;  // the widget's own value, without a call into Qt per line
+    // The values that show as shown_: [shown_from_, shown_to_).
+    float shown_from_ = -std::numeric_limits<float>::infinity();
+    float shown_to_ = 1.0f;
 };
 
 #endif
