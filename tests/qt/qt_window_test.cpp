@@ -20,6 +20,7 @@
 #include <QTimer>
 #include <QTreeView>
 #include <QHeaderView>
+#include <cmath>
 #include <cstdint>
 #include <fstream>
 #include <memory>
@@ -30,6 +31,7 @@
 #include "Hex_Fixture.h"
 #include "Main_Window.h"
 #include "Modal_Catcher.h"
+#include "Shown_Percent.h"
 
 namespace {
 
@@ -78,6 +80,7 @@ private slots:
     void barSettingsStackingAndTabOrder();
     void barValues_data();
     void barValues();
+    void barFollowsEveryPercent();
     void boxClick_data();
     void boxClick();
     void dialogTitleAndFilter();
@@ -220,6 +223,20 @@ void Qt_Window_Test::barValues() {
     bar->Set_Value(value);
     QCOMPARE(bar->value(), shown);
     QCOMPARE(bar->Value(), value);
+}
+
+// Up by quarters, then down and back: each value shows its whole percent,
+// the last one's, whatever was shown before; a NaN shows 0.
+void Qt_Window_Test::barFollowsEveryPercent() {
+    auto* bar = Child<Progress_Control>("ProgressBar1");
+    std::vector<float> values;
+    for (int quarter = -4; quarter <= 404; ++quarter) values.push_back(static_cast<float>(quarter) / 4);
+    for (const float value : {99.5f, 1.0f, 0.99f, 100.0f, 0.0f, std::nanf(""), 57.0f, 56.99f, 58.0f, 200.0f})
+        values.push_back(value);
+    for (const float value : values) {
+        bar->Set_Value(value);
+        QCOMPARE(bar->value(), Shown_Percent(value));
+    }
 }
 
 void Qt_Window_Test::boxClick_data() {
