@@ -51,7 +51,7 @@ private:
                      Conversion_Failure& failure);
     // The next line when it is a clean record: handed on and passed over in
     // the reader, its size in characters; 0 when the line reader must read it.
-    [[gnu::always_inline]] std::size_t Take_Clean(Line_Reader& reader, std::uint64_t line, Record_Sink& sink, Conversion_Failure& failure,
+    std::size_t Take_Clean(Line_Reader& reader, std::uint64_t line, Record_Sink& sink, Conversion_Failure& failure,
                            Step& step);
     // Read to its end: the input must not have changed, the last line counts once more.
     Conversion_Failure After_The_Last_Line(const Line_Reader& reader, std::uint64_t line, std::uint64_t characters,
@@ -86,7 +86,7 @@ private:
     Clean_Record::Fields fields_;
 };
 
-inline std::size_t Record_Loop::Take_Clean(Line_Reader& reader, std::uint64_t line, Record_Sink& sink,
+std::size_t Record_Loop::Take_Clean(Line_Reader& reader, std::uint64_t line, Record_Sink& sink,
                                     Conversion_Failure& failure, Step& step) {
     Clean_Record::Fields& fields = fields_;
     const std::size_t size = decode_(reader.Window(), clean_.data(), fields);
