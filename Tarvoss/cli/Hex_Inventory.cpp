@@ -1,5 +1,6 @@
 #include "Hex_Inventory.h"
 
+#include "Ascending_Regions.h"
 #include "Bar_Work.h"
 #include "Image.h"
 #include "Input_Set.h"
@@ -28,12 +29,9 @@ public:
     bool Data(std::uint64_t line, std::uint32_t base, std::uint16_t address, std::span<const std::uint8_t> data,
               Conversion_Failure&) override {
         ++inventory_.records_by_type[0];
-        if (!inventory_.bit16_failure) {
-            Conversion_Failure failure;
-            if (!bit16_.Data(line, base, address, data, failure)) {
-                if (input_ > 0) failure.input = inventory_.inputs[input_].Shown_Name();
-                inventory_.bit16_failure = failure;
-            }
+        if (!inventory_.bit16_failure && !bit16_.Data(line, base, address, data, bit16_failure_)) {
+            if (input_ > 0) bit16_failure_.input = inventory_.inputs[input_].Shown_Name();
+            inventory_.bit16_failure = std::move(bit16_failure_);
         }
         Place(line, std::uint64_t{base} + address, data);
         return true;
@@ -57,14 +55,23 @@ public:
     const Image& Bit16() const { return bit16_; }
     Image& Extended() { return extended_; }
     Image& Bit16_Image() { return bit16_; }
+    // The extended image's regions, over all of it.
+    std::vector<Image_Region> Regions() {
+        if (auto noted = regions_.Take()) return std::move(*noted);
+        return extended_.Regions(extended_.Extent());
+    }
 
 private:
     void Place(std::uint64_t line, std::uint64_t at, std::span<const std::uint8_t> data) {
         if (extended_.Place_By_Rule(at, data) == Image::Outcome::conflict && !inventory_.conflict)
             inventory_.conflict = Hex_Inventory::Conflict{{input_, line}, extended_.Conflict_Address(), std::nullopt};
+        regions_.Note(at, at + data.size());
     }
 
     Hex_Inventory& inventory_;
+    // Made once and filled only on a failure: one made a record cost more than placing it.
+    Conversion_Failure bit16_failure_;
+    Ascending_Regions regions_;
     std::size_t input_ = 0;
     Image bit16_{Image::Addressing::sixteen_bit};
     Image extended_{Image::Addressing::extended};
@@ -156,7 +163,7 @@ Conversion_Failure Inspect(const std::u8string& name, const Conversion_Settings&
     }
     Name_Earlier(inputs, inventory);
 
-    inventory.regions = sink.Extended().Regions(sink.Extended().Extent());
+    inventory.regions = sink.Regions();
     if (inventory.start_failure) return {};
     const bool extended = settings.addressing == Image::Addressing::extended;
     if (!inventory.bit16_failure && !inventory.bit16_binary)

@@ -59,7 +59,7 @@ private:
     // Counts a line's characters and shows the share of the input's bytes
     // counted so far; false on 0 / 0 or n / 0. A stream has no size to
     // measure by and shows nothing.
-    [[gnu::always_inline]] bool Count(std::uint64_t characters);
+    bool Count(std::uint64_t characters);
     void Note_Invalid(std::uint64_t line);
     // A line meant as a record that is none: a failure unless such lines are skipped.
     bool Note_Bad_Record(std::uint64_t line, std::u8string_view text, Conversion_Failure& failure);
@@ -101,7 +101,7 @@ std::size_t Record_Loop::Take_Clean(Line_Reader& reader, std::uint64_t line, Rec
     return size;
 }
 
-inline bool Record_Loop::Count(std::uint64_t characters) {
+bool Record_Loop::Count(std::uint64_t characters) {
     total_ += characters;
     if (!measured_) return true;
     if (kind_.size == 0) return false;

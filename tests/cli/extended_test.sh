@@ -230,6 +230,50 @@ assert regions == [{"start": a, "end": b, "bytes": n} for a, b, n in sorted(expe
 PYTHON
 fi
 
+# --- --info --json regions whatever the records' order ---------------------
+# Ascending records are listed as they come; any other order, a record
+# written twice, or a binary after them must give the same regions.
+if command -v python3 >/dev/null; then
+    python3 - order <<'PYTHON'
+import random, sys
+def record(address, kind, data):
+    body = bytes([len(data), address >> 8 & 0xFF, address & 0xFF, kind]) + bytes(data)
+    return ":" + (body + bytes([-sum(body) & 0xFF])).hex().upper() + "\n"
+pieces = []  # (address, bytes): runs meeting, and gaps of 64 KiB less one, 64 KiB and more
+for start, size in [(0x1000, 40), (0x1028, 24), (0x11040 - 1, 8), (0x31047 + 0x10000, 16), (0x08000000, 300), (0x08010000 + 300, 1)]:
+    for at in range(start, start + size, 16):
+        pieces.append((at, [(at * 7 + k) & 0xFF for k in range(min(16, start + size - at))]))
+def write(name, order):
+    lines = []
+    for at, data in order:
+        lines.append(record(0, 4, [at >> 24, at >> 16 & 0xFF]))
+        lines.append(record(at & 0xFFFF, 0, data))
+    open(sys.argv[1] + name, "w").write("".join(lines) + ":00000001FF\n")
+write("-ascending.hex", pieces)
+write("-descending.hex", pieces[::-1])
+shuffled = pieces[:]
+random.Random(19).shuffle(shuffled)
+write("-shuffled.hex", shuffled)
+write("-twice.hex", pieces + pieces[2:3])
+write("-head.hex", pieces[:-1])
+open(sys.argv[1] + "-last.bin", "wb").write(bytes(pieces[-1][1]))
+PYTHON
+    for order in ascending descending shuffled twice; do
+        check "info JSON regions, $order records" 0 "$cli" --info --json "order-$order.hex"
+        python3 -c 'import json, sys; print(json.dumps(json.load(open(sys.argv[1]))["regions"]))' "$work/out" >"regions-$order.json"
+    done
+    check "info JSON regions, a binary after the records" 0 "$cli" --info --json -x order-head.hex --bin 0x0801012C=order-last.bin
+    python3 -c 'import json, sys; print(json.dumps(json.load(open(sys.argv[1]))["regions"]))' "$work/out" >regions-binary.json
+    for order in descending shuffled twice binary; do
+        cmp -s regions-ascending.json "regions-$order.json" || fail "info JSON regions: $order records give other regions than ascending ones"
+    done
+    python3 - regions-ascending.json <<'PYTHON' || fail "info JSON regions: not the regions expected"
+import json, sys
+expected = [(0x1000, 0x11047, 72), (0x41047, 0x41057, 16), (0x08000000, 0x0800012C, 300), (0x0801012C, 0x0801012D, 1)]
+assert json.load(open(sys.argv[1])) == [{"start": a, "end": b, "bytes": n} for a, b, n in expected], open(sys.argv[1]).read()
+PYTHON
+fi
+
 # --- --info on a small file, both forms -------------------------------------
 printf ':020000040800F2\n:0400000001020304F2\n:040000000102030500\n; comment\n:04000000010203FFF7\n:0400000508000131BD\n:0400000300007E007B\n:020000021234B6\n:040010000102030ADC\n:00000001FF\n' >info.hex
 check "info" 0 "$cli" --info info.hex
