@@ -128,6 +128,20 @@ inline Image::Outcome Image::Place_Extended(std::uint64_t address, std::span<con
 }
 
 Image::Outcome Image::Place_Among(std::uint64_t address, std::uint64_t end, std::span<const std::uint8_t> data) {
+    // A record within one block, over bytes none written yet (records out
+    // of order, mostly): one lookup, and nothing to compare or count.
+    const std::size_t first = Near(address % kBlock);
+    if (first + data.size() <= kBlock) {
+        Paged_Bytes::Block& block = blocks_.Get(address / kBlock);
+        if (Written_Bits::None_Set(block.written, first, first + data.size())) {
+            Written_Bits::Set(block.written, first, first + data.size());
+            bytes_ += data.size();
+            lowest_ = std::min(lowest_, address);
+            highest_end_ = std::max(highest_end_, end);
+            Copy(block.bytes + first, data.data(), data.size());
+            return Outcome::placed;
+        }
+    }
     // Checked against every block it reaches before anything is placed.
     if (address < highest_end_ && end > lowest_) {
         for (std::uint64_t at = address; at < end;) {

@@ -45,6 +45,19 @@ inline Word Mask(std::size_t i, std::size_t from, std::size_t to) {
     words[last] |= tail;
 }
 
+// Whether no bit in [from, to) is set; a record's range, in a word or two.
+inline bool None_Set(const Word* words, std::size_t from, std::size_t to) {
+    if (from >= to) return true;
+    const std::size_t i = from / kBits, last = (to - 1) / kBits;
+    const Word head = ~Word{0} << (from % kBits);
+    const Word tail = ~Word{0} >> (kBits - 1 - (to - 1) % kBits);
+    if (i == last) return (words[i] & head & tail) == 0;
+    if ((words[i] & head) != 0 || (words[last] & tail) != 0) return false;
+    for (std::size_t k = i + 1; k < last; ++k)
+        if (words[k] != 0) return false;
+    return true;
+}
+
 // Whether every bit in [from, to) is set; a record's range, in a word or two.
 inline bool All_Set(const Word* words, std::size_t from, std::size_t to) {
     if (from >= to) return true;
