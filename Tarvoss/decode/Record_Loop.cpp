@@ -10,6 +10,7 @@
 #include "Extended_Address.h"
 #include "HEX_Support.h"
 #include "Line_Reader.h"
+#include "Lookahead.h"
 
 namespace {
 
@@ -53,6 +54,11 @@ private:
     // the reader, its size in characters; 0 when the line reader must read it.
     std::size_t Take_Clean(Line_Reader& reader, std::uint64_t line, Record_Sink& sink, Conversion_Failure& failure,
                            Step& step);
+    // After a line that may move the base, as records in random order need
+    // one each: the records ahead read for the sink, when it wants them.
+    // Cold: records in order never come here, and the loop stays small
+    // enough to be inlined where --info runs it (41 instructions a region).
+    [[gnu::noinline, gnu::cold]] void Hint(Record_Sink& sink);
     // Read to its end: the input must not have changed, the last line counts once more.
     Conversion_Failure After_The_Last_Line(const Line_Reader& reader, std::uint64_t line, std::uint64_t characters,
                                            bool end_of_file_record);
@@ -79,6 +85,9 @@ private:
     std::uint64_t total_ = 0;
     bool any_record_ = false;
     Extended_Address extended_;
+    Lookahead lookahead_;
+    bool hinting_ = true;  // until the sink wants no hints ever
+    const Line_Reader* reader_ = nullptr;  // the window after the line taken last
     std::vector<std::uint8_t> bytData_;
     const Clean_Record::Decoder decode_ = Clean_Record::Decoder_For(Clean_Record::Best_Path());
     std::array<std::uint8_t, Clean_Record::kBufferSize> clean_;
@@ -99,6 +108,12 @@ std::size_t Record_Loop::Take_Clean(Line_Reader& reader, std::uint64_t line, Rec
     const Record_Verdict verdict = Hex_Record_Verdict(fields, intRecType, lngAddress);
     step = Take_Record(line, text, verdict, intRecType, lngAddress, {fields.data, fields.count}, sink, failure);
     return size;
+}
+
+void Record_Loop::Hint(Record_Sink& sink) {
+    const Record_Sink::Hints wanted = sink.Hints_Wanted();
+    if (wanted == Record_Sink::Hints::wanted) lookahead_.Advance(reader_->Window(), extended_, sink);
+    hinting_ = wanted != Record_Sink::Hints::never;
 }
 
 bool Record_Loop::Count(std::uint64_t characters) {
@@ -158,7 +173,9 @@ inline Record_Loop::Step Record_Loop::Take_Record(std::uint64_t line, std::u8str
     }
     extended_.Note(intRecType, bytData);
     sink.Other(line, intRecType, bytData);
-    return intRecType == kEndOfFileRecord ? Step::end_of_file : Step::go_on;
+    if (intRecType == kEndOfFileRecord) return Step::end_of_file;
+    if (hinting_) Hint(sink);
+    return Step::go_on;
 }
 
 Record_Loop::Step Record_Loop::Take_Rejected(std::uint64_t line, std::u8string_view strLine, Record_Verdict verdict,
@@ -175,6 +192,7 @@ Record_Loop::Step Record_Loop::Take_Rejected(std::uint64_t line, std::u8string_v
 
 Conversion_Failure Record_Loop::Run(Record_Sink& sink, Event_Pump& events) {
     Line_Reader reader(input_);
+    reader_ = &reader;
     Conversion_Failure failure;
     // Locals, not members: they stay in registers across the sink's calls.
     std::uint64_t line = 0;

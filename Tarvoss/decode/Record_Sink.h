@@ -16,6 +16,16 @@ public:
                       std::span<const std::uint8_t> data, Conversion_Failure& failure) = 0;
     // Every other valid record, the end-of-file record that ends the input included.
     virtual void Other(std::uint64_t /*line*/, std::int16_t /*type*/, std::span<const std::uint8_t> /*data*/) {}
+    // Whether hints of data records to come (Expect) help the sink just
+    // now, or never will: then none are asked for again.
+    enum class Hints { never, not_now, wanted };
+    virtual Hints Hints_Wanted() { return Hints::never; }
+    // A data record some lines on goes to this 32-bit address, as read
+    // ahead in the text: a hint, on which nothing may depend, to fetch what
+    // placing it will touch, soon for one a few records on, later for one
+    // further.
+    enum class Expected { soon, later };
+    virtual void Expect(std::uint64_t /*address*/, Expected /*when*/) {}
 
 protected:
     ~Record_Sink() = default;

@@ -128,6 +128,7 @@ inline Image::Outcome Image::Place_Extended(std::uint64_t address, std::span<con
 }
 
 Image::Outcome Image::Place_Among(std::uint64_t address, std::uint64_t end, std::span<const std::uint8_t> data) {
+    placed_among_ = true;
     // A record within one block, over bytes none written yet (records out
     // of order, mostly): one lookup, and nothing to compare or count.
     const std::size_t first = Near(address % kBlock);
@@ -389,6 +390,21 @@ bool Image::For_Each_Data(Image_Span span, const Piece_Handler& take) const {
         going = take(from, std::span(block->bytes + Near(from % kBlock), Near(to - from)));
     });
     return going;
+}
+
+Record_Sink::Hints Image::Hints_Wanted() {
+    // The window's image is small enough to stay in the cache.
+    if (addressing_ != Addressing::extended) return Hints::never;
+    // Records in order go where the one before went, each to its cache's
+    // line; only those placed among others wait on memory.
+    return std::exchange(placed_among_, false) ? Hints::wanted : Hints::not_now;
+}
+
+void Image::Expect(std::uint64_t address, Expected when) {
+    if (when == Expected::soon)
+        blocks_.Prefetch_Block(address / kBlock, Near(address % kBlock));
+    else
+        blocks_.Prefetch_Page(address / kBlock);
 }
 
 void Image::Other(std::uint64_t, std::int16_t type, std::span<const std::uint8_t> data) {

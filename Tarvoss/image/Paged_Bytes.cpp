@@ -24,6 +24,31 @@ const Paged_Bytes::Block* Paged_Bytes::Find(std::uint64_t number) const {
     return last_;
 }
 
+const Paged_Bytes::Page* Paged_Bytes::Page_Of(std::uint64_t number) const {
+    const auto t = static_cast<std::size_t>(number >> kTopShift);
+    if (t >= top_.size() || !top_[t]) return nullptr;
+    const Directory& directory = *top_[t];
+    const auto d = static_cast<std::size_t>((number >> kPageBits) & ((1u << kDirectoryBits) - 1));
+    return Has(directory, d) ? directory.pages[d] : nullptr;
+}
+
+void Paged_Bytes::Prefetch_Page(std::uint64_t number) const {
+    // Its marks and the block's pointer lie in different lines of the cache.
+    if (const Page* page = Page_Of(number)) {
+        __builtin_prefetch(&page->present);
+        __builtin_prefetch(&page->blocks[number & ((1u << kPageBits) - 1)]);
+    }
+}
+
+void Paged_Bytes::Prefetch_Block(std::uint64_t number, std::size_t offset) const {
+    const Page* page = Page_Of(number);
+    const auto p = static_cast<unsigned>(number & ((1u << kPageBits) - 1));
+    if (!page || !((page->present >> p) & 1)) return;
+    const Block* block = page->blocks[p];
+    __builtin_prefetch(block->written, 1);
+    __builtin_prefetch(block->bytes + offset, 1);
+}
+
 Paged_Bytes::Block& Paged_Bytes::Get_Other(std::uint64_t number) {
     static_assert(kTopShift == kPageBits + kDirectoryBits);
     const auto t = static_cast<std::size_t>(number >> kTopShift);

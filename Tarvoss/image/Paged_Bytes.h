@@ -29,6 +29,11 @@ public:
     const Block* Find(std::uint64_t number) const;
     // The block, made with every byte the fill byte and none written when new.
     Block& Get(std::uint64_t number) { return number == last_number_ ? *last_ : Get_Other(number); }
+    // Hints for a block to be placed into soon, when it exists: what
+    // finding it reads, to fetch first; then its written bits and the
+    // bytes at an offset.
+    void Prefetch_Page(std::uint64_t number) const;
+    void Prefetch_Block(std::uint64_t number, std::size_t offset) const;
     // The block when it is the one found or made last, or nullptr.
     Block* Last(std::uint64_t number) { return number == last_number_ ? last_ : nullptr; }
 
@@ -39,6 +44,8 @@ public:
 
 private:
     Block& Get_Other(std::uint64_t number);
+    struct Page;
+    const Page* Page_Of(std::uint64_t number) const;
 
     static constexpr unsigned kPageBits = 4;        // 16 blocks, 4 KiB
     static constexpr unsigned kDirectoryBits = 10;  // 1,024 pages, 4 MiB
