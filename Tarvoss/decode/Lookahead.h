@@ -6,6 +6,7 @@
 #define TARVOSS_LOOKAHEAD_H
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -31,7 +32,7 @@ private:
     Extended_Address base_;          // the base there
     std::array<std::uint64_t, 8> addresses_{};  // of the last data records read ahead
     static_assert(kLater - kSoon < std::tuple_size_v<decltype(addresses_)>);
-    std::uint64_t read_ = 0;                    // data records read ahead since the start
+    std::size_t read_ = 0;  // data records read ahead since the start
 };
 
 #endif
