@@ -25,7 +25,7 @@ inline constexpr std::array<std::int8_t, 256> kValue = [] {
 // each lane is checked to be a digit (no carries cross lanes while every
 // byte is ASCII), turned into its nibble, and pairs are packed. False,
 // writing nothing, on anything else. Little-endian words.
-inline bool Decode_Four(const char8_t* text, std::uint8_t* out, unsigned& sum) {
+[[gnu::always_inline]] inline bool Decode_Four(const char8_t* text, std::uint8_t* out, unsigned& sum) {
     constexpr std::uint64_t k01 = 0x0101010101010101ull, k80 = 0x8080808080808080ull;
     std::uint64_t x;
     std::memcpy(&x, text, 8);

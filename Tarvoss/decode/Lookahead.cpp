@@ -21,8 +21,7 @@ void Lookahead::Advance(std::u8string_view window, const Extended_Address& base,
         static_cast<std::size_t>(next_ - begin) > kFarthest) {
         next_ = begin;
         base_ = base;
-        read_ = 0;
-        wanted = kLater;
+        wanted = kAhead;
     }
     for (unsigned found = 0, lines = 0; found < wanted && lines < 4 * wanted; ++lines) {
         if (next_ < end && *next_ == u8'\r') ++next_;
@@ -34,11 +33,7 @@ void Lookahead::Advance(std::u8string_view window, const Extended_Address& base,
         const std::size_t size = 11 + 2 * std::size_t{header[0]};
         if (static_cast<std::size_t>(end - next_) < size) return;
         if (header[3] == kDataRecord) {
-            const std::uint64_t address = std::uint64_t{base_.Base()} + (header[1] * 256u + header[2]);
-            sink.Expect(address, Record_Sink::Expected::later);
-            addresses_[read_ % addresses_.size()] = address;
-            if (++read_ > kLater - kSoon)
-                sink.Expect(addresses_[(read_ - 1 - (kLater - kSoon)) % addresses_.size()], Record_Sink::Expected::soon);
+            sink.Expect(std::uint64_t{base_.Base()} + (header[1] * 256u + header[2]));
             ++found;
         } else if (header[0] == 2) {
             int digits[4];

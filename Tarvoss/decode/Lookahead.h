@@ -5,7 +5,6 @@
 #ifndef TARVOSS_LOOKAHEAD_H
 #define TARVOSS_LOOKAHEAD_H
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -16,23 +15,18 @@
 class Lookahead {
 public:
     // After a line that may have moved the base to base, with the window
-    // that follows it (Line_Reader::Window): the sink hinted where a record
-    // more lines on goes.
-    void Advance(std::u8string_view window, const Extended_Address& base, Record_Sink& sink);
+    // that follows it (Line_Reader::Window): the sink hinted where the
+    // records some lines on go.
+    [[gnu::noinline]] void Advance(std::u8string_view window, const Extended_Address& base, Record_Sink& sink);
 
 private:
-    // How many data records ahead each hint comes: the block's page first,
-    // then, once that has arrived, the block itself.
-    static constexpr unsigned kLater = 12;
-    static constexpr unsigned kSoon = 6;
+    // How many data records ahead the hints come.
+    static constexpr unsigned kAhead = 12;
     // No further ahead than this many bytes of text.
     static constexpr std::size_t kFarthest = 2048;
 
     const char8_t* next_ = nullptr;  // the first line not read ahead yet
     Extended_Address base_;          // the base there
-    std::array<std::uint64_t, 8> addresses_{};  // of the last data records read ahead
-    static_assert(kLater - kSoon < std::tuple_size_v<decltype(addresses_)>);
-    std::size_t read_ = 0;  // data records read ahead since the start
 };
 
 #endif

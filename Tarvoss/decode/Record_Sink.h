@@ -20,12 +20,10 @@ public:
     // now, or never will: then none are asked for again.
     enum class Hints { never, not_now, wanted };
     virtual Hints Hints_Wanted() { return Hints::never; }
-    // A data record some lines on goes to this 32-bit address, as read
-    // ahead in the text: a hint, on which nothing may depend, to fetch what
-    // placing it will touch, soon for one a few records on, later for one
-    // further.
-    enum class Expected { soon, later };
-    virtual void Expect(std::uint64_t /*address*/, Expected /*when*/) {}
+    // A data record a dozen or so records on goes to this 32-bit address,
+    // as read ahead in the text: a hint, on which nothing may depend, to
+    // fetch what placing it will touch.
+    virtual void Expect(std::uint64_t /*address*/) {}
 
 protected:
     ~Record_Sink() = default;

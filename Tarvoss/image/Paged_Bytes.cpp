@@ -32,21 +32,23 @@ const Paged_Bytes::Page* Paged_Bytes::Page_Of(std::uint64_t number) const {
     return Has(directory, d) ? directory.pages[d] : nullptr;
 }
 
-void Paged_Bytes::Prefetch_Page(std::uint64_t number) const {
-    // Its marks and the block's pointer lie in different lines of the cache.
-    if (const Page* page = Page_Of(number)) {
-        __builtin_prefetch(&page->present);
-        __builtin_prefetch(&page->blocks[number & ((1u << kPageBits) - 1)]);
+void Paged_Bytes::Expect(std::uint64_t number, std::size_t offset) {
+    static_assert(kExpectedLater < kExpectedHeld);
+    // The block expected some hints ago, its page here by now.
+    const Expected_Block& earlier = expected_[(expectations_ + kExpectedHeld - kExpectedLater) % kExpectedHeld];
+    if (earlier.page && ((earlier.page->present >> earlier.in_page) & 1)) {
+        const Block* block = earlier.page->blocks[earlier.in_page];
+        __builtin_prefetch(block->written, 1);
+        __builtin_prefetch(block->bytes + earlier.in_block, 1);
     }
-}
-
-void Paged_Bytes::Prefetch_Block(std::uint64_t number, std::size_t offset) const {
+    const auto p = static_cast<std::uint32_t>(number & ((1u << kPageBits) - 1));
     const Page* page = Page_Of(number);
-    const auto p = static_cast<unsigned>(number & ((1u << kPageBits) - 1));
-    if (!page || !((page->present >> p) & 1)) return;
-    const Block* block = page->blocks[p];
-    __builtin_prefetch(block->written, 1);
-    __builtin_prefetch(block->bytes + offset, 1);
+    // A page's marks and the block's pointer lie in different lines of the cache.
+    if (page) {
+        __builtin_prefetch(&page->present);
+        __builtin_prefetch(&page->blocks[p]);
+    }
+    expected_[expectations_++ % kExpectedHeld] = {page, p, static_cast<std::uint32_t>(offset)};
 }
 
 Paged_Bytes::Block& Paged_Bytes::Get_Other(std::uint64_t number) {

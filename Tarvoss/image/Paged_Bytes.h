@@ -29,11 +29,10 @@ public:
     const Block* Find(std::uint64_t number) const;
     // The block, made with every byte the fill byte and none written when new.
     Block& Get(std::uint64_t number) { return number == last_number_ ? *last_ : Get_Other(number); }
-    // Hints for a block to be placed into soon, when it exists: what
-    // finding it reads, to fetch first; then its written bits and the
-    // bytes at an offset.
-    void Prefetch_Page(std::uint64_t number) const;
-    void Prefetch_Block(std::uint64_t number, std::size_t offset) const;
+    // A hint that the block will be placed into at an offset some time
+    // on: what finding it reads is fetched into the cache now, and a few
+    // hints later, once that has come, its written bits and those bytes.
+    void Expect(std::uint64_t number, std::size_t offset);
     // The block when it is the one found or made last, or nullptr.
     Block* Last(std::uint64_t number) { return number == last_number_ ? last_ : nullptr; }
 
@@ -105,6 +104,16 @@ private:
     // The block found last: a record mostly goes where the one before went.
     mutable std::uint64_t last_number_ = ~std::uint64_t{0};
     mutable Block* last_ = nullptr;
+    // The blocks expected, the last few: their pages, fetched or on their way.
+    struct Expected_Block {
+        const Page* page = nullptr;
+        std::uint32_t in_page = 0;   // the block's place in its page
+        std::uint32_t in_block = 0;  // the byte's in the block
+    };
+    static constexpr std::size_t kExpectedHeld = 8;
+    static constexpr std::size_t kExpectedLater = 6;  // hints from the page fetched to the block fetched
+    std::array<Expected_Block, kExpectedHeld> expected_{};
+    std::size_t expectations_ = 0;
 };
 
 template <typename Take>

@@ -22,7 +22,6 @@ class Hint_Recorder final : public Record_Sink {
 public:
     struct Hint {
         std::uint64_t address;
-        Expected when;
         std::size_t after;
     };
 
@@ -32,7 +31,7 @@ public:
         return true;
     }
     Hints Hints_Wanted() override { return Hints::wanted; }
-    void Expect(std::uint64_t address, Expected when) override { hints.push_back({address, when, arrived.size()}); }
+    void Expect(std::uint64_t address) override { hints.push_back({address, arrived.size()}); }
 
     std::vector<std::uint64_t> arrived;
     std::vector<Hint> hints;
@@ -65,9 +64,9 @@ std::string Shuffled_Records(unsigned count) {
     return text + Record(0, 1, {}) + "\n";
 }
 
-// Every hint names a record still to come, a few records on, and nearly
-// every record is hinted as soon to come before it does: across the
-// reader's refills, under either base type and either line end.
+// Every hint names a record still to come, and nearly every record is
+// hinted at least a few records before it comes: across the reader's
+// refills, under either base type and either line end.
 TEST(Lookahead, HintsNameTheRecordsThatFollow) {
     constexpr unsigned kCount = 4000;
     const Temp_Folder folder;
@@ -81,16 +80,17 @@ TEST(Lookahead, HintsNameTheRecordsThatFollow) {
     ASSERT_FALSE(Read_Records(input.get(), kind, sink, progress, progress, counts));
     ASSERT_EQ(sink.arrived.size(), kCount);
 
-    std::vector<bool> hinted_soon(kCount);
+    std::vector<bool> hinted_early(kCount);
     for (const auto& hint : sink.hints) {
         const auto from = sink.arrived.begin() + static_cast<std::ptrdiff_t>(hint.after);
         const auto to = sink.arrived.begin() + static_cast<std::ptrdiff_t>(std::min<std::size_t>(hint.after + 16, kCount));
         const auto found = std::find(from, to, hint.address);
-        ASSERT_NE(found, to) << "a hint for 0x" << std::hex << hint.address << " after " << std::dec << hint.after
+        ASSERT_TRUE(found != to) << "a hint for 0x" << std::hex << hint.address << " after " << std::dec << hint.after
                              << " records names none of the next 16";
-        if (hint.when == Record_Sink::Expected::soon) hinted_soon[static_cast<std::size_t>(found - sink.arrived.begin())] = true;
+        const auto at = static_cast<std::size_t>(found - sink.arrived.begin());
+        if (at >= hint.after + 4) hinted_early[at] = true;
     }
-    EXPECT_GE(std::count(hinted_soon.begin(), hinted_soon.end(), true), kCount * 9 / 10);
+    EXPECT_GE(std::count(hinted_early.begin(), hinted_early.end(), true), kCount * 9 / 10);
 }
 
 }  // namespace
