@@ -42,9 +42,10 @@ public:
 
 private:
     // What one line comes to: a record handed on, a line passed over, the
-    // end of the input, or a failure at it.
+    // end of the input, or a failure at it. Out of line, as only lines the
+    // clean decoder leaves come here: the loop stays small enough to inline.
     enum class Step { go_on, end_of_file, failed };
-    Step Take_Line(std::uint64_t line, std::u8string_view text, Record_Sink& sink, Conversion_Failure& failure);
+    [[gnu::noinline]] Step Take_Line(std::uint64_t line, std::u8string_view text, Record_Sink& sink, Conversion_Failure& failure);
     // A line read as a record, by either reader, and the verdict on it.
     // Inline: a call with eight arguments a record was a tenth of its work.
     [[gnu::always_inline]] Step Take_Record(std::uint64_t line, std::u8string_view text, Record_Verdict verdict, std::int16_t intRecType,
