@@ -13,10 +13,9 @@ constexpr std::uint8_t kDataRecord = 0;
 void Lookahead::Advance(std::u8string_view window, const Extended_Address& base, Record_Sink& sink) {
     const char8_t* const begin = window.data();
     const char8_t* const end = begin + window.size();
-    unsigned wanted = 1;  // a data record a line that moves the base: the distance kept
-    // Behind the window, or too far ahead, which is also where the last
-    // read left it (the reader fills its buffer anew): from the window's
-    // start, as far as wanted.
+    unsigned wanted = 1;  // one for each line that moves the base keeps the distance
+    // Behind the window or too far ahead of it, as when the reader has
+    // filled its buffer anew: again from the window's start.
     if (std::less<const char8_t*>{}(next_, begin) || std::less<const char8_t*>{}(end, next_) ||
         static_cast<std::size_t>(next_ - begin) > kFarthest) {
         next_ = begin;

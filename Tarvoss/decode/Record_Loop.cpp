@@ -58,7 +58,7 @@ private:
     // After a line that may move the base, as records in random order need
     // one each: the records ahead read for the sink, when it wants them.
     // Cold: records in order never come here, and the loop stays small
-    // enough to be inlined where --info runs it (41 instructions a region).
+    // enough to be inlined where --info runs it (about 45 instructions a region).
     [[gnu::noinline, gnu::cold]] void Hint(Record_Sink& sink);
     // Read to its end: the input must not have changed, the last line counts once more.
     Conversion_Failure After_The_Last_Line(const Line_Reader& reader, std::uint64_t line, std::uint64_t characters,

@@ -11,14 +11,9 @@ constexpr unsigned kTopShift = 14;
 
 const Paged_Bytes::Block* Paged_Bytes::Find(std::uint64_t number) const {
     if (number == last_number_) return last_;
-    const auto t = static_cast<std::size_t>(number >> kTopShift);
-    if (t >= top_.size() || !top_[t]) return nullptr;
-    const Directory& directory = *top_[t];
-    const auto d = static_cast<std::size_t>((number >> kPageBits) & ((1u << kDirectoryBits) - 1));
-    if (!Has(directory, d)) return nullptr;
-    const Page* page = directory.pages[d];
+    const Page* page = Page_Of(number);
     const auto p = static_cast<unsigned>(number & ((1u << kPageBits) - 1));
-    if (!((page->present >> p) & 1)) return nullptr;
+    if (!page || !((page->present >> p) & 1)) return nullptr;
     last_number_ = number;
     last_ = page->blocks[p];
     return last_;
