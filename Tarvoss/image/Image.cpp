@@ -185,6 +185,10 @@ bool Image::Data(std::uint64_t line, std::uint32_t base, std::uint16_t address, 
     } else if (address == end_ && has_base_ && base == base_) {
         Append_Sixteen_Bit(data);
         return true;
+    } else if (has_base_ && base == base_ && Repeats_Sixteen_Bit(address, data)) {
+        // A record repeating what is there: nothing to do, and no frame
+        // for the checked path set up.
+        return true;
     }
     return Data_Checked(line, base, address, data, failure);
 }
@@ -192,8 +196,6 @@ bool Image::Data(std::uint64_t line, std::uint32_t base, std::uint16_t address, 
 bool Image::Data_Checked(std::uint64_t line, std::uint32_t base, std::uint16_t address,
                          std::span<const std::uint8_t> data, Conversion_Failure& failure) {
     if (addressing_ == Addressing::sixteen_bit) {
-        // A record repeating what is there: nothing to do.
-        if (has_base_ && base == base_ && Repeats_Sixteen_Bit(address, data)) return true;
         // A record without bytes places nothing, so it lies under any base.
         if (!data.empty()) {
             if (!has_base_) {
