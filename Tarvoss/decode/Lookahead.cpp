@@ -1,46 +1,70 @@
 #include "Lookahead.h"
 
+#include <algorithm>
+#include <cstring>
 #include <functional>
-
-#include "Hex_Digits.h"
 
 namespace {
 
 constexpr std::uint8_t kDataRecord = 0;
+
+// The values of the hexadecimal digits in a word, unchecked: a hint needs
+// no more, and a line that is no record is caught by where it ends.
+std::uint64_t Nibbles(std::uint64_t text) {
+    constexpr std::uint64_t k01 = 0x0101010101010101ull;
+    return (text & (k01 * 0x0F)) + 9 * ((text >> 6) & k01);
+}
+
+// Pairs of nibbles joined: byte i of the text's digits in 16-bit lane i.
+std::uint64_t Bytes(std::uint64_t nibbles) {
+    constexpr std::uint64_t kLanes = 0x00FF00FF00FF00FFull;
+    return ((nibbles & kLanes) << 4) | ((nibbles >> 8) & kLanes);
+}
 
 }  // namespace
 
 void Lookahead::Advance(std::u8string_view window, const Extended_Address& base, Record_Sink& sink) {
     const char8_t* const begin = window.data();
     const char8_t* const end = begin + window.size();
-    unsigned wanted = 1;  // one for each line that moves the base keeps the distance
+    unsigned wanted = owed_;
+    owed_ = 0;
     // Behind the window or too far ahead of it, as when the reader has
     // filled its buffer anew: again from the window's start.
     if (std::less<const char8_t*>{}(next_, begin) || std::less<const char8_t*>{}(end, next_) ||
-        static_cast<std::size_t>(next_ - begin) > kFarthest) {
-        next_ = begin;
+        static_cast<std::size_t>(next_ - begin) > 2 * kFarthest) {
+        // The window begins at the LF of a line ended by CR LF.
+        next_ = begin + (begin != end && *begin == u8'\n');
         base_ = base;
         wanted = kAhead;
     }
-    for (unsigned found = 0, lines = 0; found < wanted && lines < 4 * wanted; ++lines) {
-        if (next_ < end && *next_ == u8'\r') ++next_;
-        if (next_ < end && *next_ == u8'\n') ++next_;
-        // Colon, count, address and type; anything else ends the reading ahead here.
-        std::uint8_t header[4];
-        unsigned sum = 0;
-        if (end - next_ < 9 || *next_ != u8':' || !Hex_Digits::Decode_Four(next_ + 1, header, sum)) return;
-        const std::size_t size = 11 + 2 * std::size_t{header[0]};
-        if (static_cast<std::size_t>(end - next_) < size) return;
-        if (header[3] == kDataRecord) {
-            sink.Expect(std::uint64_t{base_.Base()} + (header[1] * 256u + header[2]));
-            ++found;
-        } else if (header[0] == 2) {
-            int digits[4];
-            for (std::size_t i = 0; i < 4; ++i) digits[i] = Hex_Digits::kValue[static_cast<std::uint8_t>(next_[9 + i])];
-            const std::uint8_t value[2] = {static_cast<std::uint8_t>(digits[0] * 16 + digits[1]),
-                                           static_cast<std::uint8_t>(digits[2] * 16 + digits[3])};
-            if ((digits[0] | digits[1] | digits[2] | digits[3]) >= 0) base_.Note(header[3], value);
+    // Lines are read ahead up to kFarthest bytes, each with a line end and one more byte in the window.
+    const std::size_t reach = std::min(window.size(), kFarthest + 14);
+    if (reach < 14) return;
+    const char8_t* const stop = begin + (reach - 14);
+    std::uint64_t addresses[kFarthestRecords];
+    unsigned found = 0;
+    while (found < wanted && next_ <= stop && *next_ == u8':') {
+        std::uint64_t header;
+        std::memcpy(&header, next_ + 1, 8);
+        const std::uint64_t fields = Bytes(Nibbles(header));  // count, address high and low, type
+        const auto count = static_cast<std::uint8_t>(fields);
+        const auto type = static_cast<std::uint8_t>(fields >> 48);
+        const std::size_t size = 11 + 2 * std::size_t{count};
+        // Anything but a record ending where its count says ends the reading ahead here.
+        if (static_cast<std::size_t>(end - next_) <= size + 1) break;
+        const char8_t line_end = next_[size];
+        if (line_end != u8'\r' && line_end != u8'\n') break;
+        if (type == kDataRecord) {
+            const auto address = static_cast<std::uint32_t>((fields >> 16 & 0xFF) << 8 | (fields >> 32 & 0xFF));
+            addresses[found++] = std::uint64_t{base_.Base()} + address;
+        } else if (count == 2) {
+            std::uint32_t digits;
+            std::memcpy(&digits, next_ + 9, 4);
+            const std::uint64_t value = Bytes(Nibbles(digits));
+            const std::uint8_t bytes[2] = {static_cast<std::uint8_t>(value), static_cast<std::uint8_t>(value >> 16)};
+            base_.Note(type, bytes);
         }
-        next_ += size;
+        next_ += size + 1 + (line_end == u8'\r' && next_[size + 1] == u8'\n');
     }
+    if (found != 0) sink.Expect({addresses, found});
 }

@@ -114,6 +114,7 @@ std::size_t Record_Loop::Take_Clean(Line_Reader& reader, std::uint64_t line, Rec
 void Record_Loop::Hint(Record_Sink& sink) {
     const Record_Sink::Hints wanted = sink.Hints_Wanted();
     if (wanted == Record_Sink::Hints::wanted) lookahead_.Advance(reader_->Window(), extended_, sink);
+    else lookahead_.Skip();
     hinting_ = wanted != Record_Sink::Hints::never;
 }
 
@@ -175,7 +176,7 @@ inline Record_Loop::Step Record_Loop::Take_Record(std::uint64_t line, std::u8str
     extended_.Note(intRecType, bytData);
     sink.Other(line, intRecType, bytData);
     if (intRecType == kEndOfFileRecord) return Step::end_of_file;
-    if (hinting_) Hint(sink);
+    if (hinting_ && lookahead_.Due()) Hint(sink);
     return Step::go_on;
 }
 

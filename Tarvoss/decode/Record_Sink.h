@@ -20,10 +20,10 @@ public:
     // now, or never will: then none are asked for again.
     enum class Hints { never, not_now, wanted };
     virtual Hints Hints_Wanted() { return Hints::never; }
-    // A data record a dozen or so records on goes to this 32-bit address,
-    // as read ahead in the text: a hint, on which nothing may depend, to
-    // fetch what placing it will touch.
-    virtual void Expect(std::uint64_t /*address*/) {}
+    // Data records a dozen or so records on go to these 32-bit addresses,
+    // in this order, as read ahead in the text: a hint, on which nothing
+    // may depend, to fetch what placing them will touch.
+    virtual void Expect(std::span<const std::uint64_t> /*addresses*/) {}
 
 protected:
     ~Record_Sink() = default;

@@ -402,7 +402,7 @@ Record_Sink::Hints Image::Hints_Wanted() {
     return std::exchange(placed_among_, false) ? Hints::wanted : Hints::not_now;
 }
 
-void Image::Expect(std::uint64_t address) { blocks_.Expect(address / kBlock, Near(address % kBlock)); }
+void Image::Expect(std::span<const std::uint64_t> addresses) { blocks_.Expect(addresses); }
 
 void Image::Other(std::uint64_t, std::int16_t type, std::span<const std::uint8_t> data) {
     constexpr std::int16_t kStartSegmentAddress = 3, kStartLinearAddress = 5;

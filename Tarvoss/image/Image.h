@@ -109,7 +109,7 @@ public:
     Overlap Overlap_Rule() const { return overlap_; }
     void Other(std::uint64_t line, std::int16_t type, std::span<const std::uint8_t> data) override;
     Hints Hints_Wanted() override;
-    void Expect(std::uint64_t address) override;
+    void Expect(std::span<const std::uint64_t> addresses) override;
 
 private:
     // Inline: it runs once a record of the window's image.

@@ -27,23 +27,28 @@ const Paged_Bytes::Page* Paged_Bytes::Page_Of(std::uint64_t number) const {
     return Has(directory, d) ? directory.pages[d] : nullptr;
 }
 
-void Paged_Bytes::Expect(std::uint64_t number, std::size_t offset) {
-    static_assert(kExpectedLater < kExpectedHeld);
-    // The block expected some hints ago, its page here by now.
-    const Expected_Block& earlier = expected_[(expectations_ + kExpectedHeld - kExpectedLater) % kExpectedHeld];
-    if (earlier.page && ((earlier.page->present >> earlier.in_page) & 1)) {
-        const Block* block = earlier.page->blocks[earlier.in_page];
-        __builtin_prefetch(block->written, 1);
-        __builtin_prefetch(block->bytes + earlier.in_block, 1);
+void Paged_Bytes::Expect(std::span<const std::uint64_t> addresses) {
+    for (std::size_t i = 0; i < expected_count_; ++i) {
+        const Expected_Block& earlier = expected_[i];
+        if (earlier.page && ((earlier.page->present >> earlier.in_page) & 1)) {
+            const Block* block = earlier.page->blocks[earlier.in_page];
+            __builtin_prefetch(block->written, 1);
+            __builtin_prefetch(block->bytes + earlier.in_block, 1);
+        }
     }
-    const auto p = static_cast<std::uint32_t>(number & ((1u << kPageBits) - 1));
-    const Page* page = Page_Of(number);
-    // A page's marks and the block's pointer lie in different lines of the cache.
-    if (page) {
-        __builtin_prefetch(&page->present);
-        __builtin_prefetch(&page->blocks[p]);
+    expected_count_ = 0;
+    for (const std::uint64_t address : addresses) {
+        const std::uint64_t number = address / kBlock;
+        const auto p = static_cast<std::uint32_t>(number & ((1u << kPageBits) - 1));
+        const Page* page = Page_Of(number);
+        // A page's marks and the block's pointer lie in different lines of the cache.
+        if (page) {
+            __builtin_prefetch(&page->present);
+            __builtin_prefetch(&page->blocks[p]);
+        }
+        if (expected_count_ < kExpectedHeld)
+            expected_[expected_count_++] = {page, p, static_cast<std::uint32_t>(address % kBlock)};
     }
-    expected_[expectations_++ % kExpectedHeld] = {page, p, static_cast<std::uint32_t>(offset)};
 }
 
 Paged_Bytes::Block& Paged_Bytes::Get_Other(std::uint64_t number) {

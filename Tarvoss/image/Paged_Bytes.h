@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "Slab_Memory.h"
@@ -29,10 +30,11 @@ public:
     const Block* Find(std::uint64_t number) const;
     // The block, made with every byte the fill byte and none written when new.
     Block& Get(std::uint64_t number) { return number == last_number_ ? *last_ : Get_Other(number); }
-    // A hint that the block will be placed into at an offset some time
-    // on: what finding it reads is fetched into the cache now, and a few
-    // hints later, once that has come, its written bits and those bytes.
-    void Expect(std::uint64_t number, std::size_t offset);
+    // Hints, a batch at a time, that records will be placed at these
+    // addresses some time on: what finding their blocks reads is fetched
+    // into the cache now, and with the next batch, once that has come,
+    // their written bits and the bytes at those addresses.
+    void Expect(std::span<const std::uint64_t> addresses);
     // The block when it is the one found or made last, or nullptr.
     Block* Last(std::uint64_t number) { return number == last_number_ ? last_ : nullptr; }
 
@@ -104,16 +106,15 @@ private:
     // The block found last: a record mostly goes where the one before went.
     mutable std::uint64_t last_number_ = ~std::uint64_t{0};
     mutable Block* last_ = nullptr;
-    // The blocks expected, the last few: their pages, fetched or on their way.
+    // The blocks of the last batch expected: their pages, fetched or on their way.
     struct Expected_Block {
         const Page* page = nullptr;
         std::uint32_t in_page = 0;   // the block's place in its page
         std::uint32_t in_block = 0;  // the byte's in the block
     };
-    static constexpr std::size_t kExpectedHeld = 8;
-    static constexpr std::size_t kExpectedLater = 6;  // hints from the page fetched to the block fetched
+    static constexpr std::size_t kExpectedHeld = 32;
     std::array<Expected_Block, kExpectedHeld> expected_{};
-    std::size_t expectations_ = 0;
+    std::size_t expected_count_ = 0;
 };
 
 template <typename Take>

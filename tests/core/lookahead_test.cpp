@@ -10,6 +10,7 @@
 #include "Fake_Progress.h"
 #include "Random_Choices.h"
 #include "Record_Line.h"
+#include "Lookahead.h"
 #include "Record_Loop.h"
 #include "Record_Sink.h"
 #include "Temp_Folder.h"
@@ -31,7 +32,9 @@ public:
         return true;
     }
     Hints Hints_Wanted() override { return Hints::wanted; }
-    void Expect(std::uint64_t address) override { hints.push_back({address, arrived.size()}); }
+    void Expect(std::span<const std::uint64_t> addresses) override {
+        for (const std::uint64_t address : addresses) hints.push_back({address, arrived.size()});
+    }
 
     std::vector<std::uint64_t> arrived;
     std::vector<Hint> hints;
@@ -83,10 +86,10 @@ TEST(Lookahead, HintsNameTheRecordsThatFollow) {
     std::vector<bool> hinted_early(kCount);
     for (const auto& hint : sink.hints) {
         const auto from = sink.arrived.begin() + static_cast<std::ptrdiff_t>(hint.after);
-        const auto to = sink.arrived.begin() + static_cast<std::ptrdiff_t>(std::min<std::size_t>(hint.after + 16, kCount));
+        const auto to = sink.arrived.begin() + static_cast<std::ptrdiff_t>(std::min<std::size_t>(hint.after + Lookahead::kFarthestRecords, kCount));
         const auto found = std::find(from, to, hint.address);
         ASSERT_TRUE(found != to) << "a hint for 0x" << std::hex << hint.address << " after " << std::dec << hint.after
-                             << " records names none of the next 16";
+                             << " records names none of the next " << Lookahead::kFarthestRecords;
         const auto at = static_cast<std::size_t>(found - sink.arrived.begin());
         if (at >= hint.after + 4) hinted_early[at] = true;
     }
