@@ -45,6 +45,8 @@ public:
 
 private:
     Block& Get_Other(std::uint64_t number);
+    // Out of line: a hinted block is found without the frame the table's walk needs.
+    [[gnu::noinline]] Block& Get_From_Table(std::uint64_t number);
     struct Page;
     const Page* Page_Of(std::uint64_t number) const;
 
@@ -109,12 +111,20 @@ private:
     // The blocks of the last batch expected: their pages, fetched or on their way.
     struct Expected_Block {
         const Page* page = nullptr;
-        std::uint32_t in_page = 0;   // the block's place in its page
-        std::uint32_t in_block = 0;  // the byte's in the block
+        std::uint64_t number = 0;
+        std::uint32_t in_block = 0;  // the byte's place in the block
     };
     static constexpr std::size_t kExpectedHeld = 32;
     std::array<Expected_Block, kExpectedHeld> expected_{};
     std::size_t expected_count_ = 0;
+    // Blocks whose pointers the hints read, by their number's low bits:
+    // a record in random order finds its block here, not through the table.
+    struct Hinted_Block {
+        std::uint64_t number = ~std::uint64_t{0};
+        Block* block = nullptr;
+    };
+    static constexpr std::size_t kHintedHeld = 64;
+    std::array<Hinted_Block, kHintedHeld> hinted_{};
 };
 
 template <typename Take>
