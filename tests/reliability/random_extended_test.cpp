@@ -34,11 +34,14 @@ public:
         base_ = 0;
         end_ = 0;
         std::string text = Chance(10) ? Long_Run() + "\n" : "";
+        scattered_ = Chance(15);
+        if (scattered_) text += Scattered();
         const unsigned lines = 1 + Pick(20);
         for (unsigned n = 0; n < lines; ++n) text += Line() + (Chance(50) ? "\r\n" : "\n");
         if (Chance(80)) text += ":00000001FF\n";
         return text;
     }
+    bool Was_Scattered() const { return scattered_; }
 
 private:
     struct Placed {
@@ -101,6 +104,39 @@ private:
         return text + Base();
     }
 
+    // Records scattered over 1 MiB in random order, nearly each under a
+    // type 04 record of its own, some repeated and now and then one with a
+    // byte changed: enough of them that the record loop reads ahead and
+    // hints where they go, as it does for records in random order.
+    std::string Scattered() {
+        struct Slot {
+            unsigned slot;
+            Bytes data;
+        };
+        std::vector<Slot> written;
+        const unsigned records = 100 + Pick(400);
+        const unsigned first = Pick(1u << 16);
+        const unsigned changed = Chance(20) ? Pick(records) : records;
+        std::string text;
+        unsigned segment = ~0u;
+        for (unsigned n = 0; n < records; ++n) {
+            // 16-byte slots, each at most once but for the repeats: an odd step is a permutation.
+            Slot next{(first + n * 40503u) & 0xFFFF, Random_Bytes(16)};
+            if (!written.empty() && (Chance(10) || n == changed)) {
+                next = written[Pick(static_cast<unsigned>(written.size()))];
+                if (n == changed) next.data[Pick(16)] ^= static_cast<std::uint8_t>(1 + Pick(255));
+            }
+            written.push_back(next);
+            if (next.slot >> 12 != segment || Chance(20)) {
+                segment = next.slot >> 12;
+                base_ = segment * 65536u;
+                text += Record(0, 4, {0, static_cast<std::uint8_t>(segment)}) + "\n";
+            }
+            text += Data((next.slot & 0xFFF) * 16, next.data) + "\n";
+        }
+        return text;
+    }
+
     std::string Line() {
         const unsigned kind = Pick(100);
         if (kind < 25) return Data(end_ + (Chance(30) ? Pick(64) : 0), Random_Bytes(Pick(33)));
@@ -119,6 +155,7 @@ private:
     std::vector<Placed> placed_;
     std::uint32_t base_ = 0;
     unsigned end_ = 0;
+    bool scattered_ = false;
 };
 
 constexpr std::uint64_t kSizeLimit = 1 << 20;
@@ -191,6 +228,7 @@ TEST(Random_Extended, InputsAgreeWithTheReference) {
         ++seen[Failure_Name(failure)];
         if (split && regions.size() > 1) ++seen["several regions"];
         if (expected.bytes.size() > 0x10000) ++seen["over 64 KiB of data"];
+        if (maker.Was_Scattered()) ++seen[std::string("scattered, ") + Failure_Name(failure)];
     }
     for (const auto& [what, count] : seen) std::printf("%s: %d\n", what.c_str(), count);
     EXPECT_GT(seen["none"], 120);
@@ -198,6 +236,8 @@ TEST(Random_Extended, InputsAgreeWithTheReference) {
     EXPECT_GT(seen["image_too_large"], 20);
     EXPECT_GT(seen["several regions"], 20);
     EXPECT_GT(seen["over 64 KiB of data"], 10);
+    EXPECT_GT(seen["scattered, none"], 10);
+    EXPECT_GT(seen["scattered, conflicting_data"], 3);
     EXPECT_GT(seen["invalid_record"], 20);
 }
 
