@@ -20,7 +20,7 @@ public:
     // now, or never will: then none are asked for again.
     enum class Hints { never, not_now, wanted };
     virtual Hints Hints_Wanted() { return Hints::never; }
-    // Data records a dozen or so records on go to these 32-bit addresses,
+    // Data records some records on go to these 32-bit addresses,
     // in this order, as read ahead in the text: a hint, on which nothing
     // may depend, to fetch what placing them will touch.
     virtual void Expect(std::span<const std::uint64_t> /*addresses*/) {}
