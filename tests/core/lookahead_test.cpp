@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "Fake_Progress.h"
+#include "Lookahead.h"
 #include "Random_Choices.h"
 #include "Record_Line.h"
-#include "Lookahead.h"
 #include "Record_Loop.h"
 #include "Record_Sink.h"
 #include "Temp_Folder.h"

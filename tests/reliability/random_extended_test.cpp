@@ -1,8 +1,9 @@
 // Seeded random inputs through the command line's extended conversion,
 // checked against the reference's byte-by-byte reading: bases of both
 // types mixed and far apart, records out of order and overlapping, runs
-// longer than the sparse image's 64 KiB pieces; the image whole, cropped
-// and filled, or one file a region.
+// longer than the sparse image's 64 KiB pieces, hundreds of records
+// scattered in random order; the image whole, cropped and filled, or one
+// file a region.
 #include <gtest/gtest.h>
 
 #include <array>
