@@ -21,6 +21,19 @@ inline constexpr std::array<std::int8_t, 256> kValue = [] {
     return digits;
 }();
 
+// The values of up to eight digits in a word, one a byte, unchecked: right
+// for every digit, meaningless for anything else.
+constexpr std::uint64_t Nibbles(std::uint64_t text) {
+    constexpr std::uint64_t k01 = 0x0101010101010101ull;
+    return (text & (k01 * 0x0F)) + 9 * ((text >> 6) & k01);
+}
+
+// Pairs of nibbles joined: byte i of the digits' bytes in 16-bit lane i.
+constexpr std::uint64_t Byte_Lanes(std::uint64_t nibbles) {
+    constexpr std::uint64_t kLanes = 0x00FF00FF00FF00FFull;
+    return ((nibbles & kLanes) << 4) | ((nibbles >> 8) & kLanes);
+}
+
 // Four bytes from eight characters in one word, their sum added to sum:
 // each lane is checked to be a digit (no carries cross lanes while every
 // byte is ASCII), turned into its nibble, and pairs are packed. False,
@@ -33,8 +46,7 @@ inline constexpr std::array<std::int8_t, 256> kValue = [] {
     const std::uint64_t digit = (x + k01 * (0x80 - 0x30)) & ~(x + k01 * (0x80 - 0x3A));
     const std::uint64_t alpha = (l + k01 * (0x80 - 0x61)) & ~(l + k01 * (0x80 - 0x67));
     if (((digit | alpha) & k80 & ~x) != k80) return false;
-    const std::uint64_t nib = (x & (k01 * 0x0F)) + 9 * ((x >> 6) & k01);
-    const std::uint64_t lanes = ((nib & 0x00FF00FF00FF00FFull) << 4) | ((nib >> 8) & 0x00FF00FF00FF00FFull);
+    const std::uint64_t lanes = Byte_Lanes(Nibbles(x));
     sum += static_cast<unsigned>((lanes * 0x0001000100010001ull) >> 48);
     std::uint64_t packed = (lanes | (lanes >> 8)) & 0x0000FFFF0000FFFFull;
     packed = (packed | (packed >> 16)) & 0xFFFFFFFFull;

@@ -4,22 +4,11 @@
 #include <cstring>
 #include <functional>
 
+#include "Hex_Digits.h"
+
 namespace {
 
 constexpr std::uint8_t kDataRecord = 0;
-
-// The values of the hexadecimal digits in a word, unchecked: a hint needs
-// no more, and a line that is no record is caught by where it ends.
-std::uint64_t Nibbles(std::uint64_t text) {
-    constexpr std::uint64_t k01 = 0x0101010101010101ull;
-    return (text & (k01 * 0x0F)) + 9 * ((text >> 6) & k01);
-}
-
-// Pairs of nibbles joined: byte i of the text's digits in 16-bit lane i.
-std::uint64_t Bytes(std::uint64_t nibbles) {
-    constexpr std::uint64_t kLanes = 0x00FF00FF00FF00FFull;
-    return ((nibbles & kLanes) << 4) | ((nibbles >> 8) & kLanes);
-}
 
 }  // namespace
 
@@ -46,7 +35,7 @@ void Lookahead::Advance(std::u8string_view window, const Extended_Address& base,
     while (found < wanted && next_ <= stop && *next_ == u8':') {
         std::uint64_t header;
         std::memcpy(&header, next_ + 1, 8);
-        const std::uint64_t fields = Bytes(Nibbles(header));  // count, address high and low, type
+        const std::uint64_t fields = Hex_Digits::Byte_Lanes(Hex_Digits::Nibbles(header));  // count, address high and low, type
         const auto count = static_cast<std::uint8_t>(fields);
         const auto type = static_cast<std::uint8_t>(fields >> 48);
         const std::size_t size = 11 + 2 * std::size_t{count};
@@ -60,7 +49,7 @@ void Lookahead::Advance(std::u8string_view window, const Extended_Address& base,
         } else if (count == 2) {
             std::uint32_t digits;
             std::memcpy(&digits, next_ + 9, 4);
-            const std::uint64_t value = Bytes(Nibbles(digits));
+            const std::uint64_t value = Hex_Digits::Byte_Lanes(Hex_Digits::Nibbles(digits));
             const std::uint8_t bytes[2] = {static_cast<std::uint8_t>(value), static_cast<std::uint8_t>(value >> 16)};
             base_.Note(type, bytes);
         }
