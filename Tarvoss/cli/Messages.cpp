@@ -241,6 +241,7 @@ std::string Describe_Record_Fault(const Record_Fault& fault) {
         case Record_Fault::Kind::indented_with_tab: return "a record indented with a tab";
         case Record_Fault::Kind::not_a_digit:
             return "not a valid record: " + Shown(fault.Character()) + " is not a hexadecimal digit";
+        case Record_Fault::Kind::space_inside: return "not a valid record: a space inside the record";
         case Record_Fault::Kind::too_short:
             return "not a valid record: it ends after " + std::to_string(fault.had) + " of the " +
                    std::to_string(fault.needed) +
@@ -248,6 +249,11 @@ std::string Describe_Record_Fault(const Record_Fault& fault) {
         case Record_Fault::Kind::checksum:
             return "not a valid record: checksum " + Hex("%02llX", fault.stated) + ", the record's bytes give " +
                    Hex("%02llX", fault.computed);
+        case Record_Fault::Kind::text_after_record:
+            return "not a valid record: text after its checksum, from column " + std::to_string(fault.column);
+        case Record_Fault::Kind::address_length:
+            return "not a valid record: a type " + Hex("%02llX", fault.type) + " record holds " +
+                   (fault.type & 1 ? "4" : "2") + " data bytes, not " + std::to_string(fault.count);
     }
     return "not a valid record";
 }

@@ -137,8 +137,10 @@ constexpr char kHelp[] =
     "  -h, --help         show this help\n"
     "  -V, --version      show the version and the licence\n\n"
     "Options and names may come in any order; -- ends the options.\n"
-    "A line that begins with ':' but is no valid record (a wrong checksum, a digit\n"
-    "that is none, a line cut short) fails the conversion at that line and writes\n"
+    "A line that begins with ':' but is no valid record (a wrong checksum, a field\n"
+    "that is not two hexadecimal digits, a line cut short, text after the checksum\n"
+    "other than spaces, tabs and 0x1A, a type 02/04 record of other than 2 data\n"
+    "bytes or 03/05 of other than 4) fails the conversion at that line and writes\n"
     "nothing; other lines (blank lines, comments) are passed over.\n\n"
     "Exit status: 0 converted (or read, with --info; the same, with --compare),\n"
     "1 failed (different, with --compare), 2 usage error.\n";

@@ -24,23 +24,26 @@ std::u8string_view Shortened(std::u8string_view field) {
     return Text_Support::First_Characters(Text_Support::Trimmed(field), 2);
 }
 
+// Two hexadecimal digits and nothing else: a field left with one
+// character (a lost digit, a space beside it) is no byte.
 bool Pair_To_Byte(std::u8string_view shortened, std::uint8_t& value) {
     value = 0;
     if (shortened.empty()) return false;
     const int high = kValue[shortened.front()];
     if (high < 0) return false;
     value = static_cast<std::uint8_t>(high * 16);
-    const int low = kValue[shortened.back()];
+    if (shortened.size() < 2) return false;
+    const int low = kValue[shortened[1]];
     if (low < 0) return false;
     value = static_cast<std::uint8_t>(value + low);
     return true;
 }
 
-// The field at 1-based character k by the lenient rules: two characters,
-// one when the line ends at k, none when it ends before. Every field before
-// k decoded, so the line is plain ASCII up to k and characters are bytes
-// there; any byte of a multi-byte character is no digit, so a field cut
-// inside one gets the same verdict and value as the whole character would.
+// The field at 1-based character k: the two characters there, fewer when
+// the line ends first. Every field before k decoded, so the line is plain
+// ASCII up to k and characters are bytes there; any byte of a multi-byte
+// character is no digit, so a field cut inside one gets the same verdict
+// and value as the whole character would.
 bool Field_To_Byte(std::u8string_view line, std::size_t k, std::uint8_t& value) {
     const std::size_t start = k - 1;
     return Pair_To_Byte(Shortened(start < line.size() ? line.substr(start, 2) : std::u8string_view()), value);
@@ -82,6 +85,7 @@ bool Read_Plain(std::u8string_view line, std::vector<std::uint8_t>& bytData, Rec
     if (line.size() < 11 || !Decode_Four(line.data() + 1, head, sum)) return false;
     const std::size_t count = head[0];
     if (line.size() < 11 + 2 * count) return false;
+    fields.count = head[0];
     // Same count as the last record: the buffer keeps its size.
     bytData.resize(count);
     std::uint8_t* const data = bytData.data();
@@ -110,12 +114,13 @@ bool Read_Plain(std::u8string_view line, std::vector<std::uint8_t>& bytData, Rec
     return bad >= 0;
 }
 
-// Field by field by the lenient rules, up to the first field that fails.
+// Field by field, up to the first field that fails.
 // bytData is sized by the count and zeroed first; a data field that fails
 // keeps its partial value, as Hex_Pair_To_Byte leaves it.
 Reached Read_Fields(std::u8string_view line, std::vector<std::uint8_t>& bytData, Record_Fields& fields) {
     std::uint8_t count = 0;
     if (!Field_To_Byte(line, 2, count)) return Reached::nothing;
+    fields.count = count;
     bytData.assign(count, 0);
     if (!Field_To_Byte(line, 4, fields.high) || !Field_To_Byte(line, 6, fields.low)) return Reached::count;
     if (!Field_To_Byte(line, 8, fields.type)) return Reached::address;
@@ -129,22 +134,30 @@ Reached Read_Fields(std::u8string_view line, std::vector<std::uint8_t>& bytData,
     return Reached::all;
 }
 
-// The character at the front of a field that Pair_To_Byte refused: the
-// first one when it is no digit, the last one otherwise; a space when the
-// field held nothing else.
-Record_Fault Not_A_Digit(std::u8string_view shortened) {
+// What may follow a record on its line: the white space of a line's end
+// and the end-of-file mark of DOS files. The 0-based place of anything
+// else after the record's size characters, or npos.
+std::size_t Text_After(std::u8string_view line, std::size_t size) {
+    return size >= line.size() ? std::u8string_view::npos : line.find_first_not_of(u8" \t\x1A", size);
+}
+
+// Address records hold their address and nothing else: two bytes for a
+// segment or linear base (02, 04), four for a start address (03, 05).
+constexpr bool Length_Fits_Type(unsigned type, unsigned count) {
+    return type - 2u > 3u || count == ((type & 1u) ? 4u : 2u);
+}
+
+// Why the field at 0-based byte at is no byte, its first character
+// that is no digit: a space, or anything else, named.
+Record_Fault Field_Fault(std::u8string_view line, std::size_t at) {
     Record_Fault fault;
-    fault.kind = Record_Fault::Kind::not_a_digit;
-    std::u8string_view character = u8" ";
-    if (!shortened.empty()) {
-        if (kValue[shortened.front()] < 0) {
-            character = shortened.substr(0, Text_Support::Character_Size(shortened));
-        } else {
-            const auto last = Text_Support::First_Characters(shortened, 1).size();
-            character = shortened.substr(last);
-        }
+    if (kValue[line[at]] >= 0) ++at;
+    if (line[at] == u8' ') {
+        fault.kind = Record_Fault::Kind::space_inside;
+        return fault;
     }
-    character = character.substr(0, fault.character.size());
+    fault.kind = Record_Fault::Kind::not_a_digit;
+    const auto character = line.substr(at, std::min(Text_Support::Character_Size(line.substr(at)), fault.character.size()));
     fault.character_size = static_cast<std::uint8_t>(character.size());
     std::copy(character.begin(), character.end(), fault.character.begin());
     return fault;
@@ -161,36 +174,51 @@ Record_Fault Hex_Record_Fault(std::u8string_view strLine) {
 
     // Field by field as Read_Fields goes: the first one that fails says why.
     std::uint32_t needed = 11;
-    unsigned sum = 0;
-    std::uint8_t count = 0;
     const auto field = [&](std::size_t k, std::uint8_t& value, Record_Fault& fault) {
-        if (k - 1 >= line.size()) {
+        const std::size_t at = k - 1;
+        if (at + 2 > line.size() && line.find_first_not_of(u8"0123456789ABCDEFabcdef", at) == std::u8string_view::npos) {
             fault.kind = Record_Fault::Kind::too_short;
             fault.had = static_cast<std::uint32_t>(Text_Support::Character_Count(line));
             fault.needed = needed;
             return false;
         }
-        const auto shortened = Shortened(line.substr(k - 1, 2));
-        if (Pair_To_Byte(shortened, value)) return true;
-        fault = Not_A_Digit(shortened);
+        if (Pair_To_Byte(line.substr(at, 2), value)) return true;
+        fault = Field_Fault(line, at);
         return false;
     };
     Record_Fault fault;
+    std::uint8_t count = 0;
     if (!field(2, count, fault)) return fault;
     needed = 11 + 2u * count;
-    sum = count;
+    unsigned sum = count;
     std::uint8_t value = 0;
+    std::uint8_t type = 0;
     for (std::size_t k = 4; k < 10 + 2 * std::size_t{count}; k += 2) {
         if (!field(k, value, fault)) return fault;
+        if (k == 8) type = value;
         sum += value;
     }
     std::uint8_t stated = 0;
     if (!field(10 + 2 * std::size_t{count}, stated, fault)) return fault;
     const auto computed = static_cast<std::uint8_t>(0x100 - (sum & 0xFF));
-    if (stated == computed) return {};
-    fault.kind = Record_Fault::Kind::checksum;
-    fault.stated = stated;
-    fault.computed = computed;
+    if (stated != computed) {
+        fault.kind = Record_Fault::Kind::checksum;
+        fault.stated = stated;
+        fault.computed = computed;
+        return fault;
+    }
+    const std::size_t after = Text_After(line, needed);
+    if (after != std::u8string_view::npos) {
+        fault.kind = Record_Fault::Kind::text_after_record;
+        // Everything before is the record's ASCII, the trimmed spaces before it included.
+        fault.column = after + 1 + (strLine.size() - Text_Support::Without_Leading_Spaces(strLine).size());
+        return fault;
+    }
+    if (!Length_Fits_Type(type, count)) {
+        fault.kind = Record_Fault::Kind::address_length;
+        fault.type = type;
+        fault.count = count;
+    }
     return fault;
 }
 
@@ -210,7 +238,12 @@ Record_Verdict Hex_Record_Read(std::u8string_view strLine, std::vector<std::uint
 
     Record_Fields fields;
     const Reached reached = Read_Plain(line, bytData, fields) ? Reached::all : Read_Fields(line, bytData, fields);
-    if (reached == Reached::all) return Hex_Record_Verdict(fields, intRecType, lngAddress);
+    if (reached == Reached::all) {
+        const Record_Verdict verdict = Hex_Record_Verdict(fields, intRecType, lngAddress);
+        if (verdict == Record_Verdict::valid && Text_After(line, 11 + 2 * std::size_t{fields.count}) != std::u8string_view::npos)
+            return Record_Verdict::invalid;
+        return verdict;
+    }
     if (reached < Reached::address) return Record_Verdict::invalid;
     if (!Place_Address(fields, lngAddress)) return Record_Verdict::library_unavailable;
     if (reached == Reached::type) intRecType = fields.type;
@@ -222,7 +255,8 @@ Record_Verdict Hex_Record_Verdict(Clean_Record::Fields& fields, std::int16_t& in
     intRecType = fields.type;
     std::uint8_t expected = 0;
     if (!Expected_Checksum(fields, expected)) return Record_Verdict::library_unavailable;
-    return expected == fields.checksum ? Record_Verdict::valid : Record_Verdict::invalid;
+    return expected == fields.checksum && Length_Fits_Type(fields.type, fields.count) ? Record_Verdict::valid
+                                                                                     : Record_Verdict::invalid;
 }
 
 bool Hex_Record_Decode(std::u8string& strLine, std::vector<std::uint8_t>& bytData,

@@ -30,8 +30,10 @@ public:
         std::u8string_view text = piece.text;
         if (bytes_ == 0) {
             text = Text_Support::Without_Leading_Spaces(text);
+            leading_spaces_ += piece.text.size() - text.size();
             if (text.empty()) return;
         }
+        if (bytes_ + text.size() > Line_Reader::kKept && text_past_kept_ == 0) Look_Past_Kept(text);
         if (piece.ascii)
             counter_.Add_Ascii(text.size());
         else
@@ -45,6 +47,18 @@ public:
         }
         spanning_.append(text.substr(0, Line_Reader::kKept - std::min(spanning_.size(), Line_Reader::kKept)));
     }
+
+    // A record ends long before kKept; what a longer line holds after it
+    // is never handed out, but whether it is text is still wanted.
+    void Look_Past_Kept(std::u8string_view text) {
+        const std::size_t from = bytes_ >= Line_Reader::kKept ? 0 : static_cast<std::size_t>(Line_Reader::kKept - bytes_);
+        const std::size_t at = text.find_first_not_of(u8" \t\x1A", from);
+        if (at == std::u8string_view::npos) return;
+        text_past_kept_ = leading_spaces_ + counter_.Count() + Text_Support::Character_Count(text.substr(0, at)) + 1;
+    }
+
+    std::uint64_t Leading_Spaces() const { return leading_spaces_; }
+    std::uint64_t Text_Past_Kept() const { return text_past_kept_; }
 
     // The trimmed line, at most kKept bytes of it, and its characters.
     std::u8string_view Finish(std::uint64_t& characters) {
@@ -61,6 +75,8 @@ private:
     Text_Support::Character_Counter counter_;
     std::uint64_t bytes_ = 0;  // from the first non-space on
     std::uint64_t trailing_spaces_ = 0;
+    std::uint64_t leading_spaces_ = 0;
+    std::uint64_t text_past_kept_ = 0;
 };
 
 constexpr std::uint64_t kOnes = 0x0101010101010101ull;
@@ -144,5 +160,7 @@ std::u8string_view Line_Reader::Read_Line(std::uint64_t& characters) {
             break;
         }
     }
+    leading_spaces_ = line.Leading_Spaces();
+    text_past_kept_ = line.Text_Past_Kept();
     return line.Finish(characters);
 }

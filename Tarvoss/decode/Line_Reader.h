@@ -32,6 +32,11 @@ public:
     // U+0020, and that trimmed line's length in characters. The text holds
     // until the next call of Read_Line or At_End.
     std::u8string_view Read_Line(std::uint64_t& characters);
+    // Of the line Read_Line handed out last: the spaces cut from its front,
+    // and the 1-based column of the first character past the kKept bytes
+    // handed out that is no space, tab or DOS end-of-file mark (0 if none).
+    std::uint64_t Leading_Spaces() const { return leading_spaces_; }
+    std::uint64_t Text_Past_Kept() const { return text_past_kept_; }
 
     // After At_End said false: the bytes read and not yet handed out, the
     // next line first, with Clean_Record::kReadAhead readable bytes after
@@ -58,6 +63,8 @@ private:
     bool after_carriage_return_ = false;
     bool exhausted_ = false;
     bool failed_ = false;
+    std::uint64_t leading_spaces_ = 0;
+    std::uint64_t text_past_kept_ = 0;
 };
 
 #endif

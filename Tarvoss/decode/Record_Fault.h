@@ -13,8 +13,11 @@ struct Record_Fault {
         none,
         indented_with_tab,  // a tab before the colon
         not_a_digit,        // character: where a hexadecimal digit belongs
+        space_inside,       // a space where a hexadecimal digit belongs
         too_short,          // the line ends after had of the needed characters
         checksum,           // the checksum field says stated, the bytes give computed
+        text_after_record,  // text from column on, after the checksum
+        address_length,     // an address record of type with count data bytes
     };
 
     Kind kind = Kind::none;
@@ -28,6 +31,11 @@ struct Record_Fault {
     // checksum
     std::uint8_t stated = 0;
     std::uint8_t computed = 0;
+    // text_after_record: the 1-based column in the line as it stands.
+    std::uint64_t column = 0;
+    // address_length
+    std::uint8_t type = 0;
+    std::uint8_t count = 0;
 
     std::u8string_view Character() const { return {character.data(), character_size}; }
     friend bool operator==(const Record_Fault&, const Record_Fault&) = default;

@@ -70,6 +70,8 @@ private:
     void Note_Invalid(std::uint64_t line);
     // A line meant as a record that is none: a failure unless such lines are skipped.
     bool Note_Bad_Record(std::uint64_t line, std::u8string_view text, Conversion_Failure& failure);
+    // Why a line meant as a record is none, its columns counted in the line as it stands.
+    Record_Fault Fault_Of(std::u8string_view text) const;
     // A line read as a record that is none, or the library missing. Out of
     // line, as it is rare: a valid record does not pay for its stack guard.
     [[gnu::noinline]] Step Take_Rejected(std::uint64_t line, std::u8string_view text, Record_Verdict verdict,
@@ -132,8 +134,20 @@ void Record_Loop::Note_Invalid(std::uint64_t line) {
     if (counts_.invalid_lines++ < Line_Counts::kNamed) counts_.first_invalid_lines.push_back(line);
 }
 
+Record_Fault Record_Loop::Fault_Of(std::u8string_view text) const {
+    Record_Fault fault = Hex_Record_Fault(text);
+    // Only a line the line reader handed out has text after its record,
+    // so its spaces cut and what lay past its kept bytes are this line's.
+    if (fault.kind == Record_Fault::Kind::text_after_record) fault.column += reader_->Leading_Spaces();
+    if (fault.kind == Record_Fault::Kind::none && reader_->Text_Past_Kept() != 0) {
+        fault.kind = Record_Fault::Kind::text_after_record;
+        fault.column = reader_->Text_Past_Kept();
+    }
+    return fault;
+}
+
 bool Record_Loop::Note_Bad_Record(std::uint64_t line, std::u8string_view text, Conversion_Failure& failure) {
-    const Record_Fault fault = Hex_Record_Fault(text);
+    const Record_Fault fault = Fault_Of(text);
     if (rule_ == Invalid_Records::fail) {
         // A record cut off by a file cut short while it was read: the change is the cause.
         if (kind_.kind == Input_Kind::Kind::file && File_Support::Kind_Of(input_).size != kind_.size) {
@@ -159,7 +173,8 @@ Record_Loop::Step Record_Loop::Take_Line(std::uint64_t line, std::u8string_view 
     }
     std::int16_t intRecType = 0;
     std::int32_t lngAddress = 0;
-    const Record_Verdict verdict = Hex_Record_Read(strLine, bytData_, intRecType, lngAddress);
+    Record_Verdict verdict = Hex_Record_Read(strLine, bytData_, intRecType, lngAddress);
+    if (verdict == Record_Verdict::valid && reader_->Text_Past_Kept() != 0) verdict = Record_Verdict::invalid;
     return Take_Record(line, strLine, verdict, intRecType, lngAddress, bytData_, sink, failure);
 }
 

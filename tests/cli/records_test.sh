@@ -22,6 +22,11 @@ kinds=(
     "length past the line|:1000100001020304E2|not a valid record: it ends after 19 of the 43 characters its length asks for"
     "lone colon|:|not a valid record: it ends after 1 of the 11 characters the shortest record has"
     "tab-indented|	:0400100001020304E2|a record indented with a tab"
+    "digit lost|:0100000000F|not a valid record: it ends after 12 of the 13 characters its length asks for"
+    "space in a field|:01000000 4BB|not a valid record: a space inside the record"
+    "two on a line|:0400100001020304E2:00000001FF|not a valid record: text after its checksum, from column 20"
+    "comment after|:0400100001020304E2 ; note|not a valid record: text after its checksum, from column 21"
+    "base of three bytes|:03000004080000F1|not a valid record: a type 04 record holds 2 data bytes, not 3"
 )
 modes=("default|x.bin|x.bin" "-x|x.bin|x.bin" "--split|x.bin|x@00000010.bin")
 # The images the good lines alone give, from offset 0 and from 0x10.

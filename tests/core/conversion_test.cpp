@@ -94,8 +94,8 @@ TEST(Conversion, PlacesRecords) {
         {"empty record at the end changes nothing", Record(0, 0, kA) + "\n" + Record(4, 0, {}) + "\n" + kEof,
          Bytes_At({{0, kA}})},
         {"other types pass over",
-         Record(0, 2, kB) + "\n" + Record(0, 3, kA) + "\n" + Record(0, 4, kB) + "\n" + Record(0, 5, kA) + "\n" +
-             Record(0x40, 0x10, kA) + "\n" + Record(0, 0, kB) + "\n" + kEof,
+         Record(0, 3, kA) + "\n" + Record(0, 5, kA) + "\n" + Record(0x40, 0x10, kA) + "\n" + Record(0, 6, {}) + "\n" +
+             Record(0, 0, kB) + "\n" + kEof,
          Bytes_At({{0, kB}})},
         {"nothing after the end-of-file record", Record(0, 0, kA) + "\n" + kEof + Record(4, 0, kB) + "\n",
          Bytes_At({{0, kA}})},
@@ -130,12 +130,8 @@ TEST(Conversion, PlacesRecords) {
          Bytes_At({{0, kA}, {4, kB}})},
         {"another base with no data under it", Lines({Record(0, 0, kA), Linear(1), Linear(0), Record(4, 0, kB)}) + kEof,
          Bytes_At({{0, kA}, {4, kB}})},
-        {"counts other than two leave the base",
-         Lines({Record(0, 0, kA), Record(0, 4, {0, 1, 0}), Record(0, 2, {0x10}), Record(4, 0, kB)}) + kEof,
-         Bytes_At({{0, kA}, {4, kB}})},
         {"types 03 and 05 set nothing",
-         Lines({Record(0, 0, kA), Record(0, 3, {0, 1}), Record(0, 5, {0, 1}), Record(0, 5, {0, 1, 0, 0}), Record(4, 0, kB)}) +
-             kEof,
+         Lines({Record(0, 0, kA), Record(0, 3, {0, 1, 0, 0}), Record(0, 5, {0, 1, 0, 0}), Record(4, 0, kB)}) + kEof,
          Bytes_At({{0, kA}, {4, kB}})},
         // A record without bytes neither fixes nor checks the base; it still extends the image.
         {"an empty record under another base first", Lines({Linear(1), Record(0x20, 0, {}), Linear(0), Record(0, 0, kA)}) + kEof,
@@ -186,6 +182,26 @@ TEST(Conversion, ARecordThatCannotBeReadFailsAtItsLine) {
         {"a multi-byte character", ":04001000\xC3\xA9\x30\x32\x30\x33\x30\x34\x45\x32",
          "not a valid record: '\xC3\xA9' is not a hexadecimal digit"},
         {"a stray byte", ":040010000102\xE9\x30\x34\x45\x32", "not a valid record: the byte 0xE9 is not a hexadecimal digit"},
+        // Every field two digits: one lost at the line's end, or a space beside one, even
+        // where the lone digit read twice would make the checksum agree.
+        {"a digit lost at the end", ":0100000000F",
+         "not a valid record: it ends after 12 of the 13 characters its length asks for"},
+        {"a space before a digit", ":01000000 4BB", "not a valid record: a space inside the record"},
+        {"a space after a digit", ":010000004 BB", "not a valid record: a space inside the record"},
+        // Nothing but blanks after the checksum; the column counts the spaces before the record.
+        {"two records on one line", ":0400100001020304E2:00000001FF",
+         "not a valid record: text after its checksum, from column 20"},
+        {"a comment after the record", ":0400100001020304E2\t; note",
+         "not a valid record: text after its checksum, from column 21"},
+        {"text after spaces before", "   :0400100001020304E2\x1Ax",
+         "not a valid record: text after its checksum, from column 24"},
+        {"text past the line's kept start", ":0400100001020304E2" + std::string(2000, '\t') + "x",
+         "not a valid record: text after its checksum, from column 2020"},
+        // Address records hold their address and nothing else.
+        {"a linear base of three bytes", ":03000004080000F1", "not a valid record: a type 04 record holds 2 data bytes, not 3"},
+        {"a segment base of one byte", ":0100000210ED", "not a valid record: a type 02 record holds 2 data bytes, not 1"},
+        {"a start address of two bytes", ":020000050800F1", "not a valid record: a type 05 record holds 4 data bytes, not 2"},
+        {"a start address of none", ":00000003FD", "not a valid record: a type 03 record holds 4 data bytes, not 0"},
     };
     Conversion_Settings bit16, extended;
     const Conversion_Settings split = Split();
@@ -462,9 +478,9 @@ TEST(Conversion, LongInputsDoNotOverflowTheProgress) {
 }
 
 TEST(Conversion, LongLinesStillDecode) {
-    // A record followed by a very long tail, and one after very many spaces.
+    // A record followed by a very long tail of blanks, and one after very many spaces.
     Temp_Folder folder;
-    const Conversion_Run run = Convert(folder, Record(0, 0, kA) + std::string(200'000, 'z') + "\n" + std::string(200'000, ' ') +
+    const Conversion_Run run = Convert(folder, Record(0, 0, kA) + std::string(200'000, '\t') + "\n" + std::string(200'000, ' ') +
                                         Record(4, 0, kB) + std::string(100'000, ' ') + "\n" + kEof);
     EXPECT_TRUE(run.converted);
     EXPECT_EQ(run.image, Bytes_At({{0, kA}, {4, kB}}));

@@ -53,21 +53,19 @@ TEST(HexRecordDecode, ValidRecords) {
         {":020000040800F2", 4, 0, {0x08, 0x00}},
         {":0300300002337A1E", 0, 0x0030, {0x02, 0x33, 0x7A}},
         {":02FFFF00ABCD88", 0, 0xFFFF, {0xAB, 0xCD}},
-        {":00000005FB", 5, 0, {}},
         {":000000FF01", 255, 0, {}},
         // Spaces around the record go; they do not shift the positions.
         {"   :00000001FF   ", 1, 0, {}},
-        // Nothing after the checksum is read.
-        {":00000001FFtrailing text", 1, 0, {}},
+        // After the checksum: the white space of a line's end, and DOS's end-of-file mark.
         {":00000001FF\t", 1, 0, {}},
-        {":00000001FF:é", 1, 0, {}},
-        // A line ending one character into the checksum: F stands for FF.
-        {":00000001F", 1, 0, {}},
-        // A field of a space and a digit reads as the digit twice.
-        {":01000000 4BB", 0, 0, {0x44}},
-        {":010000004 BB", 0, 0, {0x44}},
-        {":0 000001FF", 1, 0, {}},  // in the count: 0 stands for 00
-        {":0300300002 37A1E", 0, 0x0030, {0x02, 0x33, 0x7A}},  // in the data: " 3" stands for 33
+        {":00000001FF \t \t", 1, 0, {}},
+        {":00000001FF\x1A", 1, 0, {}},
+        // Address records of their address's length; a start address of four bytes.
+        {":0400000508004101AD", 5, 0, {0x08, 0x00, 0x41, 0x01}},
+        {":0400000300001234B3", 3, 0, {0x00, 0x00, 0x12, 0x34}},
+        {":020000021000EC", 2, 0, {0x10, 0x00}},
+        {":021234040800AC", 4, 0x1234, {0x08, 0x00}},  // an address field in 02-05 is kept as it is
+        {":00000006FA", 6, 0, {}},  // an unknown type has any length
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
@@ -102,6 +100,26 @@ TEST(HexRecordDecode, InvalidRecords) {
         ":00000001Fé",
         ":00000001\xC3\xA9",
         ":-1000001FF",
+        // A field is two digits: one lost (the line ends, or a space stands beside it) is no field.
+        ":00000001F",
+        ":0100000000F",
+        ":01000000 4BB",
+        ":010000004 BB",
+        ":0 000001FF",
+        ":0300300002 37A1E",
+        // Nothing but white space after the checksum: a second record, a comment.
+        ":020000000102FB:020002000304F5",
+        ":00000001FF ; note",
+        ":00000001FFtrailing text",
+        ":00000001FF:é",
+        ":00000001FF\x1A!",
+        // Address records of another length.
+        ":03000004080000F1",
+        ":0100000408F3",
+        ":00000004FC",
+        ":00000005FB",
+        ":020000050800F1",
+        ":06000003000012340000B1",
     };
     for (const char* line : cases) {
         SCOPED_TRACE(line);
@@ -165,10 +183,10 @@ TEST(HexPairToByte, Fields) {
         {"00", true, 0x00, "00"},
         {"A5", true, 0xA5, "A5"},
         {"fF", true, 0xFF, "fF"},
-        {"7", true, 0x77, "7"},
-        {"a", true, 0xAA, "a"},
-        {" 7", true, 0x77, "7"},
-        {"7 ", true, 0x77, "7"},
+        {"7", false, 0x70, "7"},
+        {"a", false, 0xA0, "a"},
+        {" 7", false, 0x70, "7"},
+        {"7 ", false, 0x70, "7"},
         {"  12  ", true, 0x12, "12"},
         {"123", true, 0x12, "12"},
         {"", false, 0x00, ""},

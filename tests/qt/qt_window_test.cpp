@@ -427,7 +427,8 @@ void Qt_Window_Test::endToEnd() {
 // message has its own text, title and icon, whatever was shown before.
 void Qt_Window_Test::messagesInARow() {
     const QString bad = In_Dir(QStringLiteral("bad.hex"));
-    QVERIFY(Write(bad, ""));
+    // A record that lost a digit, which a lone digit read twice would let pass.
+    QVERIFY(Write(bad, ":0100000000F\r\n:00000001FF\r\n"));
     auto* box = Child<QLineEdit>("txtHexFileName");
     auto* button = Child<QPushButton>("cmdConvert");
     int shown = 0;

@@ -263,18 +263,22 @@ TEST(Random_Model, LinesAcrossTheReadBlocksEdge) {
     }
 }
 
-// Only the start of a line is kept, far more than any record needs: text
-// past a record's checksum may run on, and spaces before it are not counted.
+// Only the start of a line is kept, far more than any record needs: blanks
+// past a record's checksum may run on, spaces before it are not counted,
+// and text past the kept start still fails the record.
 TEST(Random_Model, LongLines) {
     Temp_Folder folder;
     const auto input = folder.Name(u8"input.hex");
     const auto output = folder.Name(u8"image.bin");
     const std::string record = Record(0x0010, 0, {0xAB, 0xCD});
     const std::vector<std::string> texts{
-        record + std::string(5000, 'z') + "\n",
+        record + std::string(5000, '\t') + "\n",
         std::string(3000, ' ') + record + std::string(3000, ' ') + "\r\n",
         std::string(1023, ' ') + record + "\r",
         std::string(5000, 'z') + "\n" + record + "\n",
+        Record(0x1000, 0, std::vector<std::uint8_t>(255, 0x11)) + std::string(2000, '\t') + "\n" + record,
+        record + std::string(5000, 'z') + "\n",
+        record + std::string(3000, '\t') + "z\n",
         Record(0x1000, 0, std::vector<std::uint8_t>(255, 0x11)) + std::string(2000, '0') + "\n" + record,
     };
     for (std::size_t i = 0; i < texts.size(); ++i) {
@@ -283,7 +287,9 @@ TEST(Random_Model, LongLines) {
         Write_Bytes(input, texts[i]);
         const auto expected = Model(texts[i]);
         const auto outcome = Convert(input, output);
-        EXPECT_TRUE(outcome.result) << Describe(outcome.report.failure);
+        EXPECT_EQ(outcome.report.failure.kind, expected.failure) << Describe(outcome.report.failure);
+        EXPECT_EQ(outcome.report.failure.line, expected.line);
+        if (expected.failure != Convert_Failure::none) continue;
         EXPECT_EQ(Read_Bytes(output), expected.image);
         EXPECT_GE(expected.image.size(), 0x12u);
     }

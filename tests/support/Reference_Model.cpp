@@ -40,11 +40,9 @@ int Digit(char c) {
 }  // namespace
 
 std::optional<unsigned> Field(const std::string& line, std::size_t k) {
-    if (k - 1 >= line.size()) return std::nullopt;
-    const auto field = Without_Spaces_Around(std::string_view(line).substr(k - 1, 2));
-    if (field.empty()) return std::nullopt;
-    const int high = Digit(field.front());
-    const int low = Digit(field.back());
+    if (k + 1 > line.size()) return std::nullopt;
+    const int high = Digit(line[k - 1]);
+    const int low = Digit(line[k]);
     if (high < 0 || low < 0) return std::nullopt;
     return static_cast<unsigned>(high * 16 + low);
 }
@@ -66,6 +64,10 @@ std::optional<Model_Record> Decode(const std::string& trimmed) {
     }
     const auto checksum = Field(trimmed, 10 + 2 * *count);
     if (!checksum || (sum + *checksum) % 256 != 0) return std::nullopt;
+    for (std::size_t i = 11 + 2 * *count; i < trimmed.size(); ++i)
+        if (trimmed[i] != ' ' && trimmed[i] != '\t' && trimmed[i] != '\x1A') return std::nullopt;
+    const std::size_t address_bytes = record.type == 2 || record.type == 4 ? 2 : record.type == 3 || record.type == 5 ? 4 : 0;
+    if (address_bytes != 0 && record.data.size() != address_bytes) return std::nullopt;
     return record;
 }
 

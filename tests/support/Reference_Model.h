@@ -25,9 +25,8 @@ std::vector<std::string> Split_Lines(std::string_view text);
 
 std::string Without_Spaces_Around(std::string_view text);
 
-// The byte of the field at 1-based position k: its two characters less
-// their spaces, one left over standing for both digits; nothing when the
-// field is empty or holds a non-digit.
+// The byte of the field at 1-based position k: two hexadecimal digits;
+// nothing when the line ends before both or either is something else.
 std::optional<unsigned> Field(const std::string& line, std::size_t k);
 
 struct Model_Record {
@@ -36,7 +35,9 @@ struct Model_Record {
     Bytes data;
 };
 
-// A record from a line already without its spaces around; nothing when invalid.
+// A record from a line already without its spaces around; nothing when
+// invalid. After the checksum only spaces, tabs and 0x1A may follow; an
+// address record (02 to 05) holds exactly its address's bytes.
 std::optional<Model_Record> Decode(const std::string& trimmed);
 
 // A line meant as a record: a colon is its first character after spaces and tabs.
