@@ -107,7 +107,8 @@ Conversion_Failure Conversion::Stamp(Image_Span& span) {
 
 Conversion_Failure Conversion::Write(Image_Span span, Output_File& output) const {
     if (settings_.format == Conversion_Settings::Format::binary) return Write_Image(image_, span, output);
-    Hex_Output format{settings_.record_bytes, settings_.start.has_value() || settings_.end.has_value(), {}};
+    Hex_Output format{settings_.record_bytes, settings_.start.has_value() || settings_.end.has_value(), {}, {}};
+    if (image_.Addressing_Used() == Image::Addressing::sixteen_bit) format.base = image_.Base();
     if (Padded()) format.fill_from = Unpadded_End();
     return Write_Hex(image_, span, format, output);
 }

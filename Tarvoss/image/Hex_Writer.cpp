@@ -27,8 +27,10 @@ constexpr auto kPairs = [] {
 
 class Hex_Writer {
 public:
-    Hex_Writer(Output_File& file, unsigned record_bytes)
-        : file_(file), record_bytes_(record_bytes), text_(std::make_unique_for_overwrite<char8_t[]>(kText)) {}
+    // Addresses framed from 0 by type 04 records, or from a segment base by type 02 ones.
+    Hex_Writer(Output_File& file, unsigned record_bytes, std::optional<std::uint32_t> segment_base)
+        : file_(file), record_bytes_(record_bytes), text_(std::make_unique_for_overwrite<char8_t[]>(kText)),
+          origin_(segment_base.value_or(0)), segmented_(segment_base.has_value()), window_(segmented_ ? kNone : 0) {}
 
     // Bytes at an address at or above the end of everything before. False
     // once writing failed; the failure says why (truth values here: a
@@ -40,6 +42,7 @@ public:
 private:
     static constexpr std::size_t kText = 64 * 1024;
     static constexpr std::size_t kLongestLine = 1 + 2 * (5 + 255) + 2;
+    static constexpr std::uint64_t kNone = ~std::uint64_t{0};
 
     // The record gathered so far, as one line; a record, after a type 04 line where the upper address changes.
     bool End_Record();
@@ -51,7 +54,9 @@ private:
     unsigned record_bytes_;
     std::unique_ptr<char8_t[]> text_;
     std::size_t used_ = 0;
-    std::uint32_t upper_ = 0;  // of the addresses the last type 04 record (or none) set
+    const std::uint64_t origin_;
+    const bool segmented_;
+    std::uint64_t window_;  // the 64 KiB from origin_ the last address record (or none) set
     std::uint64_t record_address_ = 0;
     std::uint8_t record_[255];
     std::size_t record_size_ = 0;
@@ -104,13 +109,15 @@ bool Hex_Writer::Line(std::uint8_t type, std::uint16_t address, std::span<const 
 }
 
 bool Hex_Writer::Record(std::uint64_t address, std::span<const std::uint8_t> bytes) {
-    const auto upper = static_cast<std::uint32_t>(address >> 16);
-    if (upper != upper_) {
-        const std::uint8_t base[2] = {static_cast<std::uint8_t>(upper >> 8), static_cast<std::uint8_t>(upper)};
-        if (!Line(4, 0, base)) return false;
-        upper_ = upper;
+    const std::uint64_t offset = address - origin_;
+    const std::uint64_t window = offset >> 16;
+    if (window != window_) {
+        const auto value = static_cast<std::uint32_t>(segmented_ ? (origin_ >> 4) + window * 0x1000 : window);
+        const std::uint8_t base[2] = {static_cast<std::uint8_t>(value >> 8), static_cast<std::uint8_t>(value)};
+        if (!Line(segmented_ ? 2 : 4, 0, base)) return false;
+        window_ = window;
     }
-    return Line(0, static_cast<std::uint16_t>(address), bytes);
+    return Line(0, static_cast<std::uint16_t>(offset), bytes);
 }
 
 bool Hex_Writer::End_Record() {
@@ -123,7 +130,7 @@ bool Hex_Writer::Data(std::uint64_t address, std::span<const std::uint8_t> bytes
     while (!bytes.empty()) {
         // A record goes on where the last left off, up to its size and the next 64 KiB.
         if (record_size_ != 0 && address != record_address_ + record_size_ && !End_Record()) return false;
-        const std::uint64_t to_boundary = 0x10000 - (address & 0xFFFF);
+        const std::uint64_t to_boundary = 0x10000 - ((address - origin_) & 0xFFFF);
         const auto room = static_cast<std::size_t>(std::min<std::uint64_t>(record_bytes_ - record_size_, to_boundary));
         if (record_size_ == 0 && bytes.size() >= room) {
             // A whole record in the bytes given: written from them, not gathered first.
@@ -138,7 +145,7 @@ bool Hex_Writer::Data(std::uint64_t address, std::span<const std::uint8_t> bytes
         record_size_ += count;
         address += count;
         bytes = bytes.subspan(count);
-        if ((record_size_ == record_bytes_ || (address & 0xFFFF) == 0) && !End_Record()) return false;
+        if ((record_size_ == record_bytes_ || ((address - origin_) & 0xFFFF) == 0) && !End_Record()) return false;
     }
     return true;
 }
@@ -154,15 +161,21 @@ Conversion_Failure Hex_Writer::Finish(const std::optional<Image::Start_Address>&
 Conversion_Failure Write_Hex(const Image& image, Image_Span span, const Hex_Output& format, Output_File& file) {
     // Only what will be written must lie below 4 GiB.
     const Image_Span data = image.Data_Span();
+    const std::uint64_t shift = format.base.address;
     const std::uint64_t last = format.whole_span || format.fill_from ? span.end : std::min(span.end, data.end);
-    if (last > kFourGiB) {
+    if (last + shift > kFourGiB) {
         auto failure = Failed(Convert_Failure::beyond_32_bits);
         failure.address = kFourGiB;
         return failure;
     }
-    Hex_Writer writer(file, format.record_bytes);
+    // A segment base frames every 64 KiB from it while the segment numbers
+    // stay 16-bit; else linear addresses say the same.
+    std::optional<std::uint32_t> segment_base;
+    if (format.base.type == 2 && (shift >> 4) + (last == 0 ? 0 : (last - 1) >> 16) * 0x1000 <= 0xFFFF)
+        segment_base = format.base.address;
+    Hex_Writer writer(file, format.record_bytes, segment_base);
     const auto take = [&](std::uint64_t address, std::span<const std::uint8_t> bytes) {
-        return writer.Data(address, bytes);
+        return writer.Data(address + shift, bytes);
     };
     std::uint8_t fills[256];
     std::fill(std::begin(fills), std::end(fills), image.Fill());
@@ -170,7 +183,7 @@ Conversion_Failure Write_Hex(const Image& image, Image_Span span, const Hex_Outp
     const auto fill_to = [&](std::uint64_t end) {
         while (at < end) {
             const auto count = static_cast<std::size_t>(std::min<std::uint64_t>(end - at, sizeof fills));
-            if (!writer.Data(at, std::span(fills, count))) return;
+            if (!take(at, std::span(fills, count))) return;
             at += count;
         }
     };
@@ -179,7 +192,7 @@ Conversion_Failure Write_Hex(const Image& image, Image_Span span, const Hex_Outp
         image.For_Each_Piece(span, [&](std::uint64_t address, std::span<const std::uint8_t> bytes) {
             fill_to(address);
             at = address + bytes.size();
-            return !writer.Failure() && writer.Data(address, bytes);
+            return !writer.Failure() && take(address, bytes);
         });
         fill_to(span.end);
     } else {

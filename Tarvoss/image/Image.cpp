@@ -201,6 +201,7 @@ bool Image::Data_Checked(std::uint64_t line, std::uint32_t base, std::uint16_t a
             if (!has_base_) {
                 base_ = base;
                 has_base_ = true;
+                base_type_ = base == 0 ? std::int16_t{0} : last_base_type_;
             } else if (base != base_) {
                 return Other_Base(line, base, address, failure);
             }
@@ -406,6 +407,7 @@ void Image::Expect(std::span<const std::uint64_t> addresses) { blocks_.Expect(ad
 
 void Image::Other(std::uint64_t, std::int16_t type, std::span<const std::uint8_t> data) {
     constexpr std::int16_t kStartSegmentAddress = 3, kStartLinearAddress = 5;
+    if (type == 2 || type == 4) last_base_type_ = type;
     if ((type != kStartSegmentAddress && type != kStartLinearAddress) || data.size() != 4) return;
     Start_Address start;
     start.type = type;

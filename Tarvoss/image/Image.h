@@ -104,6 +104,13 @@ public:
         bool operator==(const Start_Address&) const = default;
     };
     const std::optional<Start_Address>& Start() const { return start_; }
+    // The window's image: the extended address all its data lie under, and
+    // the type of the record that set it (02 or 04; 0 while it is 0 by default).
+    struct Window_Base {
+        std::uint32_t address = 0;
+        std::int16_t type = 0;
+    };
+    Window_Base Base() const { return {base_, has_base_ ? base_type_ : std::int16_t{0}}; }
     // Another input's start address, put back when the overlap rule keeps it.
     void Set_Start(const std::optional<Start_Address>& start) { start_ = start; }
     Overlap Overlap_Rule() const { return overlap_; }
@@ -158,6 +165,9 @@ private:
     std::uint32_t end_ = 0;
     std::uint32_t base_ = 0;
     bool has_base_ = false;
+    std::int16_t base_type_ = 0;       // of the record that set base_
+    std::int16_t last_base_type_ = 0;  // of the last type 02 or 04 record
+
 
     // The extended image: its blocks, the bytes written, and from the
     // lowest to after the highest of them.

@@ -64,6 +64,35 @@ for type in 5 3; do
     [ "$(tail -n 2 start-out.hex | head -n 1)" = "$(record 0 "$type" 08000131)"$'\r' ] ||
         fail "the type 0$type start address was not kept before the end"
 done
+# Without -x every byte goes back to the address it had: the image's one
+# extended address written back as the record that set it, the start
+# address beside it, so that the file and objcopy's reading agree.
+same_addresses() {  # what input output
+    "$cli" -q --compare "$2" "$3" >compare.out || fail "$1: the bytes are not at the input's addresses"
+    if have objcopy; then
+        objcopy -I ihex -O ihex "$2" want.peer && objcopy -I ihex -O ihex "$3" got.peer && cmp -s want.peer got.peer ||
+            fail "$1: objcopy reads other addresses or another start"
+    fi
+}
+{ record 0 4 0800; record 0x4000 0 0102; record 0 5 08004101; record 0 1 ""; } >linear.hex
+"$cli" -q -O ihex linear.hex linear-out.hex
+expect_text "a linear base written back" linear-out.hex "$(printf '%s\r\n' $(record 0 4 0800) $(record 0x4000 0 0102) \
+    $(record 0 5 08004101) $(record 0 1 ""))"
+same_addresses "a linear base" linear.hex linear-out.hex
+{ record 0 2 1000; record 0x10 0 0102; record 0 3 10000010; record 0 1 ""; } >segment.hex
+"$cli" -q -O ihex segment.hex segment-out.hex
+expect_text "a segment base written back" segment-out.hex "$(printf '%s\r\n' $(record 0 2 1000) $(record 0x10 0 0102) \
+    $(record 0 3 10000010) $(record 0 1 ""))"
+same_addresses "a segment base" segment.hex segment-out.hex
+# Under a segment base, 64 KiB are counted from it, and the next segment takes over.
+{ record 0 2 1234; record 0xFFF8 0 0011223344556677; record 0 1 ""; } >segment-edge.hex
+"$cli" -q -O ihex --record-bytes 4 --start 0xFFF8 --end 0x10004 segment-edge.hex segment-edge-out.hex
+expect_text "the next segment past 64 KiB" segment-edge-out.hex "$(printf '%s\r\n' $(record 0 2 1234) \
+    $(record 0xFFF8 0 00112233) $(record 0xFFFC 0 44556677) $(record 0 2 2234) $(record 0 0 FFFFFFFF) $(record 0 1 ""))"
+# Crops and stamps are offsets of the image; they too go out at the input's addresses.
+"$cli" -q -O ihex --start 0x4000 --end 0x4004 --stamp 0x4002=u16le:0xBEEF linear.hex stamped.hex
+expect_text "a crop and a stamp under the base" stamped.hex "$(printf '%s\r\n' $(record 0 4 0800) \
+    $(record 0x4000 0 0102EFBE) $(record 0 5 08004101) $(record 0 1 ""))"
 # A crop defines the bytes of its stretch: the fill is written too.
 { record 0 0 0102; record 0 1 ""; } >crop.hex
 "$cli" -q -O ihex --end 4 crop.hex crop-out.hex
