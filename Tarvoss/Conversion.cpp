@@ -42,8 +42,11 @@ private:
     std::uint64_t Unpadded_End() const;
     // The stretch in the format asked for.
     Conversion_Failure Write(Image_Span span, Output_File& output) const;
-    // A flat image is as large as its stretch; Intel HEX only as its data, unless the stretch was asked for.
+    // A flat image is as large as its stretch; Intel HEX only as its data
+    // and the stretches written whole.
     std::uint64_t Written_Size(Image_Span span) const;
+    // The stretches Intel HEX writes whole, fill included.
+    std::vector<Image_Span> Filled(Image_Span span) const;
     // The stamps into the image, the stretch grown to hold them.
     Conversion_Failure Stamp(Image_Span& span);
     void Convert_To_One();
@@ -107,16 +110,29 @@ Conversion_Failure Conversion::Stamp(Image_Span& span) {
 
 Conversion_Failure Conversion::Write(Image_Span span, Output_File& output) const {
     if (settings_.format == Conversion_Settings::Format::binary) return Write_Image(image_, span, output);
-    Hex_Output format{settings_.record_bytes, settings_.start.has_value() || settings_.end.has_value(), {}, {}};
+    Hex_Output format{settings_.record_bytes, {}, Filled(span)};
     if (image_.Addressing_Used() == Image::Addressing::sixteen_bit) format.base = image_.Base();
-    if (Padded()) format.fill_from = Unpadded_End();
     return Write_Hex(image_, span, format, output);
 }
 
+std::vector<Image_Span> Conversion::Filled(Image_Span span) const {
+    std::vector<Image_Span> filled;
+    if (settings_.start || settings_.end) filled.push_back(span);
+    if (Padded()) filled.push_back({Unpadded_End(), span.end});
+    // What a device computes a CRC or a length over must hold what the stamp summed.
+    for (const auto& stamp : settings_.stamps) {
+        if (stamp.kind == Stamp::Kind::crc) filled.push_back(stamp.range.value_or(span));
+        if (stamp.kind == Stamp::Kind::length) filled.push_back(stamp.range.value_or(Image_Span{span.start, stamp.address}));
+    }
+    return Joined(std::move(filled));
+}
+
 std::uint64_t Conversion::Written_Size(Image_Span span) const {
-    if (settings_.format == Conversion_Settings::Format::binary || settings_.start || settings_.end) return span.Size();
-    // The data's own size, which the input already bounds, and the padding.
-    return Padded() && span.end > Unpadded_End() ? span.end - Unpadded_End() : 0;
+    if (settings_.format == Conversion_Settings::Format::binary) return span.Size();
+    // The data's own size, which the input already bounds, and the stretches written whole.
+    std::uint64_t size = 0;
+    for (const auto filled : Filled(span)) size += filled.Size();
+    return size;
 }
 
 bool Conversion::Padded() const { return settings_.pad_to.has_value() || settings_.align.has_value(); }

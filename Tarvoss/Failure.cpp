@@ -28,6 +28,7 @@ const char* Failure_Name(Convert_Failure kind) {
         case Convert_Failure::stamps_overlap: return "stamps_overlap";
         case Convert_Failure::stamp_outside: return "stamp_outside";
         case Convert_Failure::stamp_in_range: return "stamp_in_range";
+        case Convert_Failure::stamp_range_outside: return "stamp_range_outside";
         case Convert_Failure::out_of_memory: return "out_of_memory";
         case Convert_Failure::internal_error: return "internal_error";
     }

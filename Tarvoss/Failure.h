@@ -38,6 +38,7 @@ enum class Convert_Failure {
     stamps_overlap,       // two stamps share the address given; nothing was written
     stamp_outside,        // a stamp at the address given lies outside the --start/--end stretch; nothing was written
     stamp_in_range,       // a CRC's or length's range holds its own bytes or a later stamp's, at the address given
+    stamp_range_outside,  // a CRC's or length's range reaches outside the image (data); nothing was written
     out_of_memory,        // memory ran out
     internal_error,       // an unexpected exception; nothing was placed
 };
@@ -69,7 +70,8 @@ struct Conversion_Failure {
     // No records: the lines the input has. Too large: the image's size.
     // Nothing in the span: the data bytes there are.
     std::uint64_t count = 0;
-    Image_Span data{};  // nothing in the span: from the lowest data byte to after the highest
+    Image_Span data{};  // nothing in the span: from the lowest data byte to after the highest; a range outside: the image
+    Image_Span range{};  // a stamp's range outside the image
 
     explicit operator bool() const { return kind != Convert_Failure::none; }
 };

@@ -121,6 +121,12 @@ std::string Stamp_Reason(const Conversion_Failure& report) {
         case Convert_Failure::stamp_in_range:
             return "its range holds its own bytes or a later stamp's, at " + Hex("0x%08llX", report.address) +
                    ": the value could not hold";
+        case Convert_Failure::stamp_range_outside:
+            return "its range " + Hex("0x%08llX", report.range.start) + "\u2013" + Hex("0x%08llX", report.range.end - 1) +
+                   " reaches outside the image, " +
+                   (report.data.Size() == 0 ? std::string("which is empty")
+                                            : Hex("0x%08llX", report.data.start) + "\u2013" + Hex("0x%08llX", report.data.end - 1)) +
+                   ": no output would hold what it covers";
         default: return "the stamp could not be placed";
     }
 }
@@ -166,7 +172,8 @@ std::string Reason(const Conversion_Failure& report, const Said& said) {
         case Convert_Failure::stamp_over_data:
         case Convert_Failure::stamps_overlap:
         case Convert_Failure::stamp_outside:
-        case Convert_Failure::stamp_in_range: return Stamp_Reason(report);
+        case Convert_Failure::stamp_in_range:
+        case Convert_Failure::stamp_range_outside: return Stamp_Reason(report);
         case Convert_Failure::start_conflict:
             return "its start address " + Hex("0x%08llX", report.address) + " differs from " + Text(report.earlier_input) +
                    "'s, " + Hex("0x%08llX", report.count);

@@ -158,11 +158,23 @@ Conversion_Failure Hex_Writer::Finish(const std::optional<Image::Start_Address>&
 
 }  // namespace
 
+std::vector<Image_Span> Joined(std::vector<Image_Span> spans) {
+    std::erase_if(spans, [](Image_Span span) { return span.Size() == 0; });
+    std::sort(spans.begin(), spans.end(), [](Image_Span a, Image_Span b) { return a.start < b.start; });
+    std::vector<Image_Span> joined;
+    for (const auto span : spans) {
+        if (!joined.empty() && span.start <= joined.back().end) joined.back().end = std::max(joined.back().end, span.end);
+        else joined.push_back(span);
+    }
+    return joined;
+}
+
 Conversion_Failure Write_Hex(const Image& image, Image_Span span, const Hex_Output& format, Output_File& file) {
     // Only what will be written must lie below 4 GiB.
     const Image_Span data = image.Data_Span();
     const std::uint64_t shift = format.base.address;
-    const std::uint64_t last = format.whole_span || format.fill_from ? span.end : std::min(span.end, data.end);
+    std::uint64_t last = std::min(span.end, data.end);
+    if (!format.filled.empty()) last = std::max(last, std::min(span.end, format.filled.back().end));
     if (last + shift > kFourGiB) {
         auto failure = Failed(Convert_Failure::beyond_32_bits);
         failure.address = kFourGiB;
@@ -179,32 +191,27 @@ Conversion_Failure Write_Hex(const Image& image, Image_Span span, const Hex_Outp
     };
     std::uint8_t fills[256];
     std::fill(std::begin(fills), std::end(fills), image.Fill());
-    std::uint64_t at = span.start;
-    const auto fill_to = [&](std::uint64_t end) {
-        while (at < end) {
-            const auto count = static_cast<std::size_t>(std::min<std::uint64_t>(end - at, sizeof fills));
-            if (!take(at, std::span(fills, count))) return;
-            at += count;
+    // The fill of [from, to) that lies in the stretches written whole.
+    std::size_t next = 0;
+    const auto fill_between = [&](std::uint64_t from, std::uint64_t to) {
+        for (; next < format.filled.size() && format.filled[next].start < to; ++next) {
+            std::uint64_t at = std::max({from, format.filled[next].start, span.start});
+            const std::uint64_t end = std::min({to, format.filled[next].end, span.end});
+            for (; at < end; at += sizeof fills)
+                if (!take(at, std::span(fills, static_cast<std::size_t>(std::min<std::uint64_t>(end - at, sizeof fills)))))
+                    return false;
+            // A stretch that goes on past to is met again from there.
+            if (format.filled[next].end > to) break;
         }
+        return true;
     };
-    if (format.whole_span) {
-        // The fill between pieces is part of the image then.
-        image.For_Each_Piece(span, [&](std::uint64_t address, std::span<const std::uint8_t> bytes) {
-            fill_to(address);
-            at = address + bytes.size();
-            return !writer.Failure() && take(address, bytes);
-        });
-        fill_to(span.end);
-    } else {
-        image.For_Each_Data(span, [&](std::uint64_t address, std::span<const std::uint8_t> bytes) {
-            at = address + bytes.size();
-            return take(address, bytes);
-        });
-        if (format.fill_from) {
-            at = std::max(at, *format.fill_from);
-            fill_to(span.end);
-        }
-    }
+    std::uint64_t at = span.start;
+    image.For_Each_Data(span, [&](std::uint64_t address, std::span<const std::uint8_t> bytes) {
+        if (!fill_between(at, address)) return false;
+        at = address + bytes.size();
+        return take(address, bytes);
+    });
+    if (!writer.Failure()) fill_between(at, span.end);
     if (writer.Failure()) return writer.Failure();
     return writer.Finish(image.Start());
 }

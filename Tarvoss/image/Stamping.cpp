@@ -74,6 +74,14 @@ Conversion_Failure Apply_Stamps(Image& image, Image_Span& span, const std::vecto
         const Image_Span at = stamp.Span();
         span = span.Size() == 0 ? at : Image_Span{std::min(span.start, at.start), std::max(span.end, at.end)};
     }
+    // A range past the image would sum fill that no output holds.
+    for (const auto& stamp : stamps) {
+        if (!stamp.range || (stamp.range->start >= span.start && stamp.range->end <= span.end)) continue;
+        auto failure = Failed_At(Convert_Failure::stamp_range_outside, stamp, stamp.range->start);
+        failure.range = *stamp.range;
+        failure.data = span;
+        return failure;
+    }
     for (std::size_t i = 0; i < stamps.size(); ++i) {
         const Stamp& stamp = stamps[i];
         Stamp_Placed done{stamp.label, stamp.address, stamp.size, std::nullopt, stamp.bytes};

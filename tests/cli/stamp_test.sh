@@ -64,6 +64,18 @@ check "a stamp in Intel HEX" 0 "$cli" -q -x -O ihex -o stamped.hex --bin 0x08000
 "$cli" -q -x stamped.hex back.bin && [ "$(bytes_at back.bin 256 4)" = "2639f4cb" ] && [ "$(stat -c %s back.bin)" = 260 ] ||
     fail "the stamp is not in the Intel HEX output"
 grep -q "^:040100002639F4CB" stamped.hex || fail "Intel HEX output: the stamp is not a record of its own"
+# What a CRC or a length covers goes out whole, fill included: a device
+# erased to another byte then holds what was summed.
+{ record 0 4 0800; record 0 0 01020304; record 0x20 0 0506; record 0 1 ""; } >gaps.hex
+check "a CRC over fill, as a binary" 0 "$cli" -q -x --fill 0 --crc32 0x08000030 gaps.hex gaps-want.bin
+check "a CRC over fill, in Intel HEX" 0 "$cli" -q -x -O ihex --fill 0 --crc32 0x08000030 gaps.hex gaps-out.hex
+"$cli" -q -x --fill 0xAA gaps-out.hex gaps-back.bin && cmp -s gaps-want.bin gaps-back.bin ||
+    fail "Intel HEX output leaves out fill its CRC covers"
+check "a length over fill, in Intel HEX" 0 "$cli" -q -x -O ihex --fill 0 --stamp 0x08000040=len32le@0x08000006-0x08000020 \
+    gaps.hex length-out.hex
+"$cli" -q -x --fill 0xAA --start 0x08000004 --end 0x08000024 length-out.hex length-back.bin &&
+    [ "$(hex length-back.bin)" = "aaaa$(printf '0%.0s' $(seq 52))0506aaaa" ] ||
+    fail "Intel HEX output: the length's range is not written whole: $(hex length-back.bin)"
 
 # --- --info: each image's CRC-32 and SHA-256, stamps included, as written ---------
 for options in "" "--crc32 0x08000009" "--stamp 0x08000100=str:v2 --stamp 0x08000010=len32le" "--start 0x07FFFFF0"; do
@@ -105,6 +117,8 @@ bad=(
     "past 4 GiB|--stamp 0xFFFFFFFE=u32le:1|2|it would end past 4 GiB"
     "--crc32 without an address|--crc32 zz|2|--crc32: not an address"
     "with --split|--split --stamp 0x08000010=u8:1|2|--stamp goes into one image: not with --split"
+    "a range below the image|--stamp 0x08000010=crc:CRC-32@0x07000000-0x07001000|1|its range 0x07000000–0x07000FFF reaches outside the image, 0x08000000–0x08000013"
+    "a range past the padded end|--pad-to 0x08000100 --stamp 0x08000010=len32le@0x08000020-0x08000200|1|its range 0x08000020–0x080001FF reaches outside the image, 0x08000000–0x080000FF"
 )
 for row in "${bad[@]}"; do
     IFS='|' read -r what options code message <<<"$row"
