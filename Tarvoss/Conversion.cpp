@@ -16,6 +16,76 @@
 
 namespace {
 
+bool Padded(const Conversion_Settings& settings) { return settings.pad_to.has_value() || settings.align.has_value(); }
+
+// The crop's end, before any padding.
+std::uint64_t Unpadded_End(const Image& image, const Conversion_Settings& settings) {
+    return Cropped(image.Extent(), settings.start, settings.end).end;
+}
+
+// The stretch written: the crop, then the padding.
+Image_Span Span_Of(const Image& image, const Conversion_Settings& settings) {
+    Image_Span span = Cropped(image.Extent(), settings.start, settings.end);
+    if (settings.pad_to) span.end = std::max(span.end, *settings.pad_to);
+    if (settings.align && span.end % *settings.align != 0) span.end += *settings.align - span.end % *settings.align;
+    return span;
+}
+
+// The stretches Intel HEX writes whole, fill included.
+std::vector<Image_Span> Filled(const Image& image, const Conversion_Settings& settings, Image_Span span) {
+    std::vector<Image_Span> filled;
+    if (settings.start || settings.end) filled.push_back(span);
+    if (Padded(settings)) filled.push_back({Unpadded_End(image, settings), span.end});
+    // What a device computes a CRC or a length over must hold what the stamp summed.
+    for (const auto& stamp : settings.stamps) {
+        if (stamp.kind == Stamp::Kind::crc) filled.push_back(stamp.range.value_or(span));
+        if (stamp.kind == Stamp::Kind::length) filled.push_back(stamp.range.value_or(Image_Span{span.start, stamp.address}));
+    }
+    return Joined(std::move(filled));
+}
+
+// A flat image is as large as its stretch; Intel HEX only as its data (which
+// the input already bounds) and the stretches written whole.
+std::uint64_t Written_Size(const Image& image, const Conversion_Settings& settings, Image_Span span) {
+    if (settings.format == Conversion_Settings::Format::binary) return span.Size();
+    std::uint64_t size = 0;
+    for (const auto filled : Filled(image, settings, span)) size += filled.Size();
+    return size;
+}
+
+}  // namespace
+
+Conversion_Failure Check_Span(const Image& image, const Conversion_Settings& settings, Image_Span span) {
+    if (!settings.start && !settings.end) return {};
+    const std::uint64_t data = image.Bytes_Outside({});
+    if (data == 0 || image.Bytes_Outside(span) != data) return {};
+    auto failure = Failed(Convert_Failure::nothing_in_span);
+    failure.count = data;
+    failure.data = image.Data_Span();
+    return failure;
+}
+
+Conversion_Failure Finish_Image(Image& image, const Conversion_Settings& settings, const Input_Set& inputs,
+                                Image_Span& span, std::vector<Stamp_Placed>& stamps) {
+    span = Span_Of(image, settings);
+    if (auto failure = Check_Span(image, settings, span)) return failure;
+    const Stamp_Rules rules{settings.stamp_overwrite, settings.start.has_value(), settings.end.has_value()};
+    auto failure = Apply_Stamps(image, span, settings.stamps, rules, stamps);
+    if (failure.kind == Convert_Failure::stamp_over_data) {
+        const auto setter = inputs.First_Setters({failure.address}, image.Addressing_Used()).front();
+        failure.earlier_input = setter.first;
+        failure.earlier_line = setter.second;
+    }
+    if (failure) return failure;
+    if (Written_Size(image, settings, span) > settings.size_limit) {
+        failure = Failed(Convert_Failure::image_too_large);
+        failure.count = span.Size();
+    }
+    return failure;
+}
+
+namespace {
+
 class Conversion {
 public:
     Conversion(const std::u8string& input, const std::u8string& output, const Conversion_Settings& settings,
@@ -33,22 +103,10 @@ private:
     // Where one image goes; the input must not be among them.
     Conversion_Failure Open_Output(Output_File& output, const std::u8string& name);
     Conversion_Failure Read();
-    // Fails when a start or an end leaves out every data byte there is.
-    Conversion_Failure Check_Span(Image_Span span) const;
-    Conversion_Failure Too_Large(std::uint64_t size, std::vector<Image_Region> regions);
-    // The stretch written: the crop, then the padding; and the crop's end alone.
-    Image_Span Span() const;
-    bool Padded() const;
-    std::uint64_t Unpadded_End() const;
+    // The data's regions and where their first bytes came from, for the message.
+    void Note_Regions(std::vector<Image_Region> regions);
     // The stretch in the format asked for.
     Conversion_Failure Write(Image_Span span, Output_File& output) const;
-    // A flat image is as large as its stretch; Intel HEX only as its data
-    // and the stretches written whole.
-    std::uint64_t Written_Size(Image_Span span) const;
-    // The stretches Intel HEX writes whole, fill included.
-    std::vector<Image_Span> Filled(Image_Span span) const;
-    // The stamps into the image, the stretch grown to hold them.
-    Conversion_Failure Stamp(Image_Span& span);
     void Convert_To_One();
     void Convert_By_Region();
     // Every image takes its name, or none keeps it.
@@ -76,76 +134,19 @@ Conversion_Failure Conversion::Read() {
     return {};
 }
 
-Conversion_Failure Conversion::Check_Span(Image_Span span) const {
-    if (!settings_.start && !settings_.end) return {};
-    const std::uint64_t data = image_.Bytes_Outside({});
-    if (data == 0 || image_.Bytes_Outside(span) != data) return {};
-    auto failure = Failed(Convert_Failure::nothing_in_span);
-    failure.count = data;
-    failure.data = image_.Data_Span();
-    return failure;
-}
-
-Conversion_Failure Conversion::Too_Large(std::uint64_t size, std::vector<Image_Region> regions) {
-    auto failure = Failed(Convert_Failure::image_too_large);
-    failure.count = size;
+void Conversion::Note_Regions(std::vector<Image_Region> regions) {
     std::vector<std::uint64_t> starts;
     for (std::size_t i = 0; i < regions.size() && i < Conversion_Result::kOriginsNamed; ++i)
         starts.push_back(regions[i].span.start);
     result_.region_origins = inputs_.First_Setters(starts, image_.Addressing_Used());
     result_.regions = std::move(regions);
-    return failure;
-}
-
-Conversion_Failure Conversion::Stamp(Image_Span& span) {
-    const Stamp_Rules rules{settings_.stamp_overwrite, settings_.start.has_value(), settings_.end.has_value()};
-    auto failure = Apply_Stamps(image_, span, settings_.stamps, rules, result_.stamps);
-    if (failure.kind == Convert_Failure::stamp_over_data) {
-        const auto setter = inputs_.First_Setters({failure.address}, image_.Addressing_Used()).front();
-        failure.earlier_input = setter.first;
-        failure.earlier_line = setter.second;
-    }
-    return failure;
 }
 
 Conversion_Failure Conversion::Write(Image_Span span, Output_File& output) const {
     if (settings_.format == Conversion_Settings::Format::binary) return Write_Image(image_, span, output);
-    Hex_Output format{settings_.record_bytes, {}, Filled(span)};
+    Hex_Output format{settings_.record_bytes, {}, Filled(image_, settings_, span)};
     if (image_.Addressing_Used() == Image::Addressing::sixteen_bit) format.base = image_.Base();
     return Write_Hex(image_, span, format, output);
-}
-
-std::vector<Image_Span> Conversion::Filled(Image_Span span) const {
-    std::vector<Image_Span> filled;
-    if (settings_.start || settings_.end) filled.push_back(span);
-    if (Padded()) filled.push_back({Unpadded_End(), span.end});
-    // What a device computes a CRC or a length over must hold what the stamp summed.
-    for (const auto& stamp : settings_.stamps) {
-        if (stamp.kind == Stamp::Kind::crc) filled.push_back(stamp.range.value_or(span));
-        if (stamp.kind == Stamp::Kind::length) filled.push_back(stamp.range.value_or(Image_Span{span.start, stamp.address}));
-    }
-    return Joined(std::move(filled));
-}
-
-std::uint64_t Conversion::Written_Size(Image_Span span) const {
-    if (settings_.format == Conversion_Settings::Format::binary) return span.Size();
-    // The data's own size, which the input already bounds, and the stretches written whole.
-    std::uint64_t size = 0;
-    for (const auto filled : Filled(span)) size += filled.Size();
-    return size;
-}
-
-bool Conversion::Padded() const { return settings_.pad_to.has_value() || settings_.align.has_value(); }
-
-std::uint64_t Conversion::Unpadded_End() const {
-    return Cropped(image_.Extent(), settings_.start, settings_.end).end;
-}
-
-Image_Span Conversion::Span() const {
-    Image_Span span = Cropped(image_.Extent(), settings_.start, settings_.end);
-    if (settings_.pad_to) span.end = std::max(span.end, *settings_.pad_to);
-    if (settings_.align && span.end % *settings_.align != 0) span.end += *settings_.align - span.end % *settings_.align;
-    return span;
 }
 
 Conversion_Result Conversion::Run() {
@@ -166,11 +167,9 @@ void Conversion::Convert_To_One() {
     failure = settings_.standard_output ? output.Open_Standard_Output() : Open_Output(output, output_name_);
     if (failure || (failure = Read())) return;
 
-    Image_Span span = Span();
-    if ((failure = Check_Span(span))) return;
-    if ((failure = Stamp(span))) return;
-    if (Written_Size(span) > settings_.size_limit) {
-        failure = Too_Large(span.Size(), image_.Regions(image_.Extent()));
+    Image_Span span;
+    if ((failure = Finish_Image(image_, settings_, inputs_, span, result_.stamps))) {
+        if (failure.kind == Convert_Failure::image_too_large) Note_Regions(image_.Regions(image_.Extent()));
         return;
     }
     if ((failure = Write(span, output))) return;
@@ -188,11 +187,13 @@ void Conversion::Convert_By_Region() {
     auto& failure = result_.failure;
     if ((failure = Read())) return;
     const Image_Span span = Cropped(image_.Extent(), settings_.start, settings_.end);
-    if ((failure = Check_Span(span))) return;
+    if ((failure = Check_Span(image_, settings_, span))) return;
     const auto regions = image_.Regions(span);
     for (const auto& region : regions) {
-        if (Written_Size(region.span) > settings_.size_limit) {
-            failure = Too_Large(region.span.Size(), regions);
+        if (Written_Size(image_, settings_, region.span) > settings_.size_limit) {
+            failure = Failed(Convert_Failure::image_too_large);
+            failure.count = region.span.Size();
+            Note_Regions(regions);
             return;
         }
     }

@@ -118,6 +118,18 @@ struct Conversion_Result {
 Conversion_Result Convert_File(const std::u8string& input, const std::u8string& output,
                                const Conversion_Settings& settings, Progress_Indicator& progress, Event_Pump& events);
 
+class Input_Set;
+
+// What a conversion makes of the image its inputs were read into, before
+// anything is written: the stretch (cropped, padded, aligned, grown to hold
+// the stamps), the stamps placed into the image; or why it would write
+// nothing: a crop that leaves out every data byte, a stamp that cannot be
+// placed, an image over the size limit.
+Conversion_Failure Finish_Image(Image& image, const Conversion_Settings& settings, const Input_Set& inputs,
+                                Image_Span& span, std::vector<Stamp_Placed>& stamps);
+// Fails when a start or an end leaves out every data byte there is.
+Conversion_Failure Check_Span(const Image& image, const Conversion_Settings& settings, Image_Span span);
+
 // The window's conversion: the 16-bit image of strHEXFileName under
 // strBinFileName. True when the image was written; failure, when given,
 // says why not.

@@ -152,12 +152,12 @@ std::string Conflicts(const Command_Line& command, bool info) {
     if (command.compare && command.settings.inputs.size() != 2)
         return "--compare takes two sides: two HEX files, or a HEX file and a --bin, or two --bin";
     const bool stamped = !options.stamps.empty();
-    const bool writes = !info && !command.compare;
     if (command.compare && (command.output_given || stamped || options.pad_to || options.align || !options.exclude.empty() ||
                             options.format == Conversion_Settings::Format::ihex || command.split))
         return "--compare writes nothing: no -o, -O, --split, --stamp, --pad-to, --align or --exclude";
     if (stamped && command.split) return "--stamp goes into one image: not with --split";
-    if (stamped && writes && options.addressing != Image::Addressing::extended)
+    // --info too: it tells what the conversion would write.
+    if (stamped && !command.compare && options.addressing != Image::Addressing::extended)
         for (const auto& stamp : options.stamps)
             if (stamp.Span().end > 0x10000) return "--stamp: the 16-bit image ends below 0x10000; -x for addresses: " + stamp.given;
     if (info && command.split) return "--info writes nothing: no --split";

@@ -2,6 +2,7 @@
 
 #include "Ascending_Regions.h"
 #include "Bar_Work.h"
+#include "Conversion.h"
 #include "Image.h"
 #include "Input_Set.h"
 #include "Record_Loop.h"
@@ -99,24 +100,25 @@ void Name_Earlier(const Input_Set& inputs, Hex_Inventory& inventory) {
         }
 }
 
-// An image's size as written, with the stamps when they go into it, and
-// its digests when a conversion would write it.
+// An image as a conversion in its mode would write it, with the stamps
+// when they go into it: its size and digests, or why it would not be written.
 void Describe_Image(Image& image, const Conversion_Settings& settings, const Input_Set& inputs, bool stamped,
                     Hex_Inventory& inventory, std::optional<std::uint64_t>& size,
-                    std::optional<Hex_Inventory::Digest>& digest) {
-    Image_Span span = Cropped(image.Extent(), settings.start, settings.end);
+                    std::optional<Hex_Inventory::Digest>& digest, Conversion_Failure& failure) {
+    Conversion_Settings mode = settings;
+    if (!stamped) mode.stamps.clear();
+    Image_Span span;
+    std::vector<Stamp_Placed> stamps;
+    failure = Finish_Image(image, mode, inputs, span, stamps);
     if (stamped) {
-        const Stamp_Rules rules{settings.stamp_overwrite, settings.start.has_value(), settings.end.has_value()};
-        inventory.stamp_failure = Apply_Stamps(image, span, settings.stamps, rules, inventory.stamps);
-        if (inventory.stamp_failure.kind == Convert_Failure::stamp_over_data) {
-            const auto setter = inputs.First_Setters({inventory.stamp_failure.address}, image.Addressing_Used()).front();
-            inventory.stamp_failure.earlier_input = setter.first;
-            inventory.stamp_failure.earlier_line = setter.second;
-        }
-        if (inventory.stamp_failure) return;
+        if (!failure) inventory.stamps = std::move(stamps);
+        if (failure.kind == Convert_Failure::stamp_over_data || failure.kind == Convert_Failure::stamps_overlap ||
+            failure.kind == Convert_Failure::stamp_outside || failure.kind == Convert_Failure::stamp_in_range ||
+            failure.kind == Convert_Failure::stamp_range_outside)
+            inventory.stamp_failure = failure;
     }
+    if (failure) return;
     size = span.Size();
-    if (span.Size() > settings.size_limit) return;  // too large to be written, and to go through
     Crc crc(Find_Crc_Preset("CRC-32")->parameters);
     Sha256 sha;
     struct Both {
@@ -167,10 +169,11 @@ Conversion_Failure Inspect(const std::u8string& name, const Conversion_Settings&
     if (inventory.start_failure) return {};
     const bool extended = settings.addressing == Image::Addressing::extended;
     if (!inventory.bit16_failure && !inventory.bit16_binary)
-        Describe_Image(sink.Bit16_Image(), settings, inputs, !extended, inventory, inventory.bit16_size, inventory.bit16_digest);
+        Describe_Image(sink.Bit16_Image(), settings, inputs, !extended, inventory, inventory.bit16_size,
+                       inventory.bit16_digest, inventory.bit16_failure);
     if (!inventory.conflict)
         Describe_Image(sink.Extended(), settings, inputs, extended, inventory, inventory.extended_size,
-                       inventory.extended_digest);
+                       inventory.extended_digest, inventory.extended_failure);
     return {};
 }
 

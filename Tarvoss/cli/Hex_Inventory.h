@@ -60,15 +60,17 @@ struct Hex_Inventory {
     };
     std::optional<Conflict> conflict;
 
-    // The image each mode would write, cropped as asked; none where that
-    // mode fails, the 16-bit one saying why.
+    // The image each mode would write, cropped and stamped as asked; none
+    // where that mode's conversion fails, saying why (the extended one
+    // fails on a conflict, which is told above).
     // A raw binary has no 16-bit place, so with one there is no 16-bit image.
     std::optional<std::uint64_t> bit16_size;
     Conversion_Failure bit16_failure;
     bool bit16_binary = false;
     std::optional<std::uint64_t> extended_size;
-    // Of each image a conversion could write (within the size limit): its
-    // CRC-32 and SHA-256, stamps included in the mode asked for.
+    Conversion_Failure extended_failure;
+    // Of each image a conversion would write: its CRC-32 and SHA-256,
+    // stamps included in the mode asked for.
     struct Digest {
         std::uint32_t crc32 = 0;
         std::string sha256;

@@ -168,6 +168,17 @@ void Info_Json(const Hex_Inventory& inventory, std::FILE* out) {
                                                           : nlohmann::ordered_json();
     }
     info["image_size"] = {{"bit16", Size(inventory.bit16_size)}, {"extended", Size(inventory.extended_size)}};
+    // Why a mode writes no image; null where it would write one (or, -x, where the data conflict).
+    const auto refused = [](const Conversion_Failure& failure, bool extended) {
+        Said said;
+        said.extended = extended;
+        return failure ? nlohmann::ordered_json(failure.kind == Convert_Failure::image_too_large
+                                                    ? std::string("larger than --max-size allows")
+                                                    : Describe(failure, said))
+                       : nlohmann::ordered_json();
+    };
+    info["image_failure"] = {{"bit16", refused(inventory.bit16_failure, false)},
+                             {"extended", refused(inventory.extended_failure, true)}};
     Add_Digests_And_Stamps(inventory, info);
     // Names and texts from the command line need not be UTF-8: such bytes become U+FFFD, not an exception.
     const std::string text = info.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";

@@ -13,6 +13,12 @@ std::string Size(std::optional<std::uint64_t> size) {
     return size ? Format("%llu bytes", Wide(*size)) : std::string("none");
 }
 
+// Why a mode's conversion would write nothing, in a few words.
+std::string Refused(const Conversion_Failure& failure, const Said& said) {
+    if (failure.kind == Convert_Failure::image_too_large) return "larger than --max-size allows";
+    return Describe(failure, said);
+}
+
 std::string_view Record_Type_Name(unsigned type) {
     switch (type) {
         case 0: return "data";
@@ -60,16 +66,20 @@ std::string Conflict(const Hex_Inventory& inventory) {
 std::string Image_Sizes(const Hex_Inventory& inventory) {
     std::string text = "image size: 16-bit " + Size(inventory.bit16_size);
     const Said said{Several(inventory) ? std::u8string_view(inventory.inputs[0].name) : std::u8string_view(), {}};
-    if (inventory.bit16_failure) text += " (" + Describe(inventory.bit16_failure, said) + ")";
+    if (inventory.bit16_failure) text += " (" + Refused(inventory.bit16_failure, said) + ")";
     else if (inventory.bit16_binary) text += " (a raw binary has no 16-bit place)";
     else if (inventory.start_failure) text += " (the start addresses differ)";
-    return text + ", extended (-x) " + Size(inventory.extended_size) + "\n";
+    text += ", extended (-x) " + Size(inventory.extended_size);
+    Said extended = said;
+    extended.extended = true;
+    if (inventory.extended_failure) text += " (" + Refused(inventory.extended_failure, extended) + ")";
+    else if (inventory.conflict) text += " (the data conflict)";
+    else if (inventory.start_failure) text += " (the start addresses differ)";
+    return text + "\n";
 }
 
-std::string Digest(const char* name, const std::optional<std::uint64_t>& size,
-                   const std::optional<Hex_Inventory::Digest>& digest) {
-    if (!size) return {};
-    if (!digest) return std::string(name) + ": larger than --max-size, not read through\n";
+std::string Digest(const char* name, const std::optional<Hex_Inventory::Digest>& digest) {
+    if (!digest) return {};
     return std::string(name) + Format(": CRC-32 0x%08X, SHA-256 ", digest->crc32) + digest->sha256 + "\n";
 }
 
@@ -121,8 +131,8 @@ std::string Info_Text(const Hex_Inventory& inventory) {
 
     text += Conflict(inventory);
     text += Image_Sizes(inventory);
-    text += Digest("16-bit image", inventory.bit16_size, inventory.bit16_digest);
-    text += Digest("extended image (-x)", inventory.extended_size, inventory.extended_digest);
+    text += Digest("16-bit image", inventory.bit16_digest);
+    text += Digest("extended image (-x)", inventory.extended_digest);
     text += Stamps(inventory);
     return text;
 }

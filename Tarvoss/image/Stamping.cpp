@@ -27,7 +27,9 @@ Conversion_Failure Check(const Image& image, Image_Span span, const std::vector<
     for (std::size_t i = 0; i < stamps.size(); ++i) {
         const Stamp& stamp = stamps[i];
         const Image_Span at = stamp.Span();
-        if ((rules.start_fixed && at.start < span.start) || (rules.end_fixed && at.end > span.end))
+        // The window's image holds 16-bit offsets only.
+        const bool beyond_16_bits = image.Addressing_Used() == Image::Addressing::sixteen_bit && at.end > 0x10000;
+        if ((rules.start_fixed && at.start < span.start) || (rules.end_fixed && at.end > span.end) || beyond_16_bits)
             return Failed_At(Convert_Failure::stamp_outside, stamp, at.start);
         for (std::size_t j = 0; j < i; ++j) {
             if (!Overlap(at, stamps[j].Span())) continue;

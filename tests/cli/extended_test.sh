@@ -294,7 +294,7 @@ invalid lines: 2 (lines 3, 4)
 records that cannot be read: 1 (a conversion fails on the first; --skip-invalid passes over them)
   line 3: not a valid record: checksum 00, the record's bytes give F1
 conflict: line 5, at 0x08000003
-image size: 16-bit none (line 5: conflicting data at 0x0003), extended (-x) none"
+image size: 16-bit none (line 5: conflicting data at 0x0003), extended (-x) none (the data conflict)"
 check "info from standard input, as JSON" 0 bash -c '"$1" --info --json - <"$2"' - "$cli" info.hex
 expect_text "info JSON" "$work/out" '{
   "inputs": [
@@ -372,6 +372,10 @@ expect_text "info JSON" "$work/out" '{
     "bit16": null,
     "extended": null
   },
+  "image_failure": {
+    "bit16": "line 5: conflicting data at 0x0003",
+    "extended": null
+  },
   "digests": {
     "bit16": null,
     "extended": null
@@ -382,6 +386,39 @@ expect_text "info JSON" "$work/out" '{
 ls >before.txt
 check "info writes nothing" 0 "$cli" --info far.hex
 [ "$(ls)" = "$(cat before.txt)" ] || fail "info wrote a file"
+
+# --- --info tells what each mode's conversion would do ----------------------
+# The size and CRC-32 of the image written, or why there is none: never
+# those of an image the conversion refuses.
+{ record 0 4 0800; record 0x4000 0 00112233445566778899AABBCCDDEEFF; record 0 1 ""; } >mode.hex
+for options in "" "--start 0x08004000 --end 0x08020000" "--start 0x4000 --end 0x4010" "--max-size 8" \
+    "--end 0x4004 --stamp 0x4002=u8:1" "--stamp 0x08004010=crc:CRC-32" "--stamp 0x08004010=len32le@0x07000000-0x07000004"; do
+    for mode in 16-bit -x; do
+        flag=(); [ "$mode" = -x ] && flag=(-x)
+        rm -f mode.bin
+        # shellcheck disable=SC2086
+        "$cli" -q "${flag[@]}" $options mode.hex mode.bin 2>/dev/null
+        converted=$?
+        # shellcheck disable=SC2086
+        "$cli" --info "${flag[@]}" $options mode.hex >mode.info 2>&1
+        informed=$?
+        # A line the conversion refuses as a usage error, --info refuses too.
+        [ "$converted" = 2 ] && { [ "$informed" = 2 ] || fail "--info $mode $options: exit $informed, not 2"; continue; }
+        [ "$informed" = 0 ] || { fail "--info $mode $options: failed"; cat mode.info; continue; }
+        said=$(grep '^image size: ' mode.info)
+        if [ "$mode" = -x ]; then said=${said#*, extended (-x) } name="extended image (-x)"
+        else said=${said#image size: 16-bit } name="16-bit image"; fi
+        digest=$(grep "^$name: CRC-32" mode.info)
+        if [ "$converted" = 0 ]; then
+            want=$(python3 -c 'import sys, zlib; print("0x%08X" % zlib.crc32(open(sys.argv[1], "rb").read()))' mode.bin)
+            [[ "$said" == "$(stat -c %s mode.bin) bytes"* ]] && [[ "$digest" == *"CRC-32 $want,"* ]] ||
+                { fail "--info $mode $options: not the image written ($(stat -c %s mode.bin) bytes, $want)"; cat mode.info; }
+        else
+            [[ "$said" == "none ("* ]] && [ -z "$digest" ] ||
+                { fail "--info $mode $options: describes an image the conversion refuses"; cat mode.info; }
+        fi
+    done
+done
 
 # --- Option errors: exit 2, one line of reason, nothing written -------------
 option_cases=(

@@ -182,7 +182,7 @@ invalid lines: 2 (late.hex:2, late.hex:3)
 records that cannot be read: 1 (a conversion fails on the first; --skip-invalid passes over them)
   late.hex:3: not a valid record: checksum 00, the record's bytes give C9
 conflict: late.hex:4, at 0x08000006, already set by boot.hex:2
-image size: 16-bit none (late.hex:4: conflicting data at 0x0006), extended (-x) none"
+image size: 16-bit none (late.hex:4: conflicting data at 0x0006), extended (-x) none (the data conflict)"
 if command -v python3 >/dev/null; then
     check "--info --json over two inputs" 0 "$cli" --info --json boot.hex late.hex
     python3 - "$work/out" <<'EOF' || fail "--info --json does not name the inputs of its lines"
@@ -210,7 +210,7 @@ check "--info with a binary" 0 "$cli" --info -x boot.hex --bin 0x08000012=tail.b
 grep -qF "16-bit none (a raw binary has no 16-bit place)" "$work/out" || { fail "--info: a binary in a 16-bit image"; cat "$work/out"; }
 check "--info, differing start addresses" 0 "$cli" --info start1.hex start2.hex
 grep -qF "  start2.hex: its start address 0x08000131 differs from start1.hex's, 0x08000101" "$work/out" &&
-    grep -qF "image size: 16-bit none (the start addresses differ), extended (-x) none" "$work/out" ||
+    grep -qF "image size: 16-bit none (the start addresses differ), extended (-x) none (the start addresses differ)" "$work/out" ||
     { fail "--info: differing start addresses not told"; cat "$work/out"; }
 check "--info, start addresses decided" 0 "$cli" --info --overlap replace start1.hex start2.hex
 grep -qF "  start address: start2.hex's 0x08000131 replaces start1.hex's 0x08000101" "$work/out" &&

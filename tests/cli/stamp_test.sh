@@ -91,7 +91,8 @@ done
 check "--info, the stamp's value" 0 "$cli" --info -x --bin 0x08000000=nine.bin --crc32 0x08000009
 grep -qxF "  CRC-32 0xCBF43926 at 0x08000009" "$work/out" || { fail "--info does not list the stamp"; cat "$work/out"; }
 check "--info, an image too large to go through" 0 "$cli" --info -x --max-size 4 --bin 0x08000000=nine.bin
-grep -qF "extended image (-x): larger than --max-size" "$work/out" || { fail "--info read an image beyond --max-size"; cat "$work/out"; }
+grep -qF "extended (-x) none (larger than --max-size allows)" "$work/out" && ! grep -q "extended image (-x):" "$work/out" ||
+    { fail "--info described an image beyond --max-size"; cat "$work/out"; }
 check "--info, a stamp that cannot be" 0 "$cli" --info -x --bin 0x08000000=nine.bin --stamp 0x08000001=u8:1
 grep -qF "stamps: --stamp 0x08000001=u8:1: it would overwrite data at 0x08000001, set by nine.bin" "$work/out" ||
     { fail "--info does not say why a stamp cannot be"; cat "$work/out"; }
