@@ -130,8 +130,16 @@ Conversion_Failure Conversion::Open_Output(Output_File& output, const std::u8str
 Conversion_Failure Conversion::Read() {
     image_.Set_Overlap(settings_.overlap);
     if (auto failure = inputs_.Read(image_, progress_, events_, result_)) return failure;
+    if (settings_.exclude.empty()) return {};
+    const std::uint64_t data = image_.Bytes_Outside({});
+    const Image_Span data_span = image_.Data_Span();
     for (const auto& span : settings_.exclude) result_.excluded.push_back(image_.Exclude(span));
-    return {};
+    // As a crop that leaves nothing: an empty image is no image of the data.
+    if (data == 0 || image_.Bytes_Outside({}) != 0) return {};
+    auto failure = Failed(Convert_Failure::all_excluded);
+    failure.count = data;
+    failure.data = data_span;
+    return failure;
 }
 
 void Conversion::Note_Regions(std::vector<Image_Region> regions) {

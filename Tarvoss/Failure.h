@@ -32,6 +32,7 @@ enum class Convert_Failure {
     empty_input,          // the input has no bytes, so no progress can be computed
     image_too_large,      // an image would be larger than the limit; nothing was written
     nothing_in_span,      // the start and end leave out every data byte; nothing was written
+    all_excluded,         // --exclude spans leave out every data byte; nothing was written
     beyond_32_bits,       // Intel HEX output of data at or past the address given (4 GiB); nothing was written
     start_conflict,       // an input's start address differs from an earlier input's; nothing was written
     stamp_over_data,      // a stamp at the address given would overwrite data; nothing was written
@@ -68,9 +69,9 @@ struct Conversion_Failure {
     std::string other_stamp{};  // two stamps over each other: the earlier one
     std::string detail{};     // Plemondra not loaded: the library's file and the system's reason
     // No records: the lines the input has. Too large: the image's size.
-    // Nothing in the span: the data bytes there are.
+    // Nothing in the span, all excluded: the data bytes there are.
     std::uint64_t count = 0;
-    Image_Span data{};  // nothing in the span: from the lowest data byte to after the highest; a range outside: the image
+    Image_Span data{};  // nothing in the span, all excluded: from the lowest data byte to after the highest; a range outside: the image
     Image_Span range{};  // a stamp's range outside the image
 
     explicit operator bool() const { return kind != Convert_Failure::none; }

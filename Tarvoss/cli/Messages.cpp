@@ -92,7 +92,8 @@ std::string Grouped(std::uint64_t value) {
 // "--start/--end leave out all 4,096 data bytes (the data lie at 0x0000–0x0FFF)".
 std::string Nothing_In_Span(const Conversion_Failure& failure, const Said& said) {
     const char* format = said.extended ? "0x%08llX" : "0x%04llX";
-    return "--start/--end leave out all " + Grouped(failure.count) +
+    const char* options = failure.kind == Convert_Failure::all_excluded ? "--exclude leaves" : "--start/--end leave";
+    return std::string(options) + " out all " + Grouped(failure.count) +
            (failure.count == 1 ? " data byte (the data lie at " : " data bytes (the data lie at ") +
            Hex(format, failure.data.start) + "\u2013" + Hex(format, failure.data.end - 1) + ")";
 }
@@ -168,7 +169,8 @@ std::string Reason(const Conversion_Failure& report, const Said& said) {
         case Convert_Failure::undo_failed: return "cannot take the new image back";
         case Convert_Failure::empty_input: return "the input is empty";
         case Convert_Failure::image_too_large: return Too_Large(report, said);
-        case Convert_Failure::nothing_in_span: return Nothing_In_Span(report, said);
+        case Convert_Failure::nothing_in_span:
+        case Convert_Failure::all_excluded: return Nothing_In_Span(report, said);
         case Convert_Failure::stamp_over_data:
         case Convert_Failure::stamps_overlap:
         case Convert_Failure::stamp_outside:

@@ -270,6 +270,25 @@ TEST(Conversion, ASpanWithoutDataFails) {
     extended_below.end = 0x08000101;
     EXPECT_TRUE(Convert(folder, Linear(0x0800) + "\n" + hex, extended_below).converted);
     EXPECT_TRUE(Convert(folder, kEof, above).converted);
+
+    // Exclusions that leave out every data byte, in one span or several, fail alike.
+    folder.Write(u8"in.hex", Linear(0x0800) + "\n" + hex);
+    const auto as_left = Snapshot(folder.Path());
+    for (const auto& spans : {std::vector<Image_Span>{{0x08000000, 0x08002000}},
+                              std::vector<Image_Span>{{0x08000100, 0x08000110}, {0x08001000, 0x08001001}}}) {
+        Conversion_Settings excluding;
+        excluding.addressing = Image::Addressing::extended;
+        excluding.exclude = spans;
+        const Conversion_Run run = Convert(folder, Linear(0x0800) + "\n" + hex, excluding);
+        EXPECT_EQ(run.report.failure.kind, Convert_Failure::all_excluded);
+        EXPECT_EQ(Describe(run.report.failure, {.extended = true}),
+                  "--exclude leaves out all 17 data bytes (the data lie at 0x08000100\u20130x08001000)");
+        EXPECT_EQ(Snapshot(folder.Path()), as_left);
+    }
+    Conversion_Settings leaving_one;
+    leaving_one.addressing = Image::Addressing::extended;
+    leaving_one.exclude = {{0x08000100, 0x08000110}};
+    EXPECT_TRUE(Convert(folder, Linear(0x0800) + "\n" + hex, leaving_one).converted);
 }
 
 // A run of data of 64 KiB or more goes to the file in one write, past the
