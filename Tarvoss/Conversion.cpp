@@ -173,7 +173,11 @@ void Conversion::Convert_To_One() {
     Output_File output;
     auto& failure = result_.failure;
     failure = settings_.standard_output ? output.Open_Standard_Output() : Open_Output(output, output_name_);
-    if (failure || (failure = Read())) return;
+    if (failure) return;
+    if ((failure = Read())) {
+        if (failure.kind == Convert_Failure::image_too_large) Note_Regions(image_.Regions(image_.Extent()));
+        return;
+    }
 
     Image_Span span;
     if ((failure = Finish_Image(image_, settings_, inputs_, span, result_.stamps))) {
@@ -186,14 +190,17 @@ void Conversion::Convert_To_One() {
     result_.backup = output.Backup();
     result_.backup_shortened = output.Backup_Shortened();
     result_.span = span;
-    result_.left_out = image_.Bytes_Outside(span);
+    result_.left_out += image_.Bytes_Outside(span);
 }
 
 // Every image is complete before the first takes its name: a failure
 // until then leaves the folders as they were.
 void Conversion::Convert_By_Region() {
     auto& failure = result_.failure;
-    if ((failure = Read())) return;
+    if ((failure = Read())) {
+        if (failure.kind == Convert_Failure::image_too_large) Note_Regions(image_.Regions(image_.Extent()));
+        return;
+    }
     const Image_Span span = Cropped(image_.Extent(), settings_.start, settings_.end);
     if ((failure = Check_Span(image_, settings_, span))) return;
     const auto regions = image_.Regions(span);
@@ -217,7 +224,7 @@ void Conversion::Convert_By_Region() {
         }
     }
     result_.span = span;
-    result_.left_out = image_.Bytes_Outside(span);
+    result_.left_out += image_.Bytes_Outside(span);
     Place_All(files);
 }
 

@@ -24,6 +24,7 @@ const char* Failure_Name(Convert_Failure kind) {
         case Convert_Failure::nothing_in_span: return "nothing_in_span";
         case Convert_Failure::all_excluded: return "all_excluded";
         case Convert_Failure::beyond_32_bits: return "beyond_32_bits";
+        case Convert_Failure::binary_past_4_gib: return "binary_past_4_gib";
         case Convert_Failure::start_conflict: return "start_conflict";
         case Convert_Failure::stamp_over_data: return "stamp_over_data";
         case Convert_Failure::stamps_overlap: return "stamps_overlap";

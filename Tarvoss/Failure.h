@@ -34,6 +34,7 @@ enum class Convert_Failure {
     nothing_in_span,      // the start and end leave out every data byte; nothing was written
     all_excluded,         // --exclude spans leave out every data byte; nothing was written
     beyond_32_bits,       // Intel HEX output of data at or past the address given (4 GiB); nothing was written
+    binary_past_4_gib,    // a --bin input of count bytes at the address given would end past 4 GiB
     start_conflict,       // an input's start address differs from an earlier input's; nothing was written
     stamp_over_data,      // a stamp at the address given would overwrite data; nothing was written
     stamps_overlap,       // two stamps share the address given; nothing was written
@@ -68,9 +69,11 @@ struct Conversion_Failure {
     std::string stamp{};        // a stamp's failure: the stamp, as given
     std::string other_stamp{};  // two stamps over each other: the earlier one
     std::string detail{};     // Plemondra not loaded: the library's file and the system's reason
-    // No records: the lines the input has. Too large: the image's size.
+    // No records: the lines the input has. Too large: the image's size (at
+    // least that, when at_least: found too large while it was read).
     // Nothing in the span, all excluded: the data bytes there are.
     std::uint64_t count = 0;
+    bool at_least = false;
     Image_Span data{};  // nothing in the span, all excluded: from the lowest data byte to after the highest; a range outside: the image
     Image_Span range{};  // a stamp's range outside the image
 

@@ -1,5 +1,6 @@
 #include "Input_Set.h"
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 
@@ -91,6 +92,8 @@ std::vector<std::pair<std::u8string, std::uint64_t>> Input_Set::First_Setters(
 Input_Set::Input_Set(const std::u8string& input, const Conversion_Settings& settings)
     : inputs_(settings.inputs), rule_(settings.invalid_records) {
     if (inputs_.empty()) inputs_.push_back({input, settings.standard_input, std::nullopt});
+    binary_window_.keep = Cropped(binary_window_.keep, settings.start, settings.end);
+    if (settings.exclude.empty()) binary_window_.limit = settings.size_limit;
 }
 
 Conversion_Failure Input_Set::Named(std::size_t i, Conversion_Failure failure) const {
@@ -101,10 +104,19 @@ Conversion_Failure Input_Set::Named(std::size_t i, Conversion_Failure failure) c
 Conversion_Failure Input_Set::Open() {
     files_.resize(inputs_.size());
     kinds_.resize(inputs_.size());
-    for (std::size_t i = 0; i < inputs_.size(); ++i)
+    for (std::size_t i = 0; i < inputs_.size(); ++i) {
         if (auto failure = Open_Input(inputs_[i].name, inputs_[i].standard, files_[i], kinds_[i]))
             return Named(i, failure);
+        // Opened again when its turn comes: thousands of inputs must not
+        // hold a descriptor each. Standard input can be opened only once.
+        if (!inputs_[i].standard) files_[i].reset();
+    }
     return {};
+}
+
+Conversion_Failure Input_Set::Open_For_Reading(std::size_t i) {
+    if (files_[i]) return {};
+    return Named(i, Open_Input(inputs_[i].name, false, files_[i], kinds_[i]));
 }
 
 bool Input_Set::Holds(const std::filesystem::path& name) const {
@@ -157,14 +169,15 @@ Conversion_Failure Input_Set::Read(Image& image, Progress_Indicator& progress, E
         const auto start_before = image.Start();
         Conversion_Failure failure;
         if (inputs_[i].binary_at) {
-            failure = Read_Binary(i, events, [&image](std::uint64_t at, std::span<const std::uint8_t> bytes) {
+            const auto place = [&image](std::uint64_t at, std::span<const std::uint8_t> bytes) {
                 Conversion_Failure conflict;
                 if (image.Place_By_Rule(at, bytes) == Image::Outcome::conflict) {
                     conflict = Failed(Convert_Failure::conflicting_data);
                     conflict.address = image.Conflict_Address();
                 }
                 return conflict;
-            });
+            };
+            failure = Read_Binary(i, events, place, binary_window_, result.left_out);
         } else {
             Line_Counts these;
             failure = Read_Records_Of(i, image, progress, events, these);
@@ -187,21 +200,63 @@ Conversion_Failure Input_Set::Read(Image& image, Progress_Indicator& progress, E
 
 Conversion_Failure Input_Set::Read_Records_Of(std::size_t i, Record_Sink& sink, Progress_Indicator& progress,
                                               Event_Pump& events, Line_Counts& counts) {
+    if (auto failure = Open_For_Reading(i)) return failure;
     const auto failure = Read_Records(files_[i].get(), kinds_[i], sink, progress, events, counts, rule_);
     files_[i].reset();
     return Named(i, failure);
 }
 
-Conversion_Failure Input_Set::Read_Binary(std::size_t i, Event_Pump& events, const Byte_Handler& place) {
+Conversion_Failure Input_Set::Read_Binary(std::size_t i, Event_Pump& events, const Byte_Handler& place,
+                                          const Binary_Window& window, std::uint64_t& outside) {
     constexpr std::size_t kChunk = 64 * 1024;
-    const auto buffer = std::make_unique_for_overwrite<std::uint8_t[]>(kChunk);
-    std::uint64_t at = *inputs_[i].binary_at;
-    Conversion_Failure failure;
-    for (std::size_t got; !failure && (got = std::fread(buffer.get(), 1, kChunk, files_[i].get())) != 0; at += got) {
-        events.Let_Pending_Events_Run();
-        failure = place(at, std::span(buffer.get(), got));
+    constexpr std::uint64_t kFourGiB = std::uint64_t{1} << 32;
+    if (auto failure = Open_For_Reading(i)) return failure;
+    std::FILE* const file = files_[i].get();
+    const std::uint64_t start = *inputs_[i].binary_at;
+    const auto past_4_gib = [&](std::uint64_t size) {
+        auto failure = Failed(Convert_Failure::binary_past_4_gib);
+        failure.address = start;
+        failure.count = size;
+        return Named(i, failure);
+    };
+    // A file's size is known: what lies outside the window is counted, not read.
+    const bool sized = kinds_[i].kind == File_Support::Input_Kind::Kind::file;
+    std::uint64_t at = start;
+    std::uint64_t stop = window.keep.end;
+    if (sized) {
+        const std::uint64_t size = kinds_[i].size;
+        if (start + size > kFourGiB) return past_4_gib(size);
+        const std::uint64_t from = std::clamp(window.keep.start, start, start + size);
+        stop = std::clamp(window.keep.end, from, start + size);
+        outside += size - (stop - from);
+        if (from != start && !File_Support::Seek(file, from - start))
+            return Named(i, Failed(Convert_Failure::read_failed, File_Support::Last_Error()));
+        at = from;
     }
-    if (!failure && std::ferror(files_[i].get())) failure = Failed(Convert_Failure::read_failed, File_Support::Last_Error());
+    const auto buffer = std::make_unique_for_overwrite<std::uint8_t[]>(kChunk);
+    std::uint64_t kept = 0;
+    Conversion_Failure failure;
+    while (!failure && at < stop) {
+        const auto wanted = static_cast<std::size_t>(std::min<std::uint64_t>(kChunk, stop - at));
+        const std::size_t got = std::fread(buffer.get(), 1, wanted, file);
+        if (got == 0) break;
+        events.Let_Pending_Events_Run();
+        if (at + got > kFourGiB) return past_4_gib(at + got - start);
+        // Before the window (a stream, read from its start): passed over.
+        std::span<const std::uint8_t> bytes(buffer.get(), got);
+        const std::uint64_t skip = std::min<std::uint64_t>(got, window.keep.start > at ? window.keep.start - at : 0);
+        outside += skip;
+        bytes = bytes.subspan(static_cast<std::size_t>(skip));
+        if (!bytes.empty()) failure = place(at + skip, bytes);
+        kept += bytes.size();
+        at += got;
+        if (!failure && window.limit && kept > *window.limit) {
+            failure = Failed(Convert_Failure::image_too_large);
+            failure.count = kept;
+            failure.at_least = true;
+        }
+    }
+    if (!failure && std::ferror(file)) failure = Failed(Convert_Failure::read_failed, File_Support::Last_Error());
     files_[i].reset();
     return Named(i, failure);
 }

@@ -35,6 +35,7 @@ public:
     Input_Set(const std::u8string& input, const Conversion_Settings& settings);
 
     // All are opened before any is read: one that cannot be, fails first.
+    // Each is then held open only while it is read.
     Conversion_Failure Open();
     // Whether a name leads to one of the inputs.
     bool Holds(const std::filesystem::path& name) const;
@@ -47,7 +48,16 @@ public:
     Conversion_Failure Read_Records_Of(std::size_t i, Record_Sink& sink, Progress_Indicator& progress,
                                        Event_Pump& events, Line_Counts& counts);
     using Byte_Handler = std::function<Conversion_Failure(std::uint64_t at, std::span<const std::uint8_t> bytes)>;
-    Conversion_Failure Read_Binary(std::size_t i, Event_Pump& events, const Byte_Handler& place);
+    // Which of a binary's bytes are read and placed: those in keep, the
+    // rest passed over (unread where the file can seek, else up to keep's
+    // end only) and counted in outside; more than limit of them kept fails
+    // at once as image_too_large. A binary that would end past 4 GiB fails.
+    struct Binary_Window {
+        Image_Span keep{0, ~std::uint64_t{0}};
+        std::optional<std::uint64_t> limit;
+    };
+    Conversion_Failure Read_Binary(std::size_t i, Event_Pump& events, const Byte_Handler& place,
+                                   const Binary_Window& window, std::uint64_t& outside);
 
     // For each address, the input and line that set it first (empty, 0 when
     // none can be told: standard input is read only once). One pass an input.
@@ -61,9 +71,14 @@ private:
     std::optional<std::pair<std::u8string, std::uint64_t>> Earlier_Setter(std::size_t i, std::uint64_t address,
                                                                          Image::Addressing addressing) const;
     Conversion_Failure Named(std::size_t i, Conversion_Failure failure) const;
+    // An input checked by Open, opened again to be read.
+    Conversion_Failure Open_For_Reading(std::size_t i);
 
     std::vector<Conversion_Settings::Input> inputs_;
     Invalid_Records rule_;
+    // What of a binary the image can hold: the crop, and the size limit
+    // where no --exclude could bring a larger stretch under it.
+    Binary_Window binary_window_;
     std::vector<File_Support::File> files_;
     std::vector<File_Support::Input_Kind> kinds_;
 };

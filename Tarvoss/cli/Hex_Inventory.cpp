@@ -147,10 +147,15 @@ Conversion_Failure Inspect(const std::u8string& name, const Conversion_Settings&
         sink.Set_Input(i);
         const auto start_before = sink.Extended().Start();
         if (inventory.inputs[i].binary_at) {
-            const auto failure = inputs.Read_Binary(i, events, [&sink](std::uint64_t at, std::span<const std::uint8_t> bytes) {
-                sink.Binary(at, bytes);
-                return Conversion_Failure{};
-            });
+            // All of it: the regions are the data's, the crop only the images'.
+            std::uint64_t outside = 0;
+            const auto failure = inputs.Read_Binary(
+                i, events,
+                [&sink](std::uint64_t at, std::span<const std::uint8_t> bytes) {
+                    sink.Binary(at, bytes);
+                    return Conversion_Failure{};
+                },
+                {}, outside);
             if (failure) return failure;
         } else {
             Line_Counts read;

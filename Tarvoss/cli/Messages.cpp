@@ -57,7 +57,8 @@ constexpr std::size_t kRegionsListed = 10;
 std::string Too_Large(const Conversion_Failure& failure, const Said& said) {
     static const std::vector<Image_Region> kNone;
     const auto& regions = said.regions ? *said.regions : kNone;
-    std::string text = (said.split ? "a region's image would be " : "the image would be ") + Size_Text(failure.count) +
+    std::string text = std::string(said.split ? "a region's image would be " : "the image would be ") +
+                       (failure.at_least ? "more than " : "") + Size_Text(failure.count) +
                        ", more than --max-size allows, " + Size_Text(said.size_limit) + "; the data lie in " +
                        std::to_string(regions.size()) + (regions.size() == 1 ? " region:" : " regions:");
     for (std::size_t i = 0; i < regions.size() && i < kRegionsListed; ++i) {
@@ -179,6 +180,10 @@ std::string Reason(const Conversion_Failure& report, const Said& said) {
         case Convert_Failure::start_conflict:
             return "its start address " + Hex("0x%08llX", report.address) + " differs from " + Text(report.earlier_input) +
                    "'s, " + Hex("0x%08llX", report.count);
+        case Convert_Failure::binary_past_4_gib:
+            return "--bin " + Hex("0x%08llX", report.address) + ": its " + Grouped(report.count) +
+                   (report.count == 1 ? " byte" : " bytes") + " would end at " + Hex("0x%llX", report.address + report.count) +
+                   ", past 4 GiB";
         case Convert_Failure::beyond_32_bits:
             return "Intel HEX holds 32-bit addresses: the image reaches " + Hex("0x%llX", report.address) +
                    " or beyond (--end can stop it below)";

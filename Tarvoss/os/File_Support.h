@@ -42,6 +42,8 @@ Input_Kind Kind_Of(std::FILE* input);
 
 // Bytes read from the start of the file so far; nothing when it cannot tell.
 std::optional<std::uint64_t> Position(std::FILE* input);
+// Moves a file's reading to a byte from its start; false when it cannot.
+bool Seek(std::FILE* input, std::uint64_t offset);
 
 // The name leads to the file, pipe or device standard output is open on.
 bool Is_Standard_Output(const std::filesystem::path& name);

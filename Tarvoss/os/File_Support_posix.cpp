@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <limits>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -33,6 +34,11 @@ std::optional<std::uint64_t> Position(std::FILE* input) {
     const off_t position = ftello(input);
     if (position < 0) return std::nullopt;
     return static_cast<std::uint64_t>(position);
+}
+
+bool Seek(std::FILE* input, std::uint64_t offset) {
+    return offset <= static_cast<std::uint64_t>(std::numeric_limits<off_t>::max()) &&
+           fseeko(input, static_cast<off_t>(offset), SEEK_SET) == 0;
 }
 
 bool Is_Standard_Output(const std::filesystem::path& name) {

@@ -4,6 +4,7 @@
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <fcntl.h>
 #include <io.h>
@@ -48,6 +49,10 @@ std::optional<std::uint64_t> Position(std::FILE* input) {
     const auto position = _ftelli64(input);
     if (position < 0) return std::nullopt;
     return static_cast<std::uint64_t>(position);
+}
+
+bool Seek(std::FILE* input, std::uint64_t offset) {
+    return offset <= static_cast<std::uint64_t>(INT64_MAX) && _fseeki64(input, static_cast<__int64>(offset), SEEK_SET) == 0;
 }
 
 bool Is_Standard_Output(const std::filesystem::path& name) {

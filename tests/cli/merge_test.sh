@@ -219,6 +219,41 @@ grep -qF "  start address: start2.hex's 0x08000131 replaces start1.hex's 0x08000
 check "--info, an unreadable input among several" 1 "$cli" --info boot.hex missing.hex
 grep -q "^tarvoss-cli: missing.hex: cannot open" "$work/err" || { fail "--info: the unreadable input is not named"; cat "$work/err"; }
 
+# --- A binary read only as far as the image needs --------------------------
+# A stretch of a large sparse file is read alone, what lies outside counted;
+# an endless standard input stops at --max-size; nothing may end past 4 GiB.
+# In 400 MB of address space (sanitized builds reserve far more for themselves).
+in_400_mb() { if [ -n "${ASAN_OPTIONS:-}" ]; then "$@"; else (ulimit -v 400000 && exec "$@"); fi; }
+truncate -s 2G sparse.bin
+printf 'mid' | dd of=sparse.bin bs=1 seek=$((0x40000000)) conv=notrunc status=none
+in_400_mb "$cli" -q -x --start 0x40000000 --end 0x40001000 -o stretch.bin --bin 0=sparse.bin 2>stretch.err ||
+    fail "a 4 KiB stretch of a 2 GiB file: not converted in 400 MB of address space ($(cat stretch.err))"
+[ "$(head -c 3 stretch.bin)" = mid ] && [ "$(stat -c %s stretch.bin)" = 4096 ] || fail "the stretch is not the file's bytes there"
+grep -qF "2147479552 data bytes outside [0x40000000, 0x40001000) were left out" stretch.err ||
+    { fail "the bytes outside the stretch are not counted"; cat stretch.err; }
+rm -f sparse.bin
+head -c 1G /dev/zero | in_400_mb "$cli" -q -x -o endless.bin --bin 0=- 2>endless.err
+grep -qF "standard input: the image would be more than" endless.err && [ ! -e endless.bin ] ||
+    { fail "an endless standard input did not stop at --max-size"; cat endless.err; }
+head -c 1000 /dev/zero >thousand.bin
+head -c 16 /dev/zero >sixteen.bin
+check "a binary past 4 GiB" 1 "$cli" -q -x -o far.bin --bin 0xFFFFFFF0=thousand.bin
+grep -qF "thousand.bin: --bin 0xFFFFFFF0: its 1,000 bytes would end at 0x1000003D8, past 4 GiB" "$work/err" ||
+    { fail "a binary past 4 GiB: not said"; cat "$work/err"; }
+check "a binary past 4 GiB on standard input" 1 "$cli" -q -x -o far.bin --bin 0xFFFFFFF0=- <thousand.bin
+[ -e far.bin ] && fail "a binary past 4 GiB left an image"
+check "a binary ending at 4 GiB" 0 "$cli" -q -x -o top.bin --bin 0xFFFFFFF0=sixteen.bin
+
+# --- Inputs held open only while they are read ----------------------------
+# Far more inputs than descriptors: one byte each at its own address.
+mkdir many && awk 'BEGIN { for (i = 0; i < 1100; i++) {
+    sum = (1 + int(i / 256) + i % 256 + i % 256) % 256
+    printf ":01%04X00%02X%02X\n:00000001FF\n", i, i % 256, (256 - sum) % 256 > sprintf("many/%04d.hex", i) } }'
+(ulimit -n 64 && exec "$cli" -q -x -o many.bin many/*.hex) 2>many.err || { fail "1,100 inputs under 64 descriptors"; cat many.err; }
+[ "$(od -An -v -tu1 -j 300 -N 1 many.bin | tr -d ' ')" = $((300 % 256)) ] && [ "$(stat -c %s many.bin)" = 1100 ] ||
+    fail "1,100 inputs: not the image of their bytes"
+rm -rf many
+
 # --- Bad lines: exit 2, or 1 for an input that cannot be read; nothing written
 for line in "-x -o o.bin --bin 0x08000000 boot.hex|--bin: not ADDR=FILE" "-x -o o.bin --bin zz=one.bin|--bin: not ADDR=FILE" \
     "-x -o o.bin --bin 0x08000000=|--bin: not ADDR=FILE" "-o o.bin --bin 0=one.bin|--bin needs -x" \
