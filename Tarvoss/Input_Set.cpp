@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "File_Support.h"
+#include "Text_Support.h"
 
 namespace {
 
@@ -90,7 +92,8 @@ std::vector<std::pair<std::u8string, std::uint64_t>> Input_Set::First_Setters(
 }
 
 Input_Set::Input_Set(const std::u8string& input, const Conversion_Settings& settings)
-    : inputs_(settings.inputs), rule_(settings.invalid_records) {
+    : inputs_(settings.inputs), rule_(settings.invalid_records),
+      carries_start_(settings.format == Conversion_Settings::Format::ihex) {
     if (inputs_.empty()) inputs_.push_back({input, settings.standard_input, std::nullopt});
     binary_window_.keep = Cropped(binary_window_.keep, settings.start, settings.end);
     if (settings.exclude.empty()) binary_window_.limit = settings.size_limit;
@@ -125,16 +128,6 @@ bool Input_Set::Holds(const std::filesystem::path& name) const {
     return false;
 }
 
-namespace {
-
-// A start address as one number: the four bytes of its record, in order.
-std::uint64_t Start_Value(const Image::Start_Address& start) {
-    return std::uint64_t{start.bytes[0]} << 24 | std::uint64_t{start.bytes[1]} << 16 | std::uint64_t{start.bytes[2]} << 8 |
-           start.bytes[3];
-}
-
-}  // namespace
-
 Conversion_Failure Start_Agreement::After(std::size_t i, const std::optional<Image::Start_Address>& before, Image& image,
                                           const std::vector<Conversion_Settings::Input>& inputs,
                                           std::vector<Conversion_Result::Start_Decision>& decided) {
@@ -148,16 +141,37 @@ Conversion_Failure Start_Agreement::After(std::size_t i, const std::optional<Ima
     switch (image.Overlap_Rule()) {
         case Image::Overlap::error: {
             auto failure = Failed(Convert_Failure::start_conflict);
-            failure.address = Start_Value(*after);
-            failure.count = Start_Value(*before);
+            failure.address = after->Value();
+            failure.count = before->Value();
             failure.earlier_input = earlier;
             return failure;
         }
         case Image::Overlap::keep_first: image.Set_Start(before); break;
         case Image::Overlap::replace: break;
     }
-    decided.push_back({inputs[i].name, earlier, Start_Value(*after), Start_Value(*before)});
+    decided.push_back({inputs[i].name, earlier, after->Value(), before->Value()});
     if (image.Overlap_Rule() == Image::Overlap::replace) from_ = i;
+    return {};
+}
+
+Conversion_Failure Start_Agreement::Within(std::size_t i, Image& image, const std::vector<Conversion_Settings::Input>& inputs,
+                                           std::vector<Conversion_Result::Start_Decision>& decided, bool carried) {
+    const auto number = [](std::uint64_t line) { return std::u8string(Text_Support::As_Utf8(std::to_string(line))); };
+    const auto at = [&](std::uint64_t line) { return inputs[i].Shown_Name() + u8":" + number(line); };
+    for (const auto& change : image.Take_Start_Changes()) {
+        if (image.Overlap_Rule() != Image::Overlap::error) {
+            decided.push_back({at(change.line), at(change.earlier_line), change.later.Value(), change.earlier.Value()});
+            continue;
+        }
+        // A flat image holds no start address: the last one stands, as ever.
+        if (!carried) continue;
+        auto failure = Failed(Convert_Failure::start_conflict);
+        failure.line = change.line;
+        failure.address = change.later.Value();
+        failure.count = change.earlier.Value();
+        failure.earlier_input = u8"line " + number(change.earlier_line);
+        return failure;
+    }
     return {};
 }
 
@@ -167,6 +181,7 @@ Conversion_Failure Input_Set::Read(Image& image, Progress_Indicator& progress, E
     Start_Agreement starts;
     for (std::size_t i = 0; i < inputs_.size(); ++i) {
         const auto start_before = image.Start();
+        image.Begin_Input();
         Conversion_Failure failure;
         if (inputs_[i].binary_at) {
             const auto place = [&image](std::uint64_t at, std::span<const std::uint8_t> bytes) {
@@ -188,6 +203,7 @@ Conversion_Failure Input_Set::Read(Image& image, Progress_Indicator& progress, E
             counts.bad_records += these.bad_records;
         }
         if (failure.kind == Convert_Failure::conflicting_data && i > 0) Name_Earlier(i, image, failure);
+        if (!failure) failure = starts.Within(i, image, inputs_, result.start_decisions, carries_start_);
         if (!failure) failure = starts.After(i, start_before, image, inputs_, result.start_decisions);
         if (failure) return Named(i, failure);
         for (const auto& span : image.Take_Decided()) {

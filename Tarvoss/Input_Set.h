@@ -25,6 +25,11 @@ public:
                              const std::vector<Conversion_Settings::Input>& inputs,
                              std::vector<Conversion_Result::Start_Decision>& decided);
 
+    // After input i: start addresses that changed within it fail where the
+    // output carries one (rule error), or the rule's decisions are noted.
+    Conversion_Failure Within(std::size_t i, Image& image, const std::vector<Conversion_Settings::Input>& inputs,
+                              std::vector<Conversion_Result::Start_Decision>& decided, bool carried);
+
 private:
     std::optional<std::size_t> from_;
 };
@@ -76,6 +81,7 @@ private:
 
     std::vector<Conversion_Settings::Input> inputs_;
     Invalid_Records rule_;
+    bool carries_start_;  // the output holds the start address
     // What of a binary the image can hold: the crop, and the size limit
     // where no --exclude could bring a larger stretch under it.
     Binary_Window binary_window_;

@@ -146,6 +146,7 @@ Conversion_Failure Inspect(const std::u8string& name, const Conversion_Settings&
     for (std::size_t i = 0; i < inventory.inputs.size(); ++i) {
         sink.Set_Input(i);
         const auto start_before = sink.Extended().Start();
+        sink.Extended().Begin_Input();
         if (inventory.inputs[i].binary_at) {
             // All of it: the regions are the data's, the crop only the images'.
             std::uint64_t outside = 0;
@@ -162,8 +163,9 @@ Conversion_Failure Inspect(const std::u8string& name, const Conversion_Settings&
             if (auto failed = inputs.Read_Records_Of(i, sink, progress, events, read)) return failed;
             Count_Lines(i, read, inventory);
         }
-        if (auto differs = starts.After(i, start_before, sink.Extended(), inventory.inputs, inventory.start_decisions);
-            differs && !inventory.start_failure) {
+        auto differs = starts.Within(i, sink.Extended(), inventory.inputs, inventory.start_decisions, true);
+        if (!differs) differs = starts.After(i, start_before, sink.Extended(), inventory.inputs, inventory.start_decisions);
+        if (differs && !inventory.start_failure) {
             if (i > 0) differs.input = inventory.inputs[i].Shown_Name();
             inventory.start_failure = differs;
         }

@@ -144,7 +144,7 @@ void Info_Json(const Hex_Inventory& inventory, std::FILE* out) {
         entry["value"] = start.value ? nlohmann::json(*start.value) : nlohmann::json();
         starts.push_back(entry);
     }
-    info["start_conflict"] = inventory.start_failure ? nlohmann::ordered_json(Describe(inventory.start_failure, Said{inventory.inputs[0].name, {}}))
+    info["start_conflict"] = inventory.start_failure ? nlohmann::ordered_json(Describe(inventory.start_failure, Said{inventory.inputs[0].Shown_Name(), {}}))
                                                      : nlohmann::ordered_json();
     // "first" as line numbers, as one input's always were; "first_at" names their inputs.
     auto& invalid = info["invalid_lines"] = {{"count", inventory.invalid_lines},

@@ -117,7 +117,7 @@ std::string Info_Text(const Hex_Inventory& inventory) {
         else
             text += Format("EIP 0x%08X\n", *start.value);
     }
-    if (inventory.start_failure) text += "  " + Describe(inventory.start_failure, Said{inventory.inputs[0].name, {}}) + "\n";
+    if (inventory.start_failure) text += "  " + Describe(inventory.start_failure, Said{inventory.inputs[0].Shown_Name(), {}}) + "\n";
     for (const auto& decision : inventory.start_decisions)
         text += "  " + Describe_Start_Decision(decision, inventory.start_replaced) + "\n";
 

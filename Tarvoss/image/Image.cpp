@@ -405,14 +405,19 @@ Record_Sink::Hints Image::Hints_Wanted() {
 
 void Image::Expect(std::span<const std::uint64_t> addresses) { blocks_.Expect(addresses); }
 
-void Image::Other(std::uint64_t, std::int16_t type, std::span<const std::uint8_t> data) {
+void Image::Other(std::uint64_t line, std::int16_t type, std::span<const std::uint8_t> data) {
     constexpr std::int16_t kStartSegmentAddress = 3, kStartLinearAddress = 5;
     if (type == 2 || type == 4) last_base_type_ = type;
     if ((type != kStartSegmentAddress && type != kStartLinearAddress) || data.size() != 4) return;
     Start_Address start;
     start.type = type;
     std::copy(data.begin(), data.end(), start.bytes);
+    if (start_line_ != 0 && start_ && *start_ != start) {
+        start_changes_.push_back({line, start_line_, start, *start_});
+        if (overlap_ == Overlap::keep_first) return;
+    }
     start_ = start;
+    start_line_ = line;
 }
 
 std::uint64_t Image::Exclude(Image_Span span) {

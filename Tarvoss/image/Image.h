@@ -102,7 +102,22 @@ public:
         std::int16_t type = 0;
         std::uint8_t bytes[4] = {0, 0, 0, 0};
         bool operator==(const Start_Address&) const = default;
+        // The four bytes as one number, in the record's order (CS:IP, or EIP).
+        std::uint32_t Value() const {
+            return std::uint32_t{bytes[0]} << 24 | std::uint32_t{bytes[1]} << 16 | std::uint32_t{bytes[2]} << 8 | bytes[3];
+        }
     };
+    // A start address that differs from one earlier in the same input, and
+    // which of the two the overlap rule keeps (the later, unless keep_first).
+    struct Start_Change {
+        std::uint64_t line = 0;
+        std::uint64_t earlier_line = 0;
+        Start_Address later;
+        Start_Address earlier;
+    };
+    // From here on start addresses are compared within the next input.
+    void Begin_Input() { start_line_ = 0; }
+    std::vector<Start_Change> Take_Start_Changes() { return std::exchange(start_changes_, {}); }
     const std::optional<Start_Address>& Start() const { return start_; }
     // The window's image: the extended address all its data lie under, and
     // the type of the record that set it (02 or 04; 0 while it is 0 by default).
@@ -153,6 +168,8 @@ private:
     Addressing addressing_;
     std::uint8_t fill_;
     std::optional<Start_Address> start_;
+    std::uint64_t start_line_ = 0;  // of the input read now, 0 before its first
+    std::vector<Start_Change> start_changes_;
     Overlap overlap_ = Overlap::error;
     std::vector<Image_Span> decided_;
     std::uint64_t conflict_address_ = 0;

@@ -290,6 +290,7 @@ regions:
 start addresses:
   line 6: 05 EIP 0x08000131
   line 7: 03 CS:IP 0x0000:0x7E00
+  info.hex:7: its start address 0x00007E00 differs from line 6's, 0x08000131
 invalid lines: 2 (lines 3, 4)
 records that cannot be read: 1 (a conversion fails on the first; --skip-invalid passes over them)
   line 3: not a valid record: checksum 00, the record's bytes give F1
@@ -334,7 +335,7 @@ expect_text "info JSON" "$work/out" '{
       "value": 32256
     }
   ],
-  "start_conflict": null,
+  "start_conflict": "standard input:7: its start address 0x00007E00 differs from line 6'\''s, 0x08000131",
   "invalid_lines": {
     "count": 2,
     "first": [

@@ -36,7 +36,8 @@ if [ -n "$corpus" ] && [ -d "$corpus" ]; then
     for file in "$corpus"/*.hex "$corpus"/*.ihx "$corpus"/*.HEX; do
         [ -e "$file" ] || continue
         "$cli" -q -x "$file" probe.bin 2>/dev/null || continue  # files that do not convert are the records test's
-        round_trip "$(basename "$file")" "$file"
+        # One real file has two start addresses: the last one wins, as a flat image has it.
+        round_trip "$(basename "$file")" "$file" --overlap replace
     done
 fi
 "$make_input" regions 262144 regions.hex
@@ -93,6 +94,27 @@ expect_text "the next segment past 64 KiB" segment-edge-out.hex "$(printf '%s\r\
 "$cli" -q -O ihex --start 0x4000 --end 0x4004 --stamp 0x4002=u16le:0xBEEF linear.hex stamped.hex
 expect_text "a crop and a stamp under the base" stamped.hex "$(printf '%s\r\n' $(record 0 4 0800) \
     $(record 0x4000 0 0102EFBE) $(record 0 5 08004101) $(record 0 1 ""))"
+# Two start addresses in one file: where the output carries one, the second
+# fails at its line unless --overlap decides, which it says; a flat image
+# holds none, so it converts as ever.
+{ record 0 4 0800; record 0 0 0102; record 0 5 08000101; record 0 5 08000131; record 0 1 ""; } >starts.hex
+check "two start addresses, a flat image" 0 "$cli" -q -x starts.hex starts.bin
+check "two start addresses, -O ihex" 1 "$cli" -q -x -O ihex starts.hex starts-out.hex
+expect_text "two start addresses: the second's line" "$work/err" "格式转化失败！
+starts.hex:4: its start address 0x08000131 differs from line 3's, 0x08000101"
+[ -e starts-out.hex ] && fail "two start addresses: a file was written"
+for rule in "replace|08000131|start address: starts.hex:4's 0x08000131 replaces starts.hex:3's 0x08000101" \
+    "ignore|08000101|start address: starts.hex:3's 0x08000101 kept, not starts.hex:4's 0x08000131"; do
+    IFS='|' read -r overlap kept said <<<"$rule"
+    check "two start addresses, --overlap $overlap" 0 "$cli" -q -x -O ihex --overlap "$overlap" starts.hex starts-out.hex
+    expect_text "--overlap $overlap: the decision told" "$work/err" "$said"
+    [ "$(grep -c '^:04000005' starts-out.hex)" = 1 ] && grep -q "^$(record 0 5 "$kept")"$'\r$' starts-out.hex ||
+        fail "--overlap $overlap: not the start address $kept alone"
+done
+check "two start addresses, --info" 0 "$cli" --info starts.hex
+grep -qF "starts.hex:4: its start address 0x08000131 differs from line 3's, 0x08000101" "$work/out" &&
+    grep -qF "image size: 16-bit none (the start addresses differ), extended (-x) none (the start addresses differ)" "$work/out" ||
+    { fail "--info: two start addresses in one file not told"; cat "$work/out"; }
 # A crop defines the bytes of its stretch: the fill is written too.
 { record 0 0 0102; record 0 1 ""; } >crop.hex
 "$cli" -q -O ihex --end 4 crop.hex crop-out.hex
