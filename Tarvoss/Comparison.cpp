@@ -12,10 +12,12 @@ constexpr std::size_t kShownBytes = 8;
 
 using Stretch = Comparison_Result::Stretch;
 
-// Collects stretches, joining one to the last when they meet and are alike.
+// Collects stretches, joining one to the last when they meet and are alike,
+// and hands on the first listed as each closes.
 class Stretches {
 public:
-    Stretches(Comparison_Result& result, std::uint64_t listed) : result_(result), listed_(listed) {}
+    Stretches(Comparison_Result& result, std::uint64_t listed, const Stretch_Handler& list)
+        : result_(result), listed_(listed), list_(list) {}
 
     void Add(Stretch::Kind kind, std::uint64_t start, std::span<const std::uint8_t> first,
              std::span<const std::uint8_t> second, std::uint64_t size) {
@@ -32,45 +34,54 @@ public:
 
     void Close() {
         if (!open_) return;
+        if (result_.Stretches() < listed_) list_(*open_);
         const std::uint64_t size = open_->span.Size();
         switch (open_->kind) {
             case Stretch::Kind::differ: ++result_.differ_count, result_.differ_bytes += size; break;
             case Stretch::Kind::only_first: ++result_.only_first_count, result_.only_first_bytes += size; break;
             case Stretch::Kind::only_second: ++result_.only_second_count, result_.only_second_bytes += size; break;
         }
-        if (result_.stretches.size() < listed_) result_.stretches.push_back(std::move(*open_));
         open_.reset();
     }
 
 private:
     Comparison_Result& result_;
     std::uint64_t listed_;
+    const Stretch_Handler& list_;
     std::optional<Stretch> open_;
 };
 
-// The first side's data against the second's, piece by piece; what the
-// second has where the first has none comes from the second's own walk.
-void Walk(const Image& first, const Image& second, Stretches& out, Comparison_Result& result) {
-    const auto everything = Image_Span{0, ~std::uint64_t{0}};
-    // Both walks go in address order; their stretches are merged by address after.
-    Comparison_Result scratch;
-    Stretches second_out(scratch, ~std::uint64_t{0});
-    second.For_Each_Data(everything, [&](std::uint64_t address, std::span<const std::uint8_t> bytes) {
+// Where the second side has data and the first has none, in address
+// order, stretches that meet joined.
+std::vector<Image_Span> Only_Second(const Image& first, const Image& second) {
+    std::vector<Image_Span> spans;
+    const auto add = [&spans](std::uint64_t start, std::uint64_t end) {
+        if (!spans.empty() && spans.back().end == start) spans.back().end = end;
+        else spans.push_back({start, end});
+    };
+    second.For_Each_Data({0, ~std::uint64_t{0}}, [&](std::uint64_t address, std::span<const std::uint8_t> bytes) {
         std::uint64_t at = address;
         first.For_Each_Data({address, address + bytes.size()}, [&](std::uint64_t from, std::span<const std::uint8_t> piece) {
-            if (from > at) second_out.Add(Stretch::Kind::only_second, at, {}, {}, from - at);
+            if (from > at) add(at, from);
             at = from + piece.size();
             return true;
         });
-        if (address + bytes.size() > at) second_out.Add(Stretch::Kind::only_second, at, {}, {}, address + bytes.size() - at);
+        if (address + bytes.size() > at) add(at, address + bytes.size());
         return true;
     });
-    second_out.Close();
+    return spans;
+}
+
+// The first side's data against the second's, piece by piece; what the
+// second has where the first has none comes from the second's own walk,
+// merged in by address.
+void Walk(const Image& first, const Image& second, Stretches& out, Comparison_Result& result) {
+    const auto everything = Image_Span{0, ~std::uint64_t{0}};
+    const std::vector<Image_Span> only_second = Only_Second(first, second);
     std::size_t next = 0;  // of the second's own stretches, the next by address
     const auto flush_before = [&](std::uint64_t address) {
-        for (; next < scratch.stretches.size() && scratch.stretches[next].span.start < address; ++next) {
-            out.Add(Stretch::Kind::only_second, scratch.stretches[next].span.start, {}, {}, scratch.stretches[next].span.Size());
-        }
+        for (; next < only_second.size() && only_second[next].start < address; ++next)
+            out.Add(Stretch::Kind::only_second, only_second[next].start, {}, {}, only_second[next].Size());
     };
     first.For_Each_Data(everything, [&](std::uint64_t address, std::span<const std::uint8_t> bytes) {
         std::uint64_t at = address;
@@ -108,13 +119,14 @@ void Walk(const Image& first, const Image& second, Stretches& out, Comparison_Re
 }
 
 Conversion_Failure Read_Side(const Conversion_Settings& settings, std::size_t side, Image& image,
-                             Progress_Indicator& progress, Event_Pump& events) {
+                             Progress_Indicator& progress, Event_Pump& events, Line_Counts& lines) {
     Conversion_Settings one = settings;
     one.inputs = {settings.inputs[side]};
     Input_Set inputs(one.inputs.front().name, one);
     Conversion_Result read;
     auto failure = inputs.Open();
     if (!failure) failure = inputs.Read(image, progress, events, read);
+    lines = read.lines;
     if (failure && failure.input.empty())
         failure.input = one.inputs.front().Shown_Name();
     return failure;
@@ -123,19 +135,20 @@ Conversion_Failure Read_Side(const Conversion_Settings& settings, std::size_t si
 }  // namespace
 
 Comparison_Result Compare_Files(const Conversion_Settings& settings, const std::vector<Image_Span>& ignore,
-                                std::uint64_t listed, Progress_Indicator& progress, Event_Pump& events) {
+                                std::uint64_t listed, const Stretch_Handler& list, Progress_Indicator& progress,
+                                Event_Pump& events) {
     Comparison_Result result;
     result.failure = Run_On_The_Bar(progress, [&] {
         Image first(Image::Addressing::extended, settings.fill), second(Image::Addressing::extended, settings.fill);
         first.Set_Overlap(settings.overlap);
         second.Set_Overlap(settings.overlap);
-        if (auto failure = Read_Side(settings, 0, first, progress, events)) return failure;
-        if (auto failure = Read_Side(settings, 1, second, progress, events)) return failure;
+        if (auto failure = Read_Side(settings, 0, first, progress, events, result.lines[0])) return failure;
+        if (auto failure = Read_Side(settings, 1, second, progress, events, result.lines[1])) return failure;
         for (const auto& span : ignore) {
             first.Exclude(span);
             second.Exclude(span);
         }
-        Stretches out(result, listed);
+        Stretches out(result, listed, list);
         Walk(first, second, out, result);
         return Conversion_Failure{};
     });

@@ -2,6 +2,9 @@
 
 #include "Text_Format.h"
 
+#include <string_view>
+#include <utility>
+
 #include <nlohmann/json.hpp>
 
 namespace {
@@ -22,57 +25,100 @@ std::string Plural(std::uint64_t count, const char* one, const char* many) {
     return Format("%llu %s", Wide(count), count == 1 ? one : many);
 }
 
-}  // namespace
-
-std::string Compare_Text(const Comparison_Result& result, const std::string& first, const std::string& second) {
-    std::string text;
-    for (const auto& stretch : result.stretches) {
-        switch (stretch.kind) {
-            case Comparison_Result::Stretch::Kind::differ:
-                text += "differ: " + Range(stretch.span) + ": " + first + " " + Bytes(stretch.first, stretch.span.Size()) +
-                        ", " + second + " " + Bytes(stretch.second, stretch.span.Size()) + "\n";
-                break;
-            case Comparison_Result::Stretch::Kind::only_first: text += "only in " + first + ": " + Range(stretch.span) + "\n"; break;
-            case Comparison_Result::Stretch::Kind::only_second: text += "only in " + second + ": " + Range(stretch.span) + "\n"; break;
-        }
-    }
-    const std::uint64_t all = result.differ_count + result.only_first_count + result.only_second_count;
-    if (all > result.stretches.size())
-        text += Format("\u2026 and %llu more (--max-diffs lists more)\n", Wide(all - result.stretches.size()));
-    if (result.Equal()) return text + "the same: " + Plural(result.compared_bytes, "byte", "bytes") + " at the same addresses\n";
-    std::string summary;
-    const auto part = [&summary](std::uint64_t count, std::uint64_t bytes, const std::string& what) {
-        if (count == 0) return;
-        if (!summary.empty()) summary += "; ";
-        summary += Plural(count, "stretch", "stretches") + " (" + Plural(bytes, "byte", "bytes") + ") " + what;
-    };
-    part(result.differ_count, result.differ_bytes, "differ");
-    part(result.only_first_count, result.only_first_bytes, "only in " + first);
-    part(result.only_second_count, result.only_second_bytes, "only in " + second);
-    return text + summary + "\n";
+// The JSON text of an object, split where its empty "stretches" array stands.
+std::pair<std::string, std::string> Around_Stretches(const nlohmann::ordered_json& report) {
+    // Names from the command line need not be UTF-8: such bytes become U+FFFD, not an exception.
+    const std::string text = report.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+    constexpr std::string_view kStretches = "\"stretches\": [";
+    const std::size_t at = text.find(kStretches) + kStretches.size();
+    return {text.substr(0, at), text.substr(at + 1)};  // past the empty array's "]"
 }
 
-void Compare_Json(const Comparison_Result& result, const std::string& first, const std::string& second, std::FILE* out) {
-    nlohmann::ordered_json report;
-    report["equal"] = result.Equal();
-    report["sides"] = {first, second};
-    report["compared_bytes"] = result.compared_bytes;
-    report["differ"] = {{"count", result.differ_count}, {"bytes", result.differ_bytes}};
-    report["only_first"] = {{"count", result.only_first_count}, {"bytes", result.only_first_bytes}};
-    report["only_second"] = {{"count", result.only_second_count}, {"bytes", result.only_second_bytes}};
-    auto& stretches = report["stretches"] = nlohmann::ordered_json::array();
-    for (const auto& stretch : result.stretches) {
-        const char* kind = stretch.kind == Comparison_Result::Stretch::Kind::differ       ? "differ"
-                           : stretch.kind == Comparison_Result::Stretch::Kind::only_first ? "only_first"
-                                                                                            : "only_second";
-        nlohmann::ordered_json entry{{"kind", kind}, {"start", stretch.span.start}, {"end", stretch.span.end}};
-        if (stretch.kind == Comparison_Result::Stretch::Kind::differ) {
-            entry["first_bytes"] = stretch.first;
-            entry["second_bytes"] = stretch.second;
-        }
-        stretches.push_back(entry);
+nlohmann::ordered_json Stretch_Json(const Comparison_Result::Stretch& stretch) {
+    using Kind = Comparison_Result::Stretch::Kind;
+    const char* kind = stretch.kind == Kind::differ ? "differ" : stretch.kind == Kind::only_first ? "only_first" : "only_second";
+    nlohmann::ordered_json entry{{"kind", kind}, {"start", stretch.span.start}, {"end", stretch.span.end}};
+    if (stretch.kind == Kind::differ) {
+        entry["first_bytes"] = stretch.first;
+        entry["second_bytes"] = stretch.second;
     }
-    // Names and texts from the command line need not be UTF-8: such bytes become U+FFFD, not an exception.
+    return entry;
+}
+
+}  // namespace
+
+Compare_Report::Compare_Report(std::FILE* out, bool json, std::string first, std::string second)
+    : out_(out), json_(json), first_(std::move(first)), second_(std::move(second)) {}
+
+void Compare_Report::Begin() {
+    if (begun_ || !json_) return;
+    begun_ = true;
+    nlohmann::ordered_json head;
+    head["sides"] = {first_, second_};
+    head["stretches"] = nlohmann::ordered_json::array();
+    const std::string text = Around_Stretches(head).first;
+    std::fwrite(text.data(), 1, text.size(), out_);
+}
+
+void Compare_Report::Stretch(const Comparison_Result::Stretch& stretch) {
+    using Kind = Comparison_Result::Stretch::Kind;
+    std::string text;
+    if (json_) {
+        Begin();
+        // As the whole object's dump would indent it: four spaces in.
+        const std::string entry = Stretch_Json(stretch).dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
+        text = listed_ == 0 ? "\n    " : ",\n    ";
+        for (const char c : entry) text += c == '\n' ? std::string("\n    ") : std::string(1, c);
+    } else if (stretch.kind == Kind::differ) {
+        text = "differ: " + Range(stretch.span) + ": " + first_ + " " + Bytes(stretch.first, stretch.span.Size()) + ", " +
+               second_ + " " + Bytes(stretch.second, stretch.span.Size()) + "\n";
+    } else {
+        text = "only in " + (stretch.kind == Kind::only_first ? first_ : second_) + ": " + Range(stretch.span) + "\n";
+    }
+    ++listed_;
+    std::fwrite(text.data(), 1, text.size(), out_);
+}
+
+void Compare_Report::Finish(const Comparison_Result& result) {
+    std::string text;
+    if (json_) {
+        Begin();
+        nlohmann::ordered_json report;
+        report["sides"] = {first_, second_};
+        report["stretches"] = nlohmann::ordered_json::array();
+        report["equal"] = result.Equal();
+        report["compared_bytes"] = result.compared_bytes;
+        report["differ"] = {{"count", result.differ_count}, {"bytes", result.differ_bytes}};
+        report["only_first"] = {{"count", result.only_first_count}, {"bytes", result.only_first_bytes}};
+        report["only_second"] = {{"count", result.only_second_count}, {"bytes", result.only_second_bytes}};
+        text = (listed_ == 0 ? "]" : "\n  ]") + Around_Stretches(report).second;
+        std::fwrite(text.data(), 1, text.size(), out_);
+        return;
+    }
+    if (result.Stretches() > listed_)
+        text += Format("\u2026 and %llu more (--max-diffs lists more)\n", Wide(result.Stretches() - listed_));
+    if (result.Equal()) {
+        text += "the same: " + Plural(result.compared_bytes, "byte", "bytes") + " at the same addresses\n";
+    } else {
+        std::string summary;
+        const auto part = [&summary](std::uint64_t count, std::uint64_t bytes, const std::string& what) {
+            if (count == 0) return;
+            if (!summary.empty()) summary += "; ";
+            summary += Plural(count, "stretch", "stretches") + " (" + Plural(bytes, "byte", "bytes") + ") " + what;
+        };
+        part(result.differ_count, result.differ_bytes, "differ");
+        part(result.only_first_count, result.only_first_bytes, "only in " + first_);
+        part(result.only_second_count, result.only_second_bytes, "only in " + second_);
+        text += summary + "\n";
+    }
+    std::fwrite(text.data(), 1, text.size(), out_);
+}
+
+void Compare_Report::Failed(const std::string& reason) {
+    if (!json_) return;
+    nlohmann::ordered_json report;
+    report["sides"] = {first_, second_};
+    report["error"] = reason;
     const std::string text = report.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
-    std::fwrite(text.data(), 1, text.size(), out);
+    std::fwrite(text.data(), 1, text.size(), out_);
 }

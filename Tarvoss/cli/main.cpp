@@ -116,8 +116,9 @@ constexpr char kHelp[] =
     "      --list-crc     every CRC preset, its parameters and its check value\n"
     "                       tarvoss-cli --list-crc\n"
     "      --compare      two sides (HEX files or --bin), by address: exit 0 the\n"
-    "                     same, 1 different, 2 an error; lists the stretches that\n"
-    "                     differ and those one side alone has\n"
+    "                     same, 1 different, 2 an error or nothing to compare;\n"
+    "                     lists the stretches that differ and those one side\n"
+    "                     alone has\n"
     "                       tarvoss-cli --compare build.hex --bin 0x08000000=readback.bin\n"
     "      --ignore A-B   --compare leaves out [A, B) on both sides; repeatable\n"
     "                       tarvoss-cli --compare --ignore 0x0801FFFC-0x08020000 a.hex b.hex\n"
@@ -211,24 +212,36 @@ std::string Side_Name(const Conversion_Settings::Input& input) {
     return std::string(Text_Support::As_Chars(input.Shown_Name()));
 }
 
-// Exit 0 when every address holds the same byte on both sides, 1 when not.
+// Exit 0 when every address holds the same byte on both sides, 1 when
+// not, 2 when there is nothing to compare or a side cannot be read.
 int Compare(const Command_Line& command, Terminal_Progress& progress) {
-    const auto result = Compare_Files(command.settings, command.ignore, command.max_diffs, progress, progress);
-    if (result.failure) {
-        std::fprintf(stderr, "tarvoss-cli: %s\n", Describe(result.failure, Said{result.failure.input, {}}).c_str());
-        return kUsageError;
-    }
     const auto first = Side_Name(command.settings.inputs[0]), second = Side_Name(command.settings.inputs[1]);
-    if (command.json) {
-        Compare_Json(result, first, second, stdout);
+    Compare_Report report(stdout, command.json, first, second);
+    const auto result = Compare_Files(
+        command.settings, command.ignore, command.max_diffs,
+        [&report](const Comparison_Result::Stretch& stretch) { report.Stretch(stretch); }, progress, progress);
+    std::string error;
+    if (result.failure) error = Describe(result.failure, Said{result.failure.input, {}});
+    else if (result.Empty())
+        error = command.ignore.empty() ? "nothing to compare: neither side holds data"
+                                       : "nothing to compare: neither side holds data outside --ignore";
+    // Lines passed over, as a conversion says them, each side's named.
+    for (std::size_t side = 0; side < 2 && !result.failure; ++side) {
+        const auto& lines = result.lines[side];
+        if (lines.invalid_lines > 0 && (!command.quiet || lines.bad_records > 0))
+            std::fprintf(stderr, "%s: %s\n", (side == 0 ? first : second).c_str(), Describe_Invalid_Lines(lines).c_str());
+    }
+    if (!error.empty()) {
+        std::fprintf(stderr, "tarvoss-cli: %s\n", error.c_str());
+        report.Failed(error);
     } else {
-        const std::string text = Compare_Text(result, first, second);
-        std::fwrite(text.data(), 1, text.size(), stdout);
+        report.Finish(result);
     }
     if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
         std::fprintf(stderr, "tarvoss-cli: standard output failed: %s\n", std::strerror(errno));
         return kUsageError;
     }
+    if (!error.empty()) return kUsageError;
     return result.Equal() ? kConverted : kFailed;
 }
 

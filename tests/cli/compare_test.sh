@@ -57,6 +57,49 @@ PYTHON
     python3 -c 'import json, sys; assert json.load(open(sys.argv[1]))["equal"] is True' "$work/out" || fail "--json: not equal"
 fi
 
+# Lines passed over are said, each side's named, as a conversion says them.
+{ record 0 4 0800; echo "; a note"; echo ":0400000001020304F3"; record 0 0 00112233445566778899AABBCCDDEEFF;
+  record 0x10 0 0102; record 0 1 ""; } >damaged.hex
+check "--skip-invalid" 0 "$cli" --compare --skip-invalid build.hex damaged.hex
+expect_text "--skip-invalid: the lines passed over" "$work/err" \
+    "damaged.hex: 2 lines were not valid records and were left out: 2, 3"
+# Nothing to compare is no pass: a CI gate must not be green on it.
+{ record 0 1 ""; } >empty.hex
+for sides in "empty.hex empty.hex|nothing to compare: neither side holds data" \
+    "build.hex reordered.hex --ignore 0x08000000-0x08000020|nothing to compare: neither side holds data outside --ignore"; do
+    args=${sides%%|*} reason=${sides#*|}
+    # shellcheck disable=SC2086
+    check "--compare $args" 2 "$cli" --compare $args
+    expect_text "--compare $args: why" "$work/err" "tarvoss-cli: $reason"
+done
+check "one side empty" 1 "$cli" --compare build.hex empty.hex
+# --json says what went wrong in JSON too.
+if command -v python3 >/dev/null; then
+    for sides in "build.hex missing.hex|missing.hex: cannot open" "empty.hex empty.hex|nothing to compare"; do
+        args=${sides%%|*} reason=${sides#*|}
+        # shellcheck disable=SC2086
+        check "--compare --json $args" 2 "$cli" --compare --json $args
+        python3 - "$work/out" "$reason" <<'PYTHON' || { fail "--compare --json $args: no JSON error"; cat "$work/out"; }
+import json, sys
+report = json.load(open(sys.argv[1]))
+assert sys.argv[2] in report["error"] and "equal" not in report, report
+PYTHON
+    done
+fi
+# The listing is written as it is found: a million stretches in little memory.
+head -c 2097152 /dev/zero >zeros.bin
+python3 -c 'import sys; sys.stdout.buffer.write(bytes([0, 1]) * 1048576)' >every-other.bin
+for form in text --json; do
+    json=(); [ "$form" = --json ] && json=(--json)
+    /usr/bin/env time -f %M -o peak.txt "$cli" --compare "${json[@]}" --max-diffs 2000000 --bin 0=zeros.bin \
+        --bin 0=every-other.bin >listing.out 2>/dev/null
+    peak=$(tail -n 1 peak.txt)
+    [ "$(grep -c '"kind": "differ"\|^differ:' listing.out)" = 1048576 ] || fail "$form: not a million stretches listed"
+    # Under ASan the shadow memory counts too: the bound is for the plain build.
+    [ -n "${ASAN_OPTIONS:-}" ] || [ "$peak" -lt 98304 ] || fail "$form: a million stretches listed in $peak KB, over 96 MB"
+done
+rm -f zeros.bin every-other.bin listing.out
+
 # A name that is not UTF-8 (Linux allows any bytes) goes into the JSON as U+FFFD, not a crash.
 odd=$(printf 'odd\377.bin') && cp same.bin "$odd"
 check "--json, a name that is not UTF-8" 0 "$cli" --compare --json build.hex --bin "0x08000000=$odd"
