@@ -5,6 +5,7 @@
 #define TARVOSS_FAILURE_H
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <system_error>
 
@@ -66,6 +67,9 @@ struct Conversion_Failure {
     std::u8string input{};
     std::u8string earlier_input{};
     std::uint64_t earlier_line = 0;
+    // A conflict in or with a raw binary: the byte's offset in that file.
+    std::optional<std::uint64_t> offset{};
+    std::optional<std::uint64_t> earlier_offset{};
     std::string stamp{};        // a stamp's failure: the stamp, as given
     std::string other_stamp{};  // two stamps over each other: the earlier one
     std::string detail{};     // Plemondra not loaded: the library's file and the system's reason

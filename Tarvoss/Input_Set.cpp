@@ -202,13 +202,15 @@ Conversion_Failure Input_Set::Read(Image& image, Progress_Indicator& progress, E
             counts.invalid_lines += these.invalid_lines;
             counts.bad_records += these.bad_records;
         }
+        if (failure.kind == Convert_Failure::conflicting_data && inputs_[i].binary_at)
+            failure.offset = failure.address - *inputs_[i].binary_at;
         if (failure.kind == Convert_Failure::conflicting_data && i > 0) Name_Earlier(i, image, failure);
         if (!failure) failure = starts.Within(i, image, inputs_, result.start_decisions, carries_start_);
         if (!failure) failure = starts.After(i, start_before, image, inputs_, result.start_decisions);
         if (failure) return Named(i, failure);
         for (const auto& span : image.Take_Decided()) {
             const auto earlier = Earlier_Setter(i, span.start, image.Addressing_Used());
-            result.overlaps.push_back({span, inputs_[i].name, earlier ? earlier->first : inputs_[i].name});
+            result.overlaps.push_back({span, inputs_[i].name, earlier ? earlier->name : inputs_[i].name});
         }
     }
     return {};
@@ -279,13 +281,14 @@ Conversion_Failure Input_Set::Read_Binary(std::size_t i, Event_Pump& events, con
 
 void Input_Set::Name_Earlier(std::size_t i, const Image& image, Conversion_Failure& failure) const {
     if (const auto earlier = Earlier_Setter(i, failure.address, image.Addressing_Used())) {
-        failure.earlier_input = earlier->first;
-        failure.earlier_line = earlier->second;
+        failure.earlier_input = earlier->name;
+        failure.earlier_line = earlier->line;
+        failure.earlier_offset = earlier->offset;
     }
 }
 
-std::optional<std::pair<std::u8string, std::uint64_t>> Input_Set::Earlier_Setter(std::size_t i, std::uint64_t address,
-                                                                                  Image::Addressing addressing) const {
+std::optional<Input_Set::Setter> Input_Set::Earlier_Setter(std::size_t i, std::uint64_t address,
+                                                          Image::Addressing addressing) const {
     for (std::size_t earlier = i; earlier-- > 0;) {
         const auto& input = inputs_[earlier];
         if (input.standard) return std::nullopt;  // read once, gone
@@ -294,7 +297,7 @@ std::optional<std::pair<std::u8string, std::uint64_t>> Input_Set::Earlier_Setter
             std::error_code error;
             const auto size = std::filesystem::file_size(File_Support::Path_Of(input.name), error);
             if (!error && address >= *input.binary_at && address < *input.binary_at + size)
-                return std::pair{input.name, std::uint64_t{0}};
+                return Setter{input.name, 0, address - *input.binary_at};
             continue;
         }
         File_Support::File file;
@@ -304,7 +307,7 @@ std::optional<std::pair<std::u8string, std::uint64_t>> Input_Set::Earlier_Setter
         Unseen unseen;
         Line_Counts counts;
         Read_Records(file.get(), kind, search, unseen, unseen, counts, Invalid_Records::skip);
-        if (search.Line() != 0) return std::pair{input.name, search.Line()};
+        if (search.Line() != 0) return Setter{input.name, search.Line(), std::nullopt};
     }
     return std::nullopt;
 }

@@ -72,9 +72,13 @@ public:
 private:
     // A conflict in input i: who set the byte first, when it was an earlier input.
     void Name_Earlier(std::size_t i, const Image& image, Conversion_Failure& failure) const;
-    // The earlier input, and its line (0 for a binary), that set an address last; none when none did.
-    std::optional<std::pair<std::u8string, std::uint64_t>> Earlier_Setter(std::size_t i, std::uint64_t address,
-                                                                         Image::Addressing addressing) const;
+    // The earlier input, and its line or offset, that set an address last; none when none did.
+    struct Setter {
+        std::u8string name;
+        std::uint64_t line = 0;                // 0 for a binary
+        std::optional<std::uint64_t> offset;  // a binary's: the byte's place in it
+    };
+    std::optional<Setter> Earlier_Setter(std::size_t i, std::uint64_t address, Image::Addressing addressing) const;
     Conversion_Failure Named(std::size_t i, Conversion_Failure failure) const;
     // An input checked by Open, opened again to be read.
     Conversion_Failure Open_For_Reading(std::size_t i);

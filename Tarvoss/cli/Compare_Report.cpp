@@ -17,12 +17,11 @@ std::string Bytes(const std::vector<std::uint8_t>& bytes, std::uint64_t of) {
 }
 
 std::string Range(Image_Span span) {
-    return Format("0x%08llX\u20130x%08llX (%llu byte%s)", Wide(span.start), Wide(span.end - 1), Wide(span.Size()),
-                  span.Size() == 1 ? "" : "s");
+    return Format("0x%08llX\u20130x%08llX (", Wide(span.start), Wide(span.end - 1)) + Counted(span.Size(), "byte", "bytes") + ")";
 }
 
 std::string Plural(std::uint64_t count, const char* one, const char* many) {
-    return Format("%llu %s", Wide(count), count == 1 ? one : many);
+    return Counted(count, one, many);
 }
 
 // The JSON text of an object, split where its empty "stretches" array stands.
@@ -96,7 +95,7 @@ void Compare_Report::Finish(const Comparison_Result& result) {
         return;
     }
     if (result.Stretches() > listed_)
-        text += Format("\u2026 and %llu more (--max-diffs lists more)\n", Wide(result.Stretches() - listed_));
+        text += "\u2026 and " + Grouped(result.Stretches() - listed_) + " more (--max-diffs lists more)\n";
     if (result.Equal()) {
         text += "the same: " + Plural(result.compared_bytes, "byte", "bytes") + " at the same addresses\n";
     } else {

@@ -10,7 +10,7 @@
 namespace {
 
 std::string Size(std::optional<std::uint64_t> size) {
-    return size ? Format("%llu bytes", Wide(*size)) : std::string("none");
+    return size ? Counted(*size, "byte", "bytes") : std::string("none");
 }
 
 // Why a mode's conversion would write nothing, in a few words.
@@ -45,7 +45,7 @@ std::string Where(const Hex_Inventory& inventory, Hex_Inventory::Line at) {
 }
 
 std::string Invalid_Lines(const Hex_Inventory& inventory) {
-    std::string text = Format("invalid lines: %llu", Wide(inventory.invalid_lines));
+    std::string text = "invalid lines: " + Grouped(inventory.invalid_lines);
     const auto& first = inventory.first_invalid_lines;
     for (std::size_t i = 0; i < first.size(); ++i) {
         text += i ? ", " : Several(inventory) ? " (" : " (lines ";
@@ -104,8 +104,8 @@ std::string Info_Text(const Hex_Inventory& inventory) {
 
     text += inventory.regions.empty() ? "regions: none\n" : "regions:\n";
     for (const auto& region : inventory.regions)
-        text += Format("  [0x%08llX, 0x%08llX)  %llu bytes of data in %llu\n", Wide(region.span.start),
-                       Wide(region.span.end), Wide(region.bytes), Wide(region.span.Size()));
+        text += Format("  [0x%08llX, 0x%08llX)  ", Wide(region.span.start), Wide(region.span.end)) +
+                Counted(region.bytes, "byte", "bytes") + " of data in " + Grouped(region.span.Size()) + "\n";
 
     text += inventory.start_addresses.empty() ? "start addresses: none\n" : "start addresses:\n";
     for (const auto& start : inventory.start_addresses) {
@@ -123,7 +123,7 @@ std::string Info_Text(const Hex_Inventory& inventory) {
 
     text += Invalid_Lines(inventory);
 
-    text += Format("records that cannot be read: %llu", Wide(inventory.bad_records));
+    text += "records that cannot be read: " + Grouped(inventory.bad_records);
     text += inventory.bad_records == 0 ? "\n" : " (a conversion fails on the first; --skip-invalid passes over them)\n";
     for (const auto& bad : inventory.first_bad_records)
         text += "  " + Where(inventory, bad.at) + ": " + Describe_Record_Fault(bad.fault) + "\n";

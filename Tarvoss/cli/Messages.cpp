@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "Text_Format.h"
 #include "Text_Support.h"
 
 namespace {
@@ -38,7 +39,7 @@ std::string Range(Image_Span span) {
 
 // "4294967282 bytes (4.0 GiB)"; the rounded figure only from 1 KiB on.
 std::string Size_Text(std::uint64_t bytes) {
-    std::string text = std::to_string(bytes) + (bytes == 1 ? " byte" : " bytes");
+    std::string text = Counted(bytes, "byte", "bytes");
     const char* units[] = {"KiB", "MiB", "GiB"};
     double value = static_cast<double>(bytes);
     int unit = -1;
@@ -60,7 +61,7 @@ std::string Too_Large(const Conversion_Failure& failure, const Said& said) {
     std::string text = std::string(said.split ? "a region's image would be " : "the image would be ") +
                        (failure.at_least ? "more than " : "") + Size_Text(failure.count) +
                        ", more than --max-size allows, " + Size_Text(said.size_limit) + "; the data lie in " +
-                       std::to_string(regions.size()) + (regions.size() == 1 ? " region:" : " regions:");
+                       Counted(regions.size(), "region:", "regions:");
     for (std::size_t i = 0; i < regions.size() && i < kRegionsListed; ++i) {
         const auto& region = regions[i];
         text += "\n  " + Range(region.span) + "  " + Size_Text(region.span.Size());
@@ -70,7 +71,7 @@ std::string Too_Large(const Conversion_Failure& failure, const Said& said) {
         }
     }
     if (regions.size() > kRegionsListed)
-        text += "\n  \u2026 and " + std::to_string(regions.size() - kRegionsListed) + " more";
+        text += "\n  \u2026 and " + Grouped(regions.size() - kRegionsListed) + " more";
     text += said.split || regions.size() < 2
                 ? "\nchoose a stretch with --start and --end, or raise --max-size"
                 : "\nwrite one image a region with --split, leave a region out with --exclude, or choose a stretch "
@@ -78,17 +79,6 @@ std::string Too_Large(const Conversion_Failure& failure, const Said& said) {
     return text;
 }
 
-
-// 4096 as "4,096".
-std::string Grouped(std::uint64_t value) {
-    const std::string digits = std::to_string(value);
-    std::string grouped;
-    for (std::size_t i = 0; i < digits.size(); ++i) {
-        if (i != 0 && (digits.size() - i) % 3 == 0) grouped += ',';
-        grouped += digits[i];
-    }
-    return grouped;
-}
 
 // "--start/--end leave out all 4,096 data bytes (the data lie at 0x0000–0x0FFF)".
 std::string Nothing_In_Span(const Conversion_Failure& failure, const Said& said) {
@@ -153,17 +143,18 @@ std::string Reason(const Conversion_Failure& report, const Said& said) {
                                          : "the Plemondra library cannot be loaded: " + report.detail;
         case Convert_Failure::invalid_record: return Describe_Record_Fault(report.fault);
         case Convert_Failure::conflicting_data:
-            return "conflicting data at " + Hex("0x%04llX", report.address) +
+            return "conflicting data at " + Hex(said.extended ? "0x%08llX" : "0x%04llX", report.address) +
+                   (report.offset ? Hex(" (its offset 0x%llX)", *report.offset) : std::string()) +
                    (report.earlier_input.empty()
                         ? std::string()
                         : ", already set by " + Text(report.earlier_input) +
-                              (report.earlier_line ? ":" + std::to_string(report.earlier_line) : std::string()));
+                              (report.earlier_line ? ":" + std::to_string(report.earlier_line) : std::string()) +
+                              (report.earlier_offset ? Hex(" at its offset 0x%llX", *report.earlier_offset) : std::string()));
         case Convert_Failure::segment_mismatch:
-            return "data at " + Hex("0x%llX", report.address) + " lies under extended address " +
-                   Hex("0x%llX", report.record_base) + ", the image's under " + Hex("0x%llX", report.image_base);
+            return "data at " + Hex("0x%08llX", report.address) + " lies under extended address " +
+                   Hex("0x%08llX", report.record_base) + ", the image's under " + Hex("0x%08llX", report.image_base);
         case Convert_Failure::no_records:
-            return "not an Intel HEX file: no valid record in " + std::to_string(report.count) +
-                   (report.count == 1 ? " line" : " lines");
+            return "not an Intel HEX file: no valid record in " + Counted(report.count, "line", "lines");
         case Convert_Failure::write_failed: return "cannot write";
         case Convert_Failure::place_failed: return "cannot put the finished image under this name";
         case Convert_Failure::sync_failed: return "the image is in place, but its folder could not be synced";
@@ -181,8 +172,8 @@ std::string Reason(const Conversion_Failure& report, const Said& said) {
             return "its start address " + Hex("0x%08llX", report.address) + " differs from " + Text(report.earlier_input) +
                    "'s, " + Hex("0x%08llX", report.count);
         case Convert_Failure::binary_past_4_gib:
-            return "--bin " + Hex("0x%08llX", report.address) + ": its " + Grouped(report.count) +
-                   (report.count == 1 ? " byte" : " bytes") + " would end at " + Hex("0x%llX", report.address + report.count) +
+            return "--bin " + Hex("0x%08llX", report.address) + ": its " + Counted(report.count, "byte", "bytes") +
+                   " would end at " + Hex("0x%llX", report.address + report.count) +
                    ", past 4 GiB";
         case Convert_Failure::beyond_32_bits:
             return "Intel HEX holds 32-bit addresses: the image reaches " + Hex("0x%llX", report.address) +
@@ -234,13 +225,13 @@ std::string Describe(const Conversion_Failure& report, const Said& said) {
 
 std::string Describe_Left_Out(const Conversion_Result& result) {
     if (result.left_out == 0) return {};
-    return std::to_string(result.left_out) + (result.left_out == 1 ? " data byte outside " : " data bytes outside ") +
+    return Counted(result.left_out, "data byte outside ", "data bytes outside ") +
            Range(result.span) + (result.left_out == 1 ? " was left out" : " were left out");
 }
 
 std::string Describe_Invalid_Lines(const Line_Counts& report) {
     if (report.invalid_lines == 0) return {};
-    std::string text = std::to_string(report.invalid_lines) +
+    std::string text = Grouped(report.invalid_lines) +
                        (report.invalid_lines == 1 ? " line was not a valid record and was left out: "
                                                   : " lines were not valid records and were left out: ");
     for (std::size_t i = 0; i < report.first_invalid_lines.size(); ++i)
@@ -275,8 +266,8 @@ std::string Describe_Record_Fault(const Record_Fault& fault) {
 
 std::string Describe_Excluded(Image_Span span, std::uint64_t bytes) {
     std::string text = "--exclude ";
-    text.append(Hex("0x%llX", span.start)).append("-").append(Hex("0x%llX", span.end));
-    text.append(" left out ").append(Grouped(bytes)).append(bytes == 1 ? " data byte" : " data bytes");
+    text.append(Hex("0x%08llX", span.start)).append("-").append(Hex("0x%08llX", span.end));
+    text.append(" left out ").append(Counted(bytes, "data byte", "data bytes"));
     return text;
 }
 

@@ -16,4 +16,20 @@ inline std::string Format(const char* format, auto... values) {
 
 inline unsigned long long Wide(std::uint64_t value) { return value; }
 
+// A count or a size as every message writes it: 4096 as "4,096".
+inline std::string Grouped(std::uint64_t value) {
+    const std::string digits = std::to_string(value);
+    std::string grouped;
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        if (i != 0 && (digits.size() - i) % 3 == 0) grouped += ',';
+        grouped += digits[i];
+    }
+    return grouped;
+}
+
+// "1 byte", "4,096 bytes".
+inline std::string Counted(std::uint64_t count, const char* one, const char* many) {
+    return Grouped(count) + " " + (count == 1 ? one : many);
+}
+
 #endif

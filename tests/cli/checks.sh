@@ -46,6 +46,10 @@ record() {  # address type hexbytes: one record line
     printf ':%02X%04X%02X%s%02X\n' "$n" "$1" "$2" "$3" $(((256 - sum % 256) % 256))
 }
 
+grouped() {  # a number as messages write it: 4096 as 4,096
+    sed ':a;s/\B[0-9]\{3\}\>/,&/;ta' <<<"$1"
+}
+
 finish() {  # suite name
     [ "$failures" -eq 0 ] && echo "$1: all checks passed"
     exit "$failures"

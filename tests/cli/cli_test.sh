@@ -34,7 +34,7 @@ printf 'S00F000068656C6C6F202020202000003C\nS9030000FC\n' >srecord.hex
 message_cases=(
     # expected exit | expected message | command
     "1|conflict.hex:3: conflicting data at 0x0002|conflict.hex c.bin"
-    "1|segments.hex:4: data at 0x1000E lies under extended address 0x10000, the image's under 0x0|segments.hex s.bin"
+    "1|segments.hex:4: data at 0x0001000E lies under extended address 0x00010000, the image's under 0x00000000|segments.hex s.bin"
     "1|srecord.hex: not an Intel HEX file: no valid record in 2 lines|srecord.hex x.bin"
     "1|empty.hex: the input is empty|empty.hex x.bin"
     "1|absent.hex: cannot open: No such file or directory|absent.hex x.bin"

@@ -125,7 +125,7 @@ echo old >far.bin
 before=$(listing .)
 check "far apart: too large" 1 "$cli" -x far.hex
 expect_text "far apart: the regions" "$work/err" "格式转化失败！
-far.hex: the image would be 4294967282 bytes (4.0 GiB), more than --max-size allows, 67108864 bytes (64.0 MiB); the data lie in 2 regions:
+far.hex: the image would be 4,294,967,282 bytes (4.0 GiB), more than --max-size allows, 67,108,864 bytes (64.0 MiB); the data lie in 2 regions:
   [0x00000000, 0x00000002)  2 bytes, from far.hex:1
   [0xFFFFFFF0, 0xFFFFFFF2)  2 bytes, from far.hex:3
 write one image a region with --split, leave a region out with --exclude, or choose a stretch with --start and --end"
@@ -412,7 +412,7 @@ for options in "" "--start 0x08004000 --end 0x08020000" "--start 0x4000 --end 0x
         digest=$(grep "^$name: CRC-32" mode.info)
         if [ "$converted" = 0 ]; then
             want=$(python3 -c 'import sys, zlib; print("0x%08X" % zlib.crc32(open(sys.argv[1], "rb").read()))' mode.bin)
-            [[ "$said" == "$(stat -c %s mode.bin) bytes"* ]] && [[ "$digest" == *"CRC-32 $want,"* ]] ||
+            [[ "$said" == "$(grouped "$(stat -c %s mode.bin)") bytes"* ]] && [[ "$digest" == *"CRC-32 $want,"* ]] ||
                 { fail "--info $mode $options: not the image written ($(stat -c %s mode.bin) bytes, $want)"; cat mode.info; }
         else
             [[ "$said" == "none ("* ]] && [ -z "$digest" ] ||

@@ -60,20 +60,20 @@ expect_text "the binary in place" <(hex tail-merge.bin) "0102030405060708fffffff
 # Disagreeing: both places named, nothing written, an earlier image kept.
 echo old >clash.bin
 check "conflicting files" 1 "$cli" -q -x -o clash.bin boot.hex app.hex clash.hex
-grep -qF "clash.hex:2: conflicting data at 0x8000006, already set by boot.hex:2" "$work/err" ||
+grep -qF "clash.hex:2: conflicting data at 0x08000006, already set by boot.hex:2" "$work/err" ||
     { fail "the conflict does not name both places"; cat "$work/err"; }
 [ "$(cat clash.bin)" = old ] || fail "a conflict replaced the earlier image"
 printf '\x99' >one.bin
 check "a binary over a HEX file's byte" 1 "$cli" -q -x -o clash.bin boot.hex --bin 0x08000001=one.bin
-grep -qF "one.bin: conflicting data at 0x8000001, already set by boot.hex:2" "$work/err" ||
+grep -qF "one.bin: conflicting data at 0x08000001 (its offset 0x0), already set by boot.hex:2" "$work/err" ||
     { fail "the binary's conflict does not name both places"; cat "$work/err"; }
 # Binaries come after the HEX files, wherever they stand on the line.
 check "a binary before a HEX file on the line" 1 "$cli" -q -x -o clash.bin --bin 0x08000000=one.bin hexover.hex
-grep -qF "one.bin: conflicting data at 0x8000000, already set by hexover.hex:2" "$work/err" ||
+grep -qF "one.bin: conflicting data at 0x08000000 (its offset 0x0), already set by hexover.hex:2" "$work/err" ||
     { fail "a binary was not read after the HEX files"; cat "$work/err"; }
 printf '\x98' >two.bin
 check "two binaries over each other" 1 "$cli" -q -x -o clash.bin --bin 0x08000000=one.bin --bin 0x08000000=two.bin
-grep -qF "two.bin: conflicting data at 0x8000000, already set by one.bin" "$work/err" ||
+grep -qF "two.bin: conflicting data at 0x08000000 (its offset 0x0), already set by one.bin at its offset 0x0" "$work/err" ||
     { fail "a conflict with a binary does not name it"; cat "$work/err"; }
 # Within one file, as ever: only that place.
 { record 0 0 01; record 0 0 02; record 0 1 ""; } >self.hex
@@ -82,7 +82,7 @@ grep -q "already set" "$work/err" && fail "a conflict within one file named anot
 # The default mode: one extended address across all inputs.
 { record 0 4 0001; record 0 0 01; record 0 1 ""; } >high.hex
 check "two extended addresses across files" 1 "$cli" -q -o mixed.bin boot.hex high.hex
-grep -qF "high.hex:2: data at 0x10000 lies under extended address 0x10000" "$work/err" ||
+grep -qF "high.hex:2: data at 0x00010000 lies under extended address 0x00010000" "$work/err" ||
     { fail "the default mode let files under two extended addresses merge"; cat "$work/err"; }
 
 # --overlap: the first or the later input's bytes kept, each stretch reported.
@@ -151,9 +151,9 @@ layout "--align, already aligned" "0102030405060708" --align 8 --end 0x08000008
 layout "--align to 32" "${both}$(printf 'ff%.0s' $(seq 14))" --align 32
 layout "--align to 5: the end address, not the size" "${both}ffffffff" --align 5
 layout "--exclude a stretch with no data" "$both" --exclude 0x08000008-0x08000010
-grep -qF -- "--exclude 0x8000008-0x8000010 left out 0 data bytes" "$work/layout.err" || fail "an empty exclusion was not reported"
+grep -qF -- "--exclude 0x08000008-0x08000010 left out 0 data bytes" "$work/layout.err" || fail "an empty exclusion was not reported"
 layout "--exclude cutting a record" "0102ffff0506ffffffffffffffffffffaabb" --exclude 0x08000002-0x08000004 --exclude 0x08000006-0x08000008
-grep -qF -- "--exclude 0x8000002-0x8000004 left out 2 data bytes" "$work/layout.err" || fail "the exclusion was not reported"
+grep -qF -- "--exclude 0x08000002-0x08000004 left out 2 data bytes" "$work/layout.err" || fail "the exclusion was not reported"
 layout "--exclude the far end: the image ends after the data left" "0102030405060708" --exclude 0x08000010-0x08000100
 layout "--exclude, then --pad-to" "0102030405060708ffff" --exclude 0x08000010-0x08000100 --pad-to 0x0800000A
 # The default mode's image too: cut inside, and at its end.
@@ -203,7 +203,7 @@ for line in "boot.hex agree.hex app.hex" "boot.hex --bin 0x08000012=tail.bin app
     "$cli" -q -x -o sized.bin $line 2>/dev/null || { fail "converting $line"; continue; }
     # shellcheck disable=SC2086
     check "--info -x $line" 0 "$cli" --info -x $line
-    grep -qF "extended (-x) $(stat -c %s sized.bin) bytes" "$work/out" ||
+    grep -qF "extended (-x) $(grouped "$(stat -c %s sized.bin)") bytes" "$work/out" ||
         { fail "--info -x $line: not the size of its image, $(stat -c %s sized.bin)"; cat "$work/out"; }
 done
 check "--info with a binary" 0 "$cli" --info -x boot.hex --bin 0x08000012=tail.bin
@@ -229,7 +229,7 @@ printf 'mid' | dd of=sparse.bin bs=1 seek=$((0x40000000)) conv=notrunc status=no
 in_400_mb "$cli" -q -x --start 0x40000000 --end 0x40001000 -o stretch.bin --bin 0=sparse.bin 2>stretch.err ||
     fail "a 4 KiB stretch of a 2 GiB file: not converted in 400 MB of address space ($(cat stretch.err))"
 [ "$(head -c 3 stretch.bin)" = mid ] && [ "$(stat -c %s stretch.bin)" = 4096 ] || fail "the stretch is not the file's bytes there"
-grep -qF "2147479552 data bytes outside [0x40000000, 0x40001000) were left out" stretch.err ||
+grep -qF "2,147,479,552 data bytes outside [0x40000000, 0x40001000) were left out" stretch.err ||
     { fail "the bytes outside the stretch are not counted"; cat stretch.err; }
 rm -f sparse.bin
 head -c 1G /dev/zero | in_400_mb "$cli" -q -x -o endless.bin --bin 0=- 2>endless.err

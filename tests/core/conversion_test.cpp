@@ -555,7 +555,7 @@ TEST(Conversion, InputsTheImageCannotHoldFail) {
 
     Temp_Folder folder;
     EXPECT_EQ(Describe(Convert(folder, Lines({Linear(2), Record(0xE, 0, kA), Linear(1), Record(0xE, 0, kB)})).report.failure),
-              "line 4: data at 0x1000E lies under extended address 0x10000, the image's under 0x20000");
+              "line 4: data at 0x0001000E lies under extended address 0x00010000, the image's under 0x00020000");
     EXPECT_EQ(Describe(Convert(folder, "hello\n").report.failure), "not an Intel HEX file: no valid record in 1 line");
     EXPECT_EQ(Describe(Convert(folder, "a\nb\n").report.failure), "not an Intel HEX file: no valid record in 2 lines");
 
