@@ -12,6 +12,7 @@
 #include "Image_Writer.h"
 #include "Output_File.h"
 #include "Stamping.h"
+#include "Text_Support.h"
 #include "Unfinished_Files.h"
 
 namespace {
@@ -53,6 +54,44 @@ std::uint64_t Written_Size(const Image& image, const Conversion_Settings& settin
     return size;
 }
 
+// An image too large: what made it so, where the data alone (cropped, in
+// the stretch data_span) would fit: the padding, the alignment, or the stamp
+// farthest out.
+void Name_Growth(const Image& image, const Conversion_Settings& settings, Image_Span data_span,
+                 Conversion_Failure& failure) {
+    Conversion_Settings data = settings;
+    data.pad_to.reset();
+    data.align.reset();
+    data.stamps.clear();
+    const auto fits = [&](Image_Span grown) { return Written_Size(image, data, grown) <= settings.size_limit; };
+    if (!fits(data_span)) return;
+    if (settings.pad_to && !fits({data_span.start, std::max(data_span.end, *settings.pad_to)})) {
+        failure.grown_by = Conversion_Failure::Grown_By::pad_to;
+        failure.grown_to = *settings.pad_to;
+        return;
+    }
+    Image_Span padded = data_span;
+    if (settings.pad_to) padded.end = std::max(padded.end, *settings.pad_to);
+    if (settings.align && padded.end % *settings.align != 0) padded.end += *settings.align - padded.end % *settings.align;
+    if (!fits(padded)) {
+        failure.grown_by = Conversion_Failure::Grown_By::align;
+        failure.grown_to = settings.align.value_or(0);
+        return;
+    }
+    const Stamp* farthest = nullptr;
+    std::uint64_t distance = 0;
+    for (const auto& stamp : settings.stamps) {
+        const std::uint64_t away = stamp.Span().end > padded.end ? stamp.Span().end - padded.end
+                                   : stamp.address < padded.start ? padded.start - stamp.address
+                                                                  : 0;
+        if (away > distance) farthest = &stamp, distance = away;
+    }
+    if (!farthest) return;
+    failure.grown_by = Conversion_Failure::Grown_By::stamp;
+    failure.grown_to = farthest->address;
+    failure.other_stamp = farthest->given;
+}
+
 }  // namespace
 
 Conversion_Failure Check_Span(const Image& image, const Conversion_Settings& settings, Image_Span span) {
@@ -69,6 +108,7 @@ Conversion_Failure Finish_Image(Image& image, const Conversion_Settings& setting
                                 Image_Span& span, std::vector<Stamp_Placed>& stamps) {
     span = Span_Of(image, settings);
     if (auto failure = Check_Span(image, settings, span)) return failure;
+    const Image_Span data_span = Cropped(image.Extent(), settings.start, settings.end);  // before the stamps
     const Stamp_Rules rules{settings.stamp_overwrite, settings.start.has_value(), settings.end.has_value()};
     auto failure = Apply_Stamps(image, span, settings.stamps, rules, stamps);
     if (failure.kind == Convert_Failure::stamp_over_data) {
@@ -80,6 +120,7 @@ Conversion_Failure Finish_Image(Image& image, const Conversion_Settings& setting
     if (Written_Size(image, settings, span) > settings.size_limit) {
         failure = Failed(Convert_Failure::image_too_large);
         failure.count = span.Size();
+        Name_Growth(image, settings, data_span, failure);
     }
     return failure;
 }
@@ -147,6 +188,13 @@ void Conversion::Note_Regions(std::vector<Image_Region> regions) {
     for (std::size_t i = 0; i < regions.size() && i < Conversion_Result::kOriginsNamed; ++i)
         starts.push_back(regions[i].span.start);
     result_.region_origins = inputs_.First_Setters(starts, image_.Addressing_Used());
+    // A region that a stamp begins is the stamp's.
+    for (std::size_t i = 0; i < starts.size(); ++i)
+        for (const auto& stamp : settings_.stamps)
+            if (starts[i] >= stamp.address && starts[i] < stamp.Span().end) {
+                const std::string named = "--stamp " + stamp.given;
+                result_.region_origins[i] = {std::u8string(Text_Support::As_Utf8(named)), 0};
+            }
     result_.regions = std::move(regions);
 }
 
@@ -180,6 +228,7 @@ void Conversion::Convert_To_One() {
     }
 
     Image_Span span;
+    const Image_Span planned = Span_Of(image_, settings_);  // before the stamps grow it
     if ((failure = Finish_Image(image_, settings_, inputs_, span, result_.stamps))) {
         if (failure.kind == Convert_Failure::image_too_large) Note_Regions(image_.Regions(image_.Extent()));
         return;
@@ -190,6 +239,7 @@ void Conversion::Convert_To_One() {
     result_.backup = output.Backup();
     result_.backup_shortened = output.Backup_Shortened();
     result_.span = span;
+    result_.moved_by_stamps = span != planned;
     result_.left_out += image_.Bytes_Outside(span);
 }
 

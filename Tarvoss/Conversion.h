@@ -76,6 +76,7 @@ struct Conversion_Settings {
 struct Conversion_Result {
     Conversion_Failure failure;
     Image_Span span;             // the stretch written
+    bool moved_by_stamps = false;  // the stamps moved its start or its end
     std::uint64_t left_out = 0;  // data bytes outside it
     std::vector<std::uint64_t> excluded;  // data bytes each --exclude span left out
     // Stretches the overlap rule decided: the later input, and the one that set them first.

@@ -78,6 +78,12 @@ struct Conversion_Failure {
     // Nothing in the span, all excluded: the data bytes there are.
     std::uint64_t count = 0;
     bool at_least = false;
+    // Too large: what made it so where the data alone would fit, with its
+    // value (the --pad-to address, the --align size, a stamp's address; the
+    // stamp as given in other_stamp).
+    enum class Grown_By { data, pad_to, align, stamp };
+    Grown_By grown_by = Grown_By::data;
+    std::uint64_t grown_to = 0;
     Image_Span data{};  // nothing in the span, all excluded: from the lowest data byte to after the highest; a range outside: the image
     Image_Span range{};  // a stamp's range outside the image
 

@@ -156,6 +156,7 @@ std::string Conflicts(const Command_Line& command, bool info) {
                             options.format == Conversion_Settings::Format::ihex || command.split))
         return "--compare writes nothing: no -o, -O, --split, --stamp, --pad-to, --align or --exclude";
     if (stamped && command.split) return "--stamp goes into one image: not with --split";
+    if (options.stamp_overwrite && !stamped) return "--stamp-overwrite goes with --stamp";
     // --info too: it tells what the conversion would write.
     if (stamped && !command.compare && options.addressing != Image::Addressing::extended)
         for (const auto& stamp : options.stamps)

@@ -72,6 +72,20 @@ std::string Too_Large(const Conversion_Failure& failure, const Said& said) {
     }
     if (regions.size() > kRegionsListed)
         text += "\n  \u2026 and " + Grouped(regions.size() - kRegionsListed) + " more";
+    // Only advice that can help: --split and --exclude leave padding and stamps as they are.
+    using Grown_By = Conversion_Failure::Grown_By;
+    switch (failure.grown_by) {
+        case Grown_By::pad_to:
+            return text + "\n--pad-to " + Hex("0x%08llX", failure.grown_to) +
+                   " makes it that large: pad to a lower address, or raise --max-size";
+        case Grown_By::align:
+            return text + "\n--align " + Grouped(failure.grown_to) +
+                   " makes it that large: align to a smaller size, or raise --max-size";
+        case Grown_By::stamp:
+            return text + "\n--stamp " + failure.other_stamp +
+                   " makes it that large: place it nearer the data, or raise --max-size";
+        case Grown_By::data: break;
+    }
     text += said.split || regions.size() < 2
                 ? "\nchoose a stretch with --start and --end, or raise --max-size"
                 : "\nwrite one image a region with --split, leave a region out with --exclude, or choose a stretch "
@@ -269,6 +283,13 @@ std::string Describe_Excluded(Image_Span span, std::uint64_t bytes) {
     text.append(Hex("0x%08llX", span.start)).append("-").append(Hex("0x%08llX", span.end));
     text.append(" left out ").append(Counted(bytes, "data byte", "data bytes"));
     return text;
+}
+
+std::string Describe_Moved_Image(const Conversion_Result& result, bool extended) {
+    if (!result.moved_by_stamps || result.span.Size() == 0) return {};
+    const char* format = extended ? "0x%08llX" : "0x%04llX";
+    return "the stamps moved the image: it now covers " + Hex(format, result.span.start) + "\u2013" +
+           Hex(format, result.span.end - 1);
 }
 
 std::string Describe_Stamp(const Stamp_Placed& stamp) {

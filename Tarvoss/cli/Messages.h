@@ -48,6 +48,9 @@ std::string Describe_Overlap(const Conversion_Result::Overlap_Decision& decision
 // or "start address: boot.hex's 0x08000101 kept, not app.hex's 0x08004101".
 std::string Describe_Start_Decision(const Conversion_Result::Start_Decision& decision, bool replaced);
 
+// Where the image runs when its stamps moved its start or end: "the stamps
+// moved the image: it now covers 0x07FFFFFE\u20130x08000008"; empty otherwise.
+std::string Describe_Moved_Image(const Conversion_Result& result, bool extended);
 // A stamp placed: "CRC-32 0x1C291CA3 at 0x0801FFFC", "str \"v1.2\" at 0x08000200".
 std::string Describe_Stamp(const Stamp_Placed& stamp);
 

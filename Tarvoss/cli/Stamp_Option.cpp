@@ -133,9 +133,12 @@ bool Read_Kind(std::string_view kind, const std::optional<std::string>& build_ti
     }
     if (kind == "time32le" || kind == "time32be") {
         // The build's time, never the clock's: the same sources make the same image.
-        const auto time = build_time ? Option_Values::Number(*build_time, 0xFFFFFFFF) : std::nullopt;
+        // Decimal, as date +%s prints it and every other tool reads it.
+        const bool decimal = build_time && !build_time->empty() &&
+                             build_time->find_first_not_of("0123456789") == std::string::npos;
+        const auto time = decimal ? Option_Values::Number(*build_time, 0xFFFFFFFF) : std::nullopt;
         if (!time) {
-            error = build_time ? "SOURCE_DATE_EPOCH is not a Unix time that fits in 32 bits: " + *build_time
+            error = build_time ? "SOURCE_DATE_EPOCH is not a decimal Unix time that fits in 32 bits: " + *build_time
                                : std::string(kind) + " needs SOURCE_DATE_EPOCH (the build's Unix time) set";
             return false;
         }

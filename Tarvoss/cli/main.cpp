@@ -295,6 +295,8 @@ int Run(const std::vector<std::string>& arguments) {
         std::fprintf(words, "%s\n", reinterpret_cast<const char*>(kSuccessText));
         if (!command.split) Print_Name(words, command.output);
         for (const auto& stamp : result.stamps) std::fprintf(words, "%s\n", Describe_Stamp(stamp).c_str());
+        if (const auto moved = Describe_Moved_Image(result, settings.addressing == Image::Addressing::extended); !moved.empty())
+            std::fprintf(words, "%s\n", moved.c_str());
         for (const auto& name : result.placed) Print_Name(words, name);
         if (result.backup_shortened) {
             const auto backup = Text_Support::As_Chars(result.backup);

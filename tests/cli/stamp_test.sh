@@ -51,6 +51,20 @@ for row in "${cases[@]}"; do
     grep -qxF -- "$line" "$work/out" || { fail "$what: no success line \"$line\""; cat "$work/out"; }
 done
 
+# Where stamps move the image's start or end, the success line says where it now lies.
+for row in "--stamp 0x08000009=crc:CRC-32|the stamps moved the image: it now covers 0x08000000–0x0800000C" \
+    "--stamp 0x07FFFFFE=u16le:0xBEEF|the stamps moved the image: it now covers 0x07FFFFFE–0x08000008" \
+    "--stamp 0x08000004=u8:1 --stamp-overwrite|" "--pad-to 0x08000010 --stamp 0x0800000C=u32le:1|"; do
+    options=${row%%|*} line=${row#*|}
+    # shellcheck disable=SC2086
+    check "moved: $options" 0 "$cli" -x -o moved.bin --bin 0x08000000=nine.bin $options
+    if [ -n "$line" ]; then
+        grep -qxF -- "$line" "$work/out" || { fail "$options: no line \"$line\""; cat "$work/out"; }
+    else
+        grep -q "moved the image" "$work/out" && { fail "$options: a stamp within the image said it moved it"; cat "$work/out"; }
+    fi
+done
+
 # The CRC a stamp holds is the CRC of the image as written, with the stamp's own bytes left out.
 check "a CRC over the whole written image" 0 "$cli" -q -x -o whole.bin --bin 0x08000000=nine.bin --pad-to 0x08000020 \
     --stamp 0x0800001C=crc:CRC-32
@@ -134,11 +148,31 @@ check "a stamp in the 16-bit image" 0 "$cli" -q --stamp 0x6=u16le:0xBEEF app.hex
 check "--stamp-overwrite" 0 "$cli" -q -x --stamp-overwrite --stamp 0x08000002=u8:0xEE app.hex over.bin
 [ "$(hex over.bin)" = "0102ee04" ] || fail "--stamp-overwrite: got $(hex over.bin)"
 
+# An image too large because of padding or a far stamp says which, and
+# offers only advice that can help; the stamp's region is named as its.
+for row in "--pad-to 0x10000000|--pad-to 0x10000000 makes it that large: pad to a lower address, or raise --max-size" \
+    "--align 256M|--align 268,435,456 makes it that large: align to a smaller size, or raise --max-size" \
+    "--stamp 0x10000000=u32le:1|--stamp 0x10000000=u32le:1 makes it that large: place it nearer the data, or raise --max-size" \
+    "--stamp 0x04000000=crc:CRC-32|--stamp 0x04000000=crc:CRC-32 makes it that large: place it nearer the data, or raise --max-size"; do
+    options=${row%%|*} line=${row#*|}
+    # shellcheck disable=SC2086
+    check "too large: $options" 1 "$cli" -x $options app.hex kept.bin
+    [ "$(tail -n 1 "$work/err")" = "$line" ] || { fail "too large: $options: not \"$line\""; cat "$work/err"; }
+    grep -q -- "--split\|--exclude" "$work/err" && fail "too large: $options: advice that cannot help"
+done
+check "too large: a far stamp's region" 1 "$cli" -x --stamp 0x10000000=u32le:1 app.hex kept.bin
+grep -qF "  [0x10000000, 0x10000004)  4 bytes, from --stamp 0x10000000=u32le:1" "$work/err" || { fail "the stamp's region is not named"; cat "$work/err"; }
+
 # --- The build time: SOURCE_DATE_EPOCH, never the clock --------------------------
 check "time32le without SOURCE_DATE_EPOCH" 2 env -u SOURCE_DATE_EPOCH "$cli" -x --stamp 0x08000010=time32le app.hex kept.bin
 grep -qF "time32le needs SOURCE_DATE_EPOCH" "$work/err" || { fail "time32le without SOURCE_DATE_EPOCH: not said"; cat "$work/err"; }
 check "time32le" 0 env SOURCE_DATE_EPOCH=1700000000 "$cli" -q -x --stamp 0x08000004=time32le --stamp 0x08000008=time32be app.hex time.bin
 [ "$(hex time.bin)" = "0102030400f153656553f100" ] || fail "time32le/be: got $(hex time.bin)"
-check "SOURCE_DATE_EPOCH not a time" 2 env SOURCE_DATE_EPOCH=soon "$cli" -x --stamp 0x08000010=time32le app.hex kept.bin
+for epoch in soon 0x10 "" -5 4294967296; do
+    check "SOURCE_DATE_EPOCH=$epoch is not a time" 2 env SOURCE_DATE_EPOCH="$epoch" "$cli" -x --stamp 0x08000010=time32le app.hex kept.bin
+    grep -qF "SOURCE_DATE_EPOCH is not a decimal Unix time" "$work/err" || { fail "SOURCE_DATE_EPOCH=$epoch: not said"; cat "$work/err"; }
+done
+check "--stamp-overwrite without a stamp" 2 "$cli" -x --stamp-overwrite app.hex kept.bin
+grep -qF -- "--stamp-overwrite goes with --stamp" "$work/err" || { fail "--stamp-overwrite alone: not said"; cat "$work/err"; }
 
 finish "stamps"
