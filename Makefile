@@ -59,6 +59,7 @@ bench:
 	@bench/targets.sh build-bench/bin build-bench/targets
 	@bench/ihex_output.sh build-bench/bin build-bench/ihex
 	@bench/merge.sh build-bench/bin build-bench/merge
+	@bench/memory.sh 5c91854 build-bench/bin
 
 # Each window against the command line on the 20 MB benchmark input, Wine and Linux side by side.
 window-timing:
