@@ -1,5 +1,6 @@
 #include "Compare_Report.h"
 
+#include "Console.h"
 #include "Text_Format.h"
 
 #include <string_view>
@@ -56,7 +57,7 @@ void Compare_Report::Begin() {
     head["sides"] = {first_, second_};
     head["stretches"] = nlohmann::ordered_json::array();
     const std::string text = Around_Stretches(head).first;
-    std::fwrite(text.data(), 1, text.size(), out_);
+    Console::Write(out_, text);
 }
 
 void Compare_Report::Stretch(const Comparison_Result::Stretch& stretch) {
@@ -75,7 +76,7 @@ void Compare_Report::Stretch(const Comparison_Result::Stretch& stretch) {
         text = "only in " + (stretch.kind == Kind::only_first ? first_ : second_) + ": " + Range(stretch.span) + "\n";
     }
     ++listed_;
-    std::fwrite(text.data(), 1, text.size(), out_);
+    Console::Write(out_, text);
 }
 
 void Compare_Report::Finish(const Comparison_Result& result) {
@@ -91,7 +92,7 @@ void Compare_Report::Finish(const Comparison_Result& result) {
         report["only_first"] = {{"count", result.only_first_count}, {"bytes", result.only_first_bytes}};
         report["only_second"] = {{"count", result.only_second_count}, {"bytes", result.only_second_bytes}};
         text = (listed_ == 0 ? "]" : "\n  ]") + Around_Stretches(report).second;
-        std::fwrite(text.data(), 1, text.size(), out_);
+        Console::Write(out_, text);
         return;
     }
     if (result.Stretches() > listed_)
@@ -110,7 +111,7 @@ void Compare_Report::Finish(const Comparison_Result& result) {
         part(result.only_second_count, result.only_second_bytes, "only in " + second_);
         text += summary + "\n";
     }
-    std::fwrite(text.data(), 1, text.size(), out_);
+    Console::Write(out_, text);
 }
 
 void Compare_Report::Failed(const std::string& reason) {
@@ -119,5 +120,5 @@ void Compare_Report::Failed(const std::string& reason) {
     report["sides"] = {first_, second_};
     report["error"] = reason;
     const std::string text = report.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
-    std::fwrite(text.data(), 1, text.size(), out_);
+    Console::Write(out_, text);
 }

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "Console.h"
 #include "Messages.h"
 #include "Text_Support.h"
 
@@ -75,8 +76,8 @@ void Decimal(char*& p, std::uint64_t value) {
 // The regions, laid out as dump(2) would lay them out, straight onto the
 // stream: there may be hundreds of thousands.
 void Write_Regions(const std::vector<Image_Region>& regions, std::FILE* out) {
-    std::fputs("[\n", out);
-    // Many regions a write: one fwrite a region cost more than its digits.
+    Console::Write(out, "[\n");
+    // Many regions a write: one write a region cost more than its digits.
     char text[64 * 1024];
     constexpr std::size_t kLongest = 160;
     char* p = text;
@@ -90,12 +91,12 @@ void Write_Regions(const std::vector<Image_Region>& regions, std::FILE* out) {
         if (i + 1 < regions.size()) Put(p, "\n    },\n");
         else Put(p, "\n    }\n");
         if (static_cast<std::size_t>(text + sizeof text - p) < kLongest) {
-            std::fwrite(text, 1, static_cast<std::size_t>(p - text), out);
+            Console::Write(out, std::string_view(text, static_cast<std::size_t>(p - text)));
             p = text;
         }
     }
-    std::fwrite(text, 1, static_cast<std::size_t>(p - text), out);
-    std::fputs("  ]", out);
+    Console::Write(out, std::string_view(text, static_cast<std::size_t>(p - text)));
+    Console::Write(out, "  ]");
 }
 
 std::string Name(const Conversion_Settings::Input& input) {
@@ -185,10 +186,10 @@ void Info_Json(const Hex_Inventory& inventory, std::FILE* out) {
     constexpr std::string_view kRegions = "\"regions\": [";
     const std::size_t at = text.find(kRegions) + kRegions.size() - 1;
     if (inventory.regions.empty()) {
-        std::fwrite(text.data(), 1, text.size(), out);
+        Console::Write(out, text);
         return;
     }
-    std::fwrite(text.data(), 1, at, out);
+    Console::Write(out, std::string_view(text).substr(0, at));
     Write_Regions(inventory.regions, out);
-    std::fwrite(text.data() + at + 2, 1, text.size() - at - 2, out);  // past the empty []
+    Console::Write(out, std::string_view(text).substr(at + 2));  // past the empty []
 }

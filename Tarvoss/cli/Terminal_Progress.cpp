@@ -1,23 +1,30 @@
 #include "Terminal_Progress.h"
 
+#include <string>
+
+#include "Console.h"
 #include "Shown_Percent.h"
 
-#if defined(_WIN32)
-#include <io.h>
-#define isatty _isatty
-#define fileno _fileno
-#else
-#include <unistd.h>
-#endif
+namespace {
+
+constexpr int kWidth = 40;
+// "[" bar "] " and "100%".
+constexpr int kLine = kWidth + 7;
+
+}  // namespace
 
 Terminal_Progress::Terminal_Progress(std::FILE* stream, bool shown)
-    : stream_(stream), shown_(shown && isatty(fileno(stream))) {}
+    : stream_(stream), shown_(shown && Console::Is_Terminal(stream)) {}
 
 void Terminal_Progress::Set_Enabled(bool) {}
 
 void Terminal_Progress::Set_Visible(bool visible) {
     if (visible_ && !visible && drawn_) {
-        std::fputs("\r\033[K", stream_);
+        // A console without escape processing would show the escape itself.
+        if (Console::Clears_With_Escapes(stream_))
+            Console::Write(stream_, "\r\033[K");
+        else
+            Console::Write(stream_, "\r" + std::string(kLine, ' ') + "\r");
         std::fflush(stream_);
         drawn_ = false;
     }
@@ -35,12 +42,11 @@ void Terminal_Progress::Set_Value(float value) {
 }
 
 void Terminal_Progress::Draw(int percent) {
-    constexpr int kWidth = 40;
     char bar[kWidth + 1];
     const int filled = percent * kWidth / 100;
     for (int i = 0; i < kWidth; ++i) bar[i] = i < filled ? '#' : '.';
     bar[kWidth] = '\0';
-    std::fprintf(stream_, "\r[%s] %3d%%", bar, percent);
+    Console::Print(stream_, "\r[%s] %3d%%", bar, percent);
     std::fflush(stream_);
     drawn_ = true;
 }

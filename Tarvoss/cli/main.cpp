@@ -39,7 +39,7 @@ constexpr int kUsageError = 2;
 // After --help or --version: a text that did not reach standard output is a failure.
 int Finish_Text(const char* what) {
     if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-        std::fprintf(stderr, "tarvoss-cli: cannot write the %s: %s\n", what, std::strerror(errno));
+        Console::Print(stderr, "tarvoss-cli: cannot write the %s: %s\n", what, std::strerror(errno));
         return kFailed;
     }
     return kConverted;
@@ -147,18 +147,18 @@ constexpr char kHelp[] =
     "1 failed (different, with --compare), 2 usage error.\n";
 
 int Print_Help() {
-    std::printf("%s\n\n%s", kUsage, kHelp);
+    Console::Print(stdout, "%s\n\n%s", kUsage, kHelp);
     return Finish_Text("help");
 }
 
 int Print_Version() {
-    std::printf("tarvoss-cli (Tarvoss) %s\n%s", TARVOSS_VERSION_TEXT, TARVOSS_LICENCE_TEXT);
+    Console::Print(stdout, "tarvoss-cli (Tarvoss) %s\n%s", TARVOSS_VERSION_TEXT, TARVOSS_LICENCE_TEXT);
     return Finish_Text("version");
 }
 
 void Print_Name(std::FILE* stream, std::u8string_view name) {
     const auto text = Text_Support::As_Chars(name);
-    std::fprintf(stream, "%.*s\n", static_cast<int>(text.size()), text.data());
+    Console::Print(stream, "%.*s\n", static_cast<int>(text.size()), text.data());
 }
 
 // After a success: what was passed over and what was left out. Quiet
@@ -167,21 +167,21 @@ void Print_Name(std::FILE* stream, std::u8string_view name) {
 void Print_Notes(const Conversion_Result& result, const Conversion_Settings& settings, bool quiet) {
     const bool extended = settings.addressing == Image::Addressing::extended;
     for (const auto& decision : result.overlaps)
-        std::fprintf(stderr, "%s\n",
+        Console::Print(stderr, "%s\n",
                      Describe_Overlap(decision, settings.overlap == Image::Overlap::replace, extended).c_str());
     for (const auto& decision : result.start_decisions)
-        std::fprintf(stderr, "%s\n",
+        Console::Print(stderr, "%s\n",
                      Describe_Start_Decision(decision, settings.overlap == Image::Overlap::replace).c_str());
     for (std::size_t i = 0; i < result.excluded.size(); ++i)
-        std::fprintf(stderr, "%s\n", Describe_Excluded(settings.exclude[i], result.excluded[i]).c_str());
+        Console::Print(stderr, "%s\n", Describe_Excluded(settings.exclude[i], result.excluded[i]).c_str());
     if (result.lines.invalid_lines > 0 && (!quiet || result.lines.bad_records > 0))
-        std::fprintf(stderr, "%s\n", Describe_Invalid_Lines(result.lines).c_str());
-    if (result.left_out > 0) std::fprintf(stderr, "%s\n", Describe_Left_Out(result).c_str());
+        Console::Print(stderr, "%s\n", Describe_Invalid_Lines(result.lines).c_str());
+    if (result.left_out > 0) Console::Print(stderr, "%s\n", Describe_Left_Out(result).c_str());
 }
 
 int Finish_Standard_Output() {
     if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-        std::fprintf(stderr, "tarvoss-cli: image written, but standard output failed: %s\n", std::strerror(errno));
+        Console::Print(stderr, "tarvoss-cli: image written, but standard output failed: %s\n", std::strerror(errno));
         return kFailed;
     }
     return kConverted;
@@ -192,17 +192,17 @@ int Inspect(const Command_Line& command, Terminal_Progress& progress) {
     const auto failure = Inspect_Hex(command.input, command.settings, inventory, progress, progress);
     if (failure) {
         const Said said{command.input_is_standard ? u8"standard input" : std::u8string_view(command.input), {}};
-        std::fprintf(stderr, "tarvoss-cli: %s\n", Describe(failure, said).c_str());
+        Console::Print(stderr, "tarvoss-cli: %s\n", Describe(failure, said).c_str());
         return kFailed;
     }
     if (command.json) {
         Info_Json(inventory, stdout);
     } else {
         const std::string text = Info_Text(inventory);
-        std::fwrite(text.data(), 1, text.size(), stdout);
+        Console::Write(stdout, text);
     }
     if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-        std::fprintf(stderr, "tarvoss-cli: standard output failed: %s\n", std::strerror(errno));
+        Console::Print(stderr, "tarvoss-cli: standard output failed: %s\n", std::strerror(errno));
         return kFailed;
     }
     return kConverted;
@@ -229,16 +229,16 @@ int Compare(const Command_Line& command, Terminal_Progress& progress) {
     for (std::size_t side = 0; side < 2 && !result.failure; ++side) {
         const auto& lines = result.lines[side];
         if (lines.invalid_lines > 0 && (!command.quiet || lines.bad_records > 0))
-            std::fprintf(stderr, "%s: %s\n", (side == 0 ? first : second).c_str(), Describe_Invalid_Lines(lines).c_str());
+            Console::Print(stderr, "%s: %s\n", (side == 0 ? first : second).c_str(), Describe_Invalid_Lines(lines).c_str());
     }
     if (!error.empty()) {
-        std::fprintf(stderr, "tarvoss-cli: %s\n", error.c_str());
+        Console::Print(stderr, "tarvoss-cli: %s\n", error.c_str());
         report.Failed(error);
     } else {
         report.Finish(result);
     }
     if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-        std::fprintf(stderr, "tarvoss-cli: standard output failed: %s\n", std::strerror(errno));
+        Console::Print(stderr, "tarvoss-cli: standard output failed: %s\n", std::strerror(errno));
         return kUsageError;
     }
     if (!error.empty()) return kUsageError;
@@ -247,7 +247,7 @@ int Compare(const Command_Line& command, Terminal_Progress& progress) {
 
 int List_Crc() {
     const std::string text = Crc_List();
-    std::fwrite(text.data(), 1, text.size(), stdout);
+    Console::Write(stdout, text);
     return Finish_Text("CRC list");
 }
 
@@ -257,7 +257,7 @@ int Run(const std::vector<std::string>& arguments) {
         case Command_Line::Action::help: return Print_Help();
         case Command_Line::Action::version: return Print_Version();
         case Command_Line::Action::usage_error:
-            std::fprintf(stderr, "tarvoss-cli: %s\n%s\n", command.error.c_str(), kUsage);
+            Console::Print(stderr, "tarvoss-cli: %s\n%s\n", command.error.c_str(), kUsage);
             return kUsageError;
         case Command_Line::Action::list_crc: return List_Crc();
         case Command_Line::Action::convert:
@@ -286,26 +286,26 @@ int Run(const std::vector<std::string>& arguments) {
                         &result.regions,
                         &result.placed,
                         &result.region_origins};
-        std::fprintf(stderr, "%s\n%s\n", reinterpret_cast<const char*>(kFailureText), Describe(result.failure, said).c_str());
+        Console::Print(stderr, "%s\n%s\n", reinterpret_cast<const char*>(kFailureText), Describe(result.failure, said).c_str());
         return kFailed;
     }
 
     if (!command.quiet) {
         std::FILE* words = image_on_standard_output ? stderr : stdout;
-        std::fprintf(words, "%s\n", reinterpret_cast<const char*>(kSuccessText));
+        Console::Print(words, "%s\n", reinterpret_cast<const char*>(kSuccessText));
         if (!command.split) Print_Name(words, command.output);
-        for (const auto& stamp : result.stamps) std::fprintf(words, "%s\n", Describe_Stamp(stamp).c_str());
+        for (const auto& stamp : result.stamps) Console::Print(words, "%s\n", Describe_Stamp(stamp).c_str());
         if (const auto moved = Describe_Moved_Image(result, settings.addressing == Image::Addressing::extended); !moved.empty())
-            std::fprintf(words, "%s\n", moved.c_str());
+            Console::Print(words, "%s\n", moved.c_str());
         for (const auto& name : result.placed) Print_Name(words, name);
         if (result.backup_shortened) {
             const auto backup = Text_Support::As_Chars(result.backup);
-            std::fprintf(words, "the earlier image is in %.*s (its name shortened to fit)\n",
+            Console::Print(words, "the earlier image is in %.*s (its name shortened to fit)\n",
                          static_cast<int>(backup.size()), backup.data());
         }
     }
     if (command.split && result.placed.empty())
-        std::fprintf(stderr, "no data to write, so no image was written\n");
+        Console::Print(stderr, "no data to write, so no image was written\n");
     Print_Notes(result, settings, command.quiet);
     return Finish_Standard_Output();
 }
@@ -317,7 +317,7 @@ int Run(const std::vector<std::string>& arguments) {
 // UTF-8 from here on, and on the console too.
 int wmain(int argc, wchar_t** argv) {
     Install_Console_Handlers();
-    Console::Use_Utf8();
+    Console::Prepare();
     std::vector<std::string> utf8;
     for (int i = 1; i < argc; ++i) {
         const std::u8string text = std::filesystem::path(argv[i]).u8string();

@@ -42,7 +42,7 @@ grep -q '"extended": 131074' out || { fail "--info --json: extended size"; cat o
 [ "$(ls)" = "$(cat before.txt)" ] || fail "--info wrote a file"
 
 run 1 -x --max-size 64K app.hex big.bin
-grep -q 'more than --max-size allows, 65536 bytes' err || { fail "--max-size: reason"; cat err; }
+grep -q 'more than --max-size allows, 65,536 bytes' err || { fail "--max-size: reason"; cat err; }
 [ -e big.bin ] && fail "--max-size: an image was written"
 run 2 --fill 256 app.hex
 
