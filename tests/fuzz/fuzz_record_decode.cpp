@@ -35,7 +35,8 @@ unsigned Partial(const std::string& line, std::size_t k) {
     if (k - 1 >= line.size()) return 0;
     const auto field = Reference_Model::Without_Spaces_Around(std::string_view(line).substr(k - 1, 2));
     if (field.empty() || !Is_Digit(field.front())) return 0;
-    return *Reference_Model::Field(std::string(1, field.front()), 1) & 0xF0u;
+    // The first digit, doubled into a field of its own, read as its high nibble.
+    return *Reference_Model::Field(std::string(2, field.front()), 1) & 0xF0u;
 }
 
 // A rejected line leaves the out-parameters as far as its fields decoded:
