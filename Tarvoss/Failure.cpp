@@ -17,6 +17,7 @@ const char* Failure_Name(Convert_Failure kind) {
         case Convert_Failure::no_records: return "no_records";
         case Convert_Failure::write_failed: return "write_failed";
         case Convert_Failure::place_failed: return "place_failed";
+        case Convert_Failure::folder_unlocked: return "folder_unlocked";
         case Convert_Failure::sync_failed: return "sync_failed";
         case Convert_Failure::undo_failed: return "undo_failed";
         case Convert_Failure::empty_input: return "empty_input";

@@ -28,6 +28,7 @@ enum class Convert_Failure {
     no_records,           // the input has bytes but not a single valid record: no Intel HEX file
     write_failed,         // the image could not be written or synced; nothing was placed
     place_failed,         // the finished image could not take the output's name; nothing was changed
+    folder_unlocked,      // the output's folder (file) could not be told from its other names to take turns in it
     sync_failed,          // the image took its name, but its folder could not be synced
     undo_failed,          // an image placed could not be taken back after another failed
     empty_input,          // the input has no bytes, so no progress can be computed

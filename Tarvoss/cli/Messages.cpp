@@ -17,6 +17,7 @@ Subject Subject_Of(Convert_Failure failure) {
         case Convert_Failure::output_unwritable:
         case Convert_Failure::write_failed:
         case Convert_Failure::place_failed:
+        case Convert_Failure::folder_unlocked:
         case Convert_Failure::sync_failed:
         case Convert_Failure::undo_failed:
         case Convert_Failure::out_of_memory:
@@ -171,6 +172,8 @@ std::string Reason(const Conversion_Failure& report, const Said& said) {
             return "not an Intel HEX file: no valid record in " + Counted(report.count, "line", "lines");
         case Convert_Failure::write_failed: return "cannot write";
         case Convert_Failure::place_failed: return "cannot put the finished image under this name";
+        case Convert_Failure::folder_unlocked:
+            return "cannot tell this folder from its other names, to take turns with other conversions into it";
         case Convert_Failure::sync_failed: return "the image is in place, but its folder could not be synced";
         case Convert_Failure::undo_failed: return "cannot take the new image back";
         case Convert_Failure::empty_input: return "the input is empty";

@@ -112,10 +112,13 @@ public:
     Placing_Lock(const Placing_Lock&) = delete;
     Placing_Lock& operator=(const Placing_Lock&) = delete;
     std::error_code Error() const { return error_; }
+    // The folder locked, as the lock spelled it.
+    const std::filesystem::path& Folder() const { return folder_; }
 
 private:
     std::intptr_t lock_ = -1;
     std::error_code error_;
+    std::filesystem::path folder_;
 };
 
 namespace Testing {

@@ -189,6 +189,7 @@ std::error_code Sync_Folder(const std::filesystem::path& folder) {
 Placing_Lock::Placing_Lock(const std::filesystem::path& target) {
     auto folder = target.parent_path();
     if (folder.empty()) folder = ".";
+    folder_ = folder;
     // flock holds on the folder's inode, which every spelling of it opens.
     const int opened = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (opened < 0 || flock(opened, LOCK_EX) != 0) {

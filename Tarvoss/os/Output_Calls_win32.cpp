@@ -21,10 +21,15 @@ HANDLE Handle(const Native_File& file) { return reinterpret_cast<HANDLE>(file.Va
 
 bool g_refuse_read_only = false;
 
-// NUL, CON, COM1 … (with any extension, in any case) and \\.\ names.
+// NUL, CON, COM1 … (with any extension, in any case) and \\.\ names, but
+// for a file named through them (\\.\C:\dir\file, \\.\UNC\server\share\file).
 bool Is_Device(const std::filesystem::path& name) {
     const std::wstring& text = name.native();
-    if (text.starts_with(L"\\\\.\\")) return true;
+    if (text.starts_with(L"\\\\.\\")) {
+        const std::wstring rest = text.substr(4);
+        const bool drive_file = rest.size() > 3 && std::iswalpha(rest[0]) && rest[1] == L':' && rest[2] == L'\\';
+        return !drive_file && !rest.starts_with(L"UNC\\");
+    }
     std::wstring stem = name.filename().native();
     stem = stem.substr(0, stem.find(L'.'));
     while (!stem.empty() && (stem.back() == L' ' || stem.back() == L':')) stem.pop_back();
@@ -166,20 +171,45 @@ bool Remove(const std::filesystem::path& path) { return DeleteFileW(path.c_str()
 // The moves were made with MOVEFILE_WRITE_THROUGH.
 std::error_code Sync_Folder(const std::filesystem::path&) { return {}; }
 
+namespace {
+
+// The folder a file goes into, absolute and normal (no "." or ".."), with
+// its backslash (a drive's root is its root folder, not its volume), from
+// any spelling of the file.
+std::wstring Folder_Of(const std::filesystem::path& target) {
+    std::wstring path = target.native();
+    if (path.starts_with(L"\\\\?\\UNC\\")) path = L"\\\\" + path.substr(8);
+    else if (path.starts_with(L"\\\\?\\") || path.starts_with(L"\\\\.\\")) path = path.substr(4);
+    const DWORD size = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
+    if (size == 0) return {};
+    std::wstring full(size, L'\0');
+    full.resize(GetFullPathNameW(path.c_str(), size, full.data(), nullptr));
+    return full.substr(0, full.find_last_of(L'\\') + 1);
+}
+
+// As opened for its identity: \\?\ before it, so that a long one opens too.
+std::wstring Long_Form(const std::wstring& folder) {
+    return folder.starts_with(L"\\\\") ? L"\\\\?\\UNC\\" + folder.substr(2) : L"\\\\?\\" + folder;
+}
+
+}  // namespace
+
 // A named mutex for the folder's own identity, its volume's serial number
-// and its file index: every spelling (a second drive letter, \\?\, a linked
-// folder, another case) meets the same one.
+// and its file index: every spelling (a second drive letter, \\?\, \\.\,
+// a linked folder, another case) meets the same one. Without an identity
+// there is no lock, and placing fails rather than race another spelling.
 Placing_Lock::Placing_Lock(const std::filesystem::path& target) {
-    auto folder = target.parent_path();
-    if (folder.empty()) folder = L".";
+    const std::wstring folder = Folder_Of(target);
+    folder_ = folder.empty() ? target.parent_path() : std::filesystem::path(folder);
     BY_HANDLE_FILE_INFORMATION identity{};
-    wchar_t name[64];
-    if (File_Identity::Of(folder, identity)) {
-        swprintf(name, 64, L"Local\\Tarvoss.folder.%08lX.%08lX%08lX", identity.dwVolumeSerialNumber,
-                 identity.nFileIndexHigh, identity.nFileIndexLow);
-    } else {
-        swprintf(name, 64, L"Local\\Tarvoss.folder.unknown");
+    if (folder.empty() || !File_Identity::Of(Long_Form(folder), identity)) {
+        error_ = Last();
+        if (!error_) error_ = std::make_error_code(std::errc::no_such_file_or_directory);
+        return;
     }
+    wchar_t name[64];
+    swprintf(name, 64, L"Local\\Tarvoss.folder.%08lX.%08lX%08lX", identity.dwVolumeSerialNumber, identity.nFileIndexHigh,
+             identity.nFileIndexLow);
     const HANDLE mutex = CreateMutexW(nullptr, FALSE, name);
     if (!mutex) {
         error_ = Last();

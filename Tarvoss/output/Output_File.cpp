@@ -172,7 +172,11 @@ Conversion_Failure Output_File::State::Place(std::u8string& backup) {
                 case Swap::failed: return Failed(Convert_Failure::backup_failed, error);
                 case Swap::unsupported: break;
             }
-            if (lock.Error()) return Failed(Convert_Failure::place_failed, lock.Error());
+            if (lock.Error()) {
+                auto failure = Failed(Convert_Failure::folder_unlocked, lock.Error());
+                failure.file = lock.Folder().u8string();
+                return failure;
+            }
             if (auto refused = Output_Calls::Replaceable(target)) {
                 std::error_code ignored;
                 if (Output_Calls::Entry_Of(target, ignored).kind == Entry::Kind::missing) continue;

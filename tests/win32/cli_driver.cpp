@@ -104,25 +104,22 @@ void Parallel(const std::wstring& cli, const std::wstring& work) {
     }
 }
 
-// 32 conversions to one file at once, each naming it one of four ways: as
-// "out.bin" in its folder, as \\?\ path, through a second drive letter and
-// through a linked folder (both set up by the test's script). They take
-// turns all the same: each exits 0, and every image and the earlier file
-// are there exactly once.
-void Spellings(const std::wstring& cli, const std::wstring& work) {
-    const std::wstring folder = work + L"\\spellings";
-    const std::vector<std::wstring> names{L"out.bin", L"\\\\?\\" + folder + L"\\out.bin", L"Y:\\out.bin",
-                                          work + L"\\linked\\out.bin"};
-    Check(GetFileAttributesW(L"Y:\\") != INVALID_FILE_ATTRIBUTES, L"no drive Y: for the spellings");
+// 32 conversions to one file at once, each naming it one of four ways.
+// They take turns all the same: each exits 0, and every image and the
+// earlier file are there exactly once.
+void Spelled_At_Once(const std::wstring& cli, const std::wstring& folder, const std::vector<std::wstring>& names,
+                     const std::wstring& which) {
     constexpr int kAtOnce = 32;
     std::vector<std::string> hex;
     for (int seed = 1; seed <= kAtOnce; ++seed) hex.push_back(Hex_Fixture::Hex_File(Image(seed)));
     for (int round = 1; round <= 6; ++round) {
-        const std::wstring where = L"round " + std::to_wstring(round);
+        const std::wstring where = which + L", round " + std::to_wstring(round);
         Empty_Folder(folder);
         const std::string earlier = "old " + std::to_string(round);
         Write_File(folder + L"\\out.bin", earlier);
-        Check(Exists(work + L"\\linked\\out.bin") && Exists(L"Y:\\out.bin"), L"the spellings lead to the file");
+        for (const auto& name : names)
+            if (name.find(L'\\') != std::wstring::npos)
+                Check(Exists(name), where + L": the spelling " + name + L" leads to the file");
         for (int seed = 1; seed <= kAtOnce; ++seed)
             Write_File(folder + L"\\in" + std::to_wstring(seed) + L".hex", hex[static_cast<std::size_t>(seed - 1)]);
         // Started held, then let go together, so that they reach their names at about one moment.
@@ -142,6 +139,20 @@ void Spellings(const std::wstring& cli, const std::wstring& work) {
         Check(found == expected, where + L": images blended or lost (" + std::to_wstring(found.size()) + L" files for " +
                                      std::to_wstring(expected.size()) + L" images)");
     }
+}
+
+// One folder named as "out.bin" in it, as a \\?\ path, through a second
+// drive letter and through a linked folder (both set up by the test's
+// script); then that drive's root, which is the same folder, in the
+// spellings that name a root: the drive, \\?\, \\.\ and the drive in lower case with a ".".
+void Spellings(const std::wstring& cli, const std::wstring& work) {
+    const std::wstring folder = work + L"\\spellings";
+    Check(GetFileAttributesW(L"Y:\\") != INVALID_FILE_ATTRIBUTES, L"no drive Y: for the spellings");
+    Spelled_At_Once(cli, folder, {L"out.bin", L"\\\\?\\" + folder + L"\\out.bin", L"Y:\\out.bin",
+                                  work + L"\\linked\\out.bin"},
+                    L"a folder");
+    Spelled_At_Once(cli, folder, {L"Y:\\out.bin", L"\\\\?\\Y:\\out.bin", L"\\\\.\\Y:\\out.bin", L"y:\\.\\out.bin"},
+                    L"a drive's root");
 }
 
 // The output held open by another process, in each way it may share it:
