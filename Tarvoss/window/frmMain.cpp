@@ -52,8 +52,15 @@ void frmMain::Form_Load() {
 
 std::u8string frmMain::Absolute(const std::u8string& name) const {
     if (name.empty() || start_folder_.empty()) return name;
-    // A name with its own root (or, on Windows, its own drive) stays as it is.
-    return (std::filesystem::path(start_folder_) / std::filesystem::path(name)).u8string();
+    // A name with its own root (or, on Windows, its own drive) keeps it.
+    const std::filesystem::path joined = std::filesystem::path(start_folder_) / std::filesystem::path(name);
+    const std::filesystem::path normal = joined.lexically_normal();
+    // Where ".." follows a linked folder the system goes up from the
+    // link's target, not from where the link lies: the file it leads to, named.
+    std::error_code error;
+    if (normal != joined && std::filesystem::exists(joined, error) && !std::filesystem::equivalent(joined, normal, error))
+        return std::filesystem::weakly_canonical(joined, error).u8string();
+    return normal.u8string();
 }
 
 void frmMain::File_Named(const std::u8string& text) {

@@ -111,6 +111,9 @@ TEST_F(Window_Test, TheFirstArgumentBecomesTheBoxText) {
         {u8"\\fw\\app.hex", u8"C:\\fw\\app.hex"},  // the start folder's drive
         {u8"\u56FA\u4EF6.hex", u8"C:\\start\\\u56FA\u4EF6.hex"},
         {u8" fw\\app.hex ", u8"C:\\start\\fw\\app.hex"},
+        // Made normal: no "." or ".." parts, the same file.
+        {u8"..\\\u6837\u4F8B \u6587\u4EF6.hex", u8"C:\\\u6837\u4F8B \u6587\u4EF6.hex"},
+        {u8".\\fw\\..\\app.hex", u8"C:\\start\\app.hex"},
         {u8"", u8""},
     };
 #else
@@ -120,6 +123,9 @@ TEST_F(Window_Test, TheFirstArgumentBecomesTheBoxText) {
         {u8"  /fw/app.hex ", u8"  /fw/app.hex "},
         {u8"\u56FA\u4EF6.hex", u8"/start/\u56FA\u4EF6.hex"},
         {u8" fw/app.hex ", u8"/start/fw/app.hex"},
+        // Made normal: no "." or ".." parts, the same file.
+        {u8"../\u6837\u4F8B \u6587\u4EF6.hex", u8"/\u6837\u4F8B \u6587\u4EF6.hex"},
+        {u8"./fw/../app.hex", u8"/start/app.hex"},
         {u8"", u8""},
     };
 #endif
@@ -302,6 +308,21 @@ TEST_F(Window_Test, ConvertChecksTheFileNamesTheImageAndReports) {
     }
 }
 
+#if !defined(_WIN32)
+// ".." after a linked folder goes up from the link's target, as the system
+// goes: the box names that file, not the lexical parent's namesake.
+TEST_F(Window_Test, DotDotAfterALinkNamesTheFileItLeadsTo) {
+    Write_Hex(u8"{dir}real/sub/placeholder.hex");
+    Write_Hex(u8"{dir}real/a.hex");
+    Write_Hex(u8"{dir}a.hex");  // the lexical reading's file: another one
+    std::filesystem::create_directory_symlink(dir_.Path() / "real" / "sub", dir_.Path() / "link");
+    frmMain logic(layer_.Controls(), dir_.Name(u8""));
+    logic.Form_Load();
+    logic.File_Named(u8"link/../a.hex");
+    EXPECT_EQ(layer_.box.text, std::filesystem::canonical(dir_.Path() / "real" / "a.hex").u8string());
+}
+#endif
+
 // The process's current folder moving on (a dialog that looked elsewhere,
 // as the Windows one did) does not move a relative name: the start folder's
 // file is converted, and nothing in the other folder is touched.
@@ -338,6 +359,8 @@ TEST_F(Window_Test, ARecordThatCannotBeReadFailsTheConversion) {
         {"a line cut short", ":0400000001020304F2\r\n:02000800AABB\r\n:00000001FF\r\n", false},
         {"a lone colon", ":0400000001020304F2\r\n:\r\n:00000001FF\r\n", false},
         {"a record indented with a tab", "\t:0400000001020304F2\r\n:00000001FF\r\n", false},
+        {"a digit lost", ":0100000000F\r\n:00000001FF\r\n", false},
+        {"two records on a line", ":0400000001020304F2:00000001FF\r\n", false},
         {"a slip after the end", ":0400000001020304F2\r\n:00000001FF\r\n:0400000001020304F3\r\n", true},
         {"comments pass over", "; built today\r\n:0400000001020304F2\r\n:00000001FF\r\n", true},
     };
