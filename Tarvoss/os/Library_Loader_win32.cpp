@@ -20,17 +20,23 @@ std::wstring In_Folder(const std::wstring& folder, const std::wstring& name) {
     return folder.empty() ? std::wstring() : folder + L"\\" + name;
 }
 
-std::wstring Program_Folder() {
+// A module's file, however long its path.
+std::wstring Module_Path(HMODULE module) {
     std::wstring path(MAX_PATH, L'\0');
     for (;;) {
-        const DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+        const DWORD length = GetModuleFileNameW(module, path.data(), static_cast<DWORD>(path.size()));
         if (length == 0) return {};
         if (length < path.size()) {
             path.resize(length);
-            return path.substr(0, path.find_last_of(L"\\/"));
+            return path;
         }
         path.resize(path.size() * 2);
     }
+}
+
+std::wstring Program_Folder() {
+    const std::wstring path = Module_Path(nullptr);
+    return path.substr(0, path.find_last_of(L"\\/"));
 }
 
 std::wstring System_Folder() {
@@ -68,9 +74,7 @@ Function Find(void* library, const char* export_name) {
     FARPROC address = GetProcAddress(static_cast<HMODULE>(library), export_name);
     if (!address) {
         g_code = GetLastError();
-        wchar_t path[MAX_PATH] = {};
-        const DWORD length = GetModuleFileNameW(static_cast<HMODULE>(library), path, MAX_PATH);
-        g_concerned = std::wstring(path, length) + L": " + std::filesystem::path(export_name).wstring();
+        g_concerned = Module_Path(static_cast<HMODULE>(library)) + L": " + std::filesystem::path(export_name).wstring();
     }
     return reinterpret_cast<Function>(address);
 }

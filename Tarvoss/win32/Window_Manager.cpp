@@ -22,9 +22,13 @@ std::optional<bool> Wine_Managed_Setting(const std::wstring& key) {
 bool Window_Manager_Draws_The_Frame() {
     const HMODULE system = GetModuleHandleW(L"ntdll.dll");
     if (!system || !GetProcAddress(system, "wine_get_version")) return false;
-    wchar_t path[MAX_PATH] = {};
-    const DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH);
-    const std::wstring program(path, length);
+    // The program's file, however long its path.
+    std::wstring program(MAX_PATH, L'\0');
+    DWORD length = 0;
+    // A path cut to fit comes back as long as the buffer.
+    while ((length = GetModuleFileNameW(nullptr, program.data(), static_cast<DWORD>(program.size()))) == program.size())
+        program.resize(program.size() * 2);
+    program.resize(length);
     const std::wstring name = program.substr(program.find_last_of(L"\\/") + 1);
     if (const auto own = Wine_Managed_Setting(L"Software\\Wine\\AppDefaults\\" + name + L"\\X11 Driver")) return *own;
     return Wine_Managed_Setting(L"Software\\Wine\\X11 Driver").value_or(true);

@@ -44,6 +44,7 @@ for binary in Tarvoss.exe tarvoss-cli.exe; do
         1f676c76-80e1-4239-95bb-83d0f6d0da78 8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a; do
         grep -qi "supportedOS Id=\"{$os}\"" <<<"$manifest" || fail "$binary: its manifest lacks supportedOS $os"
     done
+    grep -q '<longPathAware [^>]*>true</longPathAware>' <<<"$manifest" || fail "$binary: its manifest is not longPathAware"
 done
 wrestool -x --raw -t 24 "$folder/Tarvoss.exe" | grep -q 'Microsoft.Windows.Common-Controls' ||
     fail "Tarvoss.exe: its manifest lost Common Controls 6"

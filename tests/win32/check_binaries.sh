@@ -58,7 +58,7 @@ if [ -n "$exe" ]; then
     # The manifest as embedded (windres doubles its quotes). Wine calls every
     # window per-monitor aware, so only the file itself can show this.
     for pattern in 'name=""Microsoft\.Windows\.Common-Controls"" version=""6\.0\.0\.0""' \
-                   '>true/pm</dpiAware>' '>PerMonitorV2, PerMonitor</dpiAwareness>'; do
+                   '>true/pm</dpiAware>' '>PerMonitorV2, PerMonitor</dpiAwareness>' '>true</longPathAware>'; do
         grep -Eq -- "$pattern" <<<"$rc" || fail "manifest lacks: $pattern"
     done
 fi

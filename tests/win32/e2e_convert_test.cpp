@@ -231,6 +231,43 @@ TEST(E2E, CliUnicode) {
     Check(Read_File(bin) == kImage, L"the image's bytes under the default name");
 }
 
+// Paths past 260 characters typed into the box, given on the command line
+// and named as tarvoss-cli's output: every file call takes them.
+TEST(E2E, LongPaths) {
+    std::wstring folder = E2E::Case_Folder();
+    for (int level = 0; level < 9; ++level) folder += L"\\a folder of a rather long name " + std::to_wstring(level);
+    Check(folder.size() > 300, L"a path past 260 characters");
+    Make_Folder(folder);
+    const std::wstring hex = folder + L"\\app.hex";
+    const std::wstring bin = folder + L"\\app.bin";
+    Write_Fixture(hex);
+    DeleteFileW(bin.c_str());
+    {
+        Session session(E2E::Tarvoss_Exe(), E2E::Given().work);
+        Send(session.box, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(hex.c_str()));
+        PostMessageW(session.button, BM_CLICK, 0, 0);
+        HWND message = session.Wait_For_Message();
+        Check_Equal(Text_Of(GetDlgItem(message, kMessageTextId)), kSuccessText + L"\r\n" + bin + L"     ", L"typed: the message");
+        session.Press_Ok(message);
+        session.Close();
+    }
+    Check(Read_File(bin) == kImage, L"typed: the image");
+    {
+        Session session(E2E::Tarvoss_Exe(), E2E::Given().work, L"\"" + hex + L"\"");
+        Check_Equal(session.Box_Text(), hex, L"from the command line: the box");
+        PostMessageW(session.button, BM_CLICK, 0, 0);
+        HWND message = session.Wait_For_Message();
+        Check_Equal(Text_Of(message), kSuccessTitle, L"from the command line: converted");
+        session.Press_Ok(message);
+        session.Close();
+    }
+    const std::wstring out = folder + L"\\merged.bin";
+    Program cli(E2E::Cli_Exe(), E2E::Case_Folder(), L"-q -x -o \"" + out + L"\" \"" + hex + L"\"");
+    Check(cli.Wait_For_Exit(60s), L"tarvoss-cli to finish");
+    Check_Equal(cli.Exit_Code(), 0, L"tarvoss-cli exit code");
+    Check(Read_File(out) == kImage, L"tarvoss-cli: the image");
+}
+
 // A real, large file through the window gives the command-line tool's image.
 TEST(E2E, Large) {
     if (E2E::Given().large.empty() || !Exists(E2E::Given().large)) GTEST_SKIP() << "no --large=HEX given";
