@@ -116,6 +116,18 @@ xdotool windowminimize "$main"
 settled
 label="a minimize is refused: the window stays normal and active"
 check wait_for sh -c "xprop -id $main WM_STATE | grep -q 'window state: Normal' && [ \$(printf '%d' \$(xprop -root _NET_ACTIVE_WINDOW | awk '{ print \$NF }')) = $main ]"
+# openbox offers full screen and draws a maximize button on every normal
+# window, whatever its hints ask: both are turned back too.
+if command -v wmctrl >/dev/null; then
+    wmctrl -i -r "$main" -b add,fullscreen
+    settled
+    label="full screen is refused: back to normal"; check wait_for not_hidden "$main"
+    label="full screen is refused: the size stays"; check sh -c "xwininfo -id $main | grep -q 'Width: 378'"
+    wmctrl -i -r "$main" -b add,maximized_vert,maximized_horz
+    settled
+    label="a maximize is refused"; check wait_for not_hidden "$main"
+    label="a maximize is refused: the size stays"; check sh -c "xwininfo -id $main | grep -q 'Width: 378'"
+fi
 
 # --- Convert the named file from the keyboard: Tab to the button, Enter ----
 xdotool key Tab Return
@@ -131,6 +143,16 @@ if [ -n "$message" ]; then
 fi
 label="Enter on the focused Convert converted the first argument, as Qt did not take it for its option"
 check cmp -s <(printf '\x01\x02\x03\x04') "$data/-qwindowt.bin"
+# Convert keeps the focus: the main Return and the keypad's Enter press it again.
+for key in Return KP_Enter; do
+    settled
+    xdotool key "$key"
+    label="$key on the focused Convert converts again"; check wait_for sh -c "xdotool search --onlyvisible --name '^提示\$' >/dev/null"
+    xdotool key Return
+    label="active again after the message ($key)"; check wait_for is_active "$main"
+done
+label="the main Return and the keypad's Enter each made an image, the earlier ones in backups"
+check sh -c "[ \$(ls '$data' | grep -c '^-qwindowt\.bin.*\.BAK\$') = 2 ]"
 
 # --- The dialog, opened by a click into the box ----------------------------
 xdotool mousemove --window "$main" 60 30 click 1
@@ -179,8 +201,8 @@ label="exit status 0"; check test "$status" = 0
 written=$(find "$HOME" "$XDG_RUNTIME_DIR" -type f ! -path "$XDG_CACHE_HOME/openbox/*")
 label="no file written in the home or the runtime folder${written:+: $written}"; check test -z "$written"
 # The failed conversion of empty.hex leaves nothing beside it.
-label="nothing but the image written beside the HEX files"
-check test "$(cd "$data" && ls -A | sort | tr '\n' ' ')" = "-qwindowt.bin -qwindowtitle empty.hex "
+label="nothing but the images written beside the HEX files"
+check test "$(cd "$data" && ls -A | grep -v '^-qwindowt\.bin.*\.BAK$' | sort | tr '\n' ' ')" = "-qwindowt.bin -qwindowtitle empty.hex "
 
 # --- Through the real widgets, under the window manager ---------------------
 QT_QPA_PLATFORM=xcb "$window_test" noSelectionAfterConversion minimizeAndMaximizeRefused longPathShowsItsEnd \
