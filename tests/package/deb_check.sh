@@ -65,6 +65,13 @@ for page in "$root"/usr/share/man/man1/*.1.gz; do
     LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l -Tutf8 -Z "$page" >/dev/null 2>"$work/man.err"
     [ -s "$work/man.err" ] && { fail "$(basename "$page") renders with warnings"; cat "$work/man.err"; }
     mandoc -T lint -W warning "$page" >"$work/mandoc" 2>&1 || { fail "$(basename "$page"): mandoc -T lint"; cat "$work/mandoc"; }
+    # Every line fits an 80-column terminal, counting a wide character as two.
+    LC_ALL=C.UTF-8 MANWIDTH=80 man -l "$page" 2>/dev/null | python3 -c '
+import sys, unicodedata
+wide = [line for line in sys.stdin.read().splitlines()
+        if sum(2 if unicodedata.east_asian_width(c) in "WF" else 1 for c in line) > 80]
+print("\n".join(wide))
+sys.exit(1 if wide else 0)' >"$work/wide" || { fail "$(basename "$page"): lines wider than 80 columns"; cat "$work/wide"; }
 done
 # Every option --help names, and no other, is in the page.
 help_options=$("$root/usr/bin/tarvoss-cli" --help | grep -oE '(^|[ ,])--?[a-z][a-z-]*' | tr -d ' ,' | sort -u)
