@@ -223,14 +223,23 @@ void Read_Only(const std::wstring& cli, const std::wstring& work) {
 // Ctrl+C as the console delivers it: a thread of the process's own that
 // starts at CtrlRoutine and runs the process's handlers. (Wine started
 // without a terminal has no console for GenerateConsoleCtrlEvent to reach.)
-void Send_Ctrl_C(const PROCESS_INFORMATION& run) {
+// False when the process had ended, or was ending, before the Ctrl+C could
+// reach it: a process on its way out takes no new thread, and a Ctrl+C
+// after the end is no fault. However fast the machine, either may happen.
+bool Send_Ctrl_C(const PROCESS_INFORMATION& run) {
     const auto routine = reinterpret_cast<LPTHREAD_START_ROUTINE>(
         reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernelbase.dll"), "CtrlRoutine")));
     Check(routine != nullptr, L"no CtrlRoutine to start");
     const HANDLE thread = CreateRemoteThread(run.hProcess, nullptr, 0, routine,
                                              reinterpret_cast<void*>(static_cast<std::uintptr_t>(CTRL_C_EVENT)), 0, nullptr);
-    Check(thread != nullptr, L"cannot start CtrlRoutine in tarvoss-cli.exe: error " + std::to_wstring(GetLastError()));
-    CloseHandle(thread);
+    if (thread) {
+        CloseHandle(thread);
+        return true;
+    }
+    const DWORD error = GetLastError();
+    Check(WaitForSingleObject(run.hProcess, 60000) == WAIT_OBJECT_0,
+          L"cannot start CtrlRoutine in a running tarvoss-cli.exe: error " + std::to_wstring(error));
+    return false;
 }
 
 bool Has_Temporary_File(const std::wstring& folder) {
@@ -276,15 +285,17 @@ void Early_Interrupt(const std::wstring& cli, const std::wstring& work) {
     const std::wstring folder = work + L"\\early";
     Make_Folder(folder);
     Write_File(folder + L"\\in.hex", Hex_Fixture::Hex_File(Image(1)));
-    for (const DWORD delay : {0u, 1u, 2u, 5u, 10u, 20u, 40u}) {
+    // The last step comes well after the end, however fast the conversion was.
+    for (const DWORD delay : {0u, 1u, 2u, 5u, 10u, 20u, 40u, 2000u}) {
         Empty_Folder(folder);
         Write_File(folder + L"\\in.hex", Hex_Fixture::Hex_File(Image(1)));
         auto run = Start(cli, L"-q in.hex out.bin", folder, CREATE_SUSPENDED);
         ResumeThread(run.hThread);
         if (delay) Sleep(delay);
-        Send_Ctrl_C(run);
+        const bool delivered = Send_Ctrl_C(run);
         const DWORD code = Finish(run);
-        std::printf("Ctrl+C %lu ms after the start: exit code 0x%lX\n", delay, code);
+        std::printf("Ctrl+C %lu ms after the start%s: exit code 0x%lX\n", delay, delivered ? "" : ", after its end", code);
+        if (!delivered) Check(code == 0, L"Ctrl+C " + std::to_wstring(delay) + L" ms after the start: ended before it, not with 0");
         Check(code != 0 || Exists(folder + L"\\out.bin"),
               L"Ctrl+C " + std::to_wstring(delay) + L" ms after the start: exit 0 with nothing converted");
         Check(code == 0 || code == static_cast<DWORD>(STATUS_CONTROL_C_EXIT),
