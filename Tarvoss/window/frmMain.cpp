@@ -1,5 +1,6 @@
 #include "frmMain.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -54,6 +55,11 @@ std::u8string frmMain::Absolute(const std::u8string& name) const {
     if (name.empty() || start_folder_.empty()) return name;
     // A name with its own root (or, on Windows, its own drive) keeps it.
     const std::filesystem::path joined = std::filesystem::path(start_folder_) / std::filesystem::path(name);
+    // Only "." and ".." go; the name is otherwise shown as it was given.
+    const bool dotted = std::any_of(joined.begin(), joined.end(), [](const std::filesystem::path& part) {
+        return part == std::filesystem::path(u8".") || part == std::filesystem::path(u8"..");
+    });
+    if (!dotted) return joined.u8string();
     const std::filesystem::path normal = joined.lexically_normal();
     // Where ".." follows a linked folder the system goes up from the
     // link's target, not from where the link lies: the file it leads to, named.
