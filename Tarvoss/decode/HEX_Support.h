@@ -11,10 +11,10 @@
 #include "Record_Fault.h"
 
 // Decodes one two-character hexadecimal field. strHex comes back without
-// its leading and trailing spaces and cut to its first two characters; a
-// single character stands for both digits ("7" is 0x77). On false,
+// its leading and trailing spaces and cut to its first two characters,
+// which must both be hexadecimal digits (a lone "7" is no byte). On false,
 // bytValue holds 0 when the first digit was rejected, and that digit's
-// value times 16 when the second was.
+// value times 16 when the second was, or was missing.
 bool Hex_Pair_To_Byte(std::u8string& strHex, std::uint8_t& bytValue);
 
 enum class Record_Verdict {
@@ -24,7 +24,8 @@ enum class Record_Verdict {
 };
 
 // Reads a line as a record; its leading and trailing U+0020 are no part of
-// it. The out-parameters are written as their fields decode, so a rejected
+// it. Every field is two hexadecimal digits, only spaces, tabs and 0x1A may
+// follow the checksum, and a type 02-05 record holds its address's bytes. The out-parameters are written as their fields decode, so a rejected
 // line may leave them changed: bytData resized to the byte count and filled
 // as far as its fields decoded, intRecType and the low 16 bits of lngAddress
 // set. The upper 16 bits of lngAddress are never written. Plemondra is first
