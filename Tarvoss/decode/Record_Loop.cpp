@@ -10,7 +10,6 @@
 #include "Extended_Address.h"
 #include "HEX_Support.h"
 #include "Line_Reader.h"
-#include "Lookahead.h"
 
 namespace {
 
@@ -55,11 +54,6 @@ private:
     // the reader, its size in characters; 0 when the line reader must read it.
     std::size_t Take_Clean(Line_Reader& reader, std::uint64_t line, Record_Sink& sink, Conversion_Failure& failure,
                            Step& step);
-    // After a line that may move the base, as records in random order need
-    // one each: the records ahead read for the sink, when it wants them.
-    // Cold: records in order never come here, and the loop stays small
-    // enough to be inlined where --info runs it (about 45 instructions a region).
-    [[gnu::noinline, gnu::cold]] void Hint(Record_Sink& sink);
     // Read to its end: the input must not have changed, the last line counts once more.
     Conversion_Failure After_The_Last_Line(const Line_Reader& reader, std::uint64_t line, std::uint64_t characters,
                                            bool end_of_file_record);
@@ -88,9 +82,7 @@ private:
     std::uint64_t total_ = 0;
     bool any_record_ = false;
     Extended_Address extended_;
-    Lookahead lookahead_;
-    bool hinting_ = true;  // until the sink wants no hints ever
-    const Line_Reader* reader_ = nullptr;  // the window after the line taken last
+    const Line_Reader* reader_ = nullptr;  // what the line taken last was read from
     std::vector<std::uint8_t> bytData_;
     const Clean_Record::Decoder decode_ = Clean_Record::Decoder_For(Clean_Record::Best_Path());
     std::array<std::uint8_t, Clean_Record::kBufferSize> clean_;
@@ -111,13 +103,6 @@ std::size_t Record_Loop::Take_Clean(Line_Reader& reader, std::uint64_t line, Rec
     const Record_Verdict verdict = Hex_Record_Verdict(fields, intRecType, lngAddress);
     step = Take_Record(line, text, verdict, intRecType, lngAddress, {fields.data, fields.count}, sink, failure);
     return size;
-}
-
-void Record_Loop::Hint(Record_Sink& sink) {
-    const Record_Sink::Hints wanted = sink.Hints_Wanted();
-    if (wanted == Record_Sink::Hints::wanted) lookahead_.Advance(reader_->Window(), extended_, sink);
-    else lookahead_.Skip();
-    hinting_ = wanted != Record_Sink::Hints::never;
 }
 
 bool Record_Loop::Count(std::uint64_t characters) {
@@ -191,7 +176,6 @@ inline Record_Loop::Step Record_Loop::Take_Record(std::uint64_t line, std::u8str
     extended_.Note(intRecType, bytData);
     sink.Other(line, intRecType, bytData);
     if (intRecType == kEndOfFileRecord) return Step::end_of_file;
-    if (hinting_ && lookahead_.Due()) Hint(sink);
     return Step::go_on;
 }
 

@@ -16,14 +16,6 @@ public:
                       std::span<const std::uint8_t> data, Conversion_Failure& failure) = 0;
     // Every other valid record, the end-of-file record that ends the input included.
     virtual void Other(std::uint64_t /*line*/, std::int16_t /*type*/, std::span<const std::uint8_t> /*data*/) {}
-    // Whether hints of data records to come (Expect) help the sink just
-    // now, or never will: then none are asked for again.
-    enum class Hints { never, not_now, wanted };
-    virtual Hints Hints_Wanted() { return Hints::never; }
-    // Data records some records on go to these 32-bit addresses,
-    // in this order, as read ahead in the text: a hint, on which nothing
-    // may depend, to fetch what placing them will touch.
-    virtual void Expect(std::span<const std::uint64_t> /*addresses*/) {}
 
 protected:
     ~Record_Sink() = default;

@@ -128,7 +128,6 @@ inline Image::Outcome Image::Place_Extended(std::uint64_t address, std::span<con
 }
 
 Image::Outcome Image::Place_Among(std::uint64_t address, std::uint64_t end, std::span<const std::uint8_t> data) {
-    placed_among_ = true;
     // A record within one block, over bytes none written yet (records out
     // of order, mostly): one lookup, and nothing to compare or count.
     const std::size_t first = Near(address % kBlock);
@@ -395,15 +394,6 @@ bool Image::For_Each_Data(Image_Span span, const Piece_Handler& take) const {
     return going;
 }
 
-Record_Sink::Hints Image::Hints_Wanted() {
-    // The window's image is small enough to stay in the cache.
-    if (addressing_ != Addressing::extended) return Hints::never;
-    // Records in order go where the one before went, each to its cache's
-    // line; only those placed among others wait on memory.
-    return std::exchange(placed_among_, false) ? Hints::wanted : Hints::not_now;
-}
-
-void Image::Expect(std::span<const std::uint64_t> addresses) { blocks_.Expect(addresses); }
 
 void Image::Other(std::uint64_t line, std::int16_t type, std::span<const std::uint8_t> data) {
     constexpr std::int16_t kStartSegmentAddress = 3, kStartLinearAddress = 5;

@@ -130,8 +130,6 @@ public:
     void Set_Start(const std::optional<Start_Address>& start) { start_ = start; }
     Overlap Overlap_Rule() const { return overlap_; }
     void Other(std::uint64_t line, std::int16_t type, std::span<const std::uint8_t> data) override;
-    Hints Hints_Wanted() override;
-    void Expect(std::span<const std::uint64_t> addresses) override;
 
 private:
     // Inline: it runs once a record of the window's image.
@@ -192,7 +190,6 @@ private:
     std::uint64_t bytes_ = 0;
     std::uint64_t lowest_ = ~std::uint64_t{0};
     std::uint64_t highest_end_ = 0;
-    bool placed_among_ = false;  // a record placed among others since hints were last asked for
 };
 
 #endif

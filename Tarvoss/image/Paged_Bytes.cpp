@@ -27,42 +27,7 @@ const Paged_Bytes::Page* Paged_Bytes::Page_Of(std::uint64_t number) const {
     return Has(directory, d) ? directory.pages[d] : nullptr;
 }
 
-void Paged_Bytes::Expect(std::span<const std::uint64_t> addresses) {
-    for (std::size_t i = 0; i < expected_count_; ++i) {
-        const Expected_Block& earlier = expected_[i];
-        const auto p = static_cast<unsigned>(earlier.number & ((1u << kPageBits) - 1));
-        if (earlier.page && ((earlier.page->present >> p) & 1)) {
-            Block* block = earlier.page->blocks[p];
-            __builtin_prefetch(block->written, 1);
-            __builtin_prefetch(block->bytes + earlier.in_block, 1);
-            hinted_[earlier.number % kHintedHeld] = {earlier.number, block};
-        }
-    }
-    expected_count_ = 0;
-    for (const std::uint64_t address : addresses) {
-        const std::uint64_t number = address / kBlock;
-        const auto p = static_cast<std::uint32_t>(number & ((1u << kPageBits) - 1));
-        const Page* page = Page_Of(number);
-        // A page's marks and the block's pointer lie in different lines of the cache.
-        if (page) {
-            __builtin_prefetch(&page->present);
-            __builtin_prefetch(&page->blocks[p]);
-        }
-        if (expected_count_ < kExpectedHeld)
-            expected_[expected_count_++] = {page, number, static_cast<std::uint32_t>(address % kBlock)};
-    }
-}
-
 Paged_Bytes::Block& Paged_Bytes::Get_Other(std::uint64_t number) {
-    if (const Hinted_Block& hinted = hinted_[number % kHintedHeld]; hinted.number == number) {
-        last_number_ = number;
-        last_ = hinted.block;
-        return *hinted.block;
-    }
-    return Get_From_Table(number);
-}
-
-Paged_Bytes::Block& Paged_Bytes::Get_From_Table(std::uint64_t number) {
     static_assert(kTopShift == kPageBits + kDirectoryBits);
     const auto t = static_cast<std::size_t>(number >> kTopShift);
     if (t >= top_.size()) top_.resize(t + 1);

@@ -30,11 +30,6 @@ public:
     const Block* Find(std::uint64_t number) const;
     // The block, made with every byte the fill byte and none written when new.
     Block& Get(std::uint64_t number) { return number == last_number_ ? *last_ : Get_Other(number); }
-    // Hints, a batch at a time, that records will be placed at these
-    // addresses some time on: what finding their blocks reads is fetched
-    // into the cache now, and with the next batch, once that has come,
-    // their written bits and the bytes at those addresses.
-    void Expect(std::span<const std::uint64_t> addresses);
     // The block when it is the one found or made last, or nullptr.
     Block* Last(std::uint64_t number) { return number == last_number_ ? last_ : nullptr; }
 
@@ -45,8 +40,6 @@ public:
 
 private:
     Block& Get_Other(std::uint64_t number);
-    // Out of line: a hinted block is found without the frame the table's walk needs.
-    [[gnu::noinline]] Block& Get_From_Table(std::uint64_t number);
     struct Page;
     const Page* Page_Of(std::uint64_t number) const;
 
@@ -108,23 +101,6 @@ private:
     // The block found last: a record mostly goes where the one before went.
     mutable std::uint64_t last_number_ = ~std::uint64_t{0};
     mutable Block* last_ = nullptr;
-    // The blocks of the last batch expected: their pages, fetched or on their way.
-    struct Expected_Block {
-        const Page* page = nullptr;
-        std::uint64_t number = 0;
-        std::uint32_t in_block = 0;  // the byte's place in the block
-    };
-    static constexpr std::size_t kExpectedHeld = 32;
-    std::array<Expected_Block, kExpectedHeld> expected_{};
-    std::size_t expected_count_ = 0;
-    // Blocks whose pointers the hints read, by their number's low bits:
-    // a record in random order finds its block here, not through the table.
-    struct Hinted_Block {
-        std::uint64_t number = ~std::uint64_t{0};
-        Block* block = nullptr;
-    };
-    static constexpr std::size_t kHintedHeld = 64;
-    std::array<Hinted_Block, kHintedHeld> hinted_{};
 };
 
 template <typename Take>
