@@ -5,15 +5,15 @@
 #include <new>
 #include <vector>
 
-#include "Bar_Work.h"
-#include "File_Support.h"
-#include "Hex_Writer.h"
+#include "Progress.h"
+#include "os/File_Support.h"
+#include "image/Hex_Writer.h"
 #include "Input_Set.h"
-#include "Image_Writer.h"
-#include "Output_File.h"
-#include "Stamping.h"
-#include "Text_Support.h"
-#include "Unfinished_Files.h"
+#include "image/Image_Writer.h"
+#include "output/Output_File.h"
+#include "image/Stamping.h"
+#include "text/Text_Support.h"
+#include "os/Unfinished_Files.h"
 
 namespace {
 
@@ -317,7 +317,7 @@ void Conversion::Place_All(std::vector<std::pair<std::u8string, Output_File>>& f
 Conversion_Result Run_Shown(const std::u8string& input, const std::u8string& output, const Conversion_Settings& settings,
                             Progress_Indicator& progress, Event_Pump& events) {
     Conversion_Result result;
-    result.failure = Run_On_The_Bar(progress, [&] {
+    result.failure = Run_Guarded(progress, [&] {
         result = Conversion(input, output, settings, progress, events).Run();
         return result.failure;
     });

@@ -5,8 +5,8 @@
 #include <optional>
 #include <string>
 
-#include "File_Support.h"
-#include "Text_Support.h"
+#include "os/File_Support.h"
+#include "text/Text_Support.h"
 
 namespace {
 

@@ -11,7 +11,8 @@
 #include <utility>
 #include <vector>
 
-#include "Conversion.h"
+#include "Conversion_Settings.h"
+#include "Progress.h"
 
 // Start addresses (types 03 and 05) across inputs: kept when one input has
 // one, or all that have one agree; different ones fail unless the image's

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "HEX_Support.h"
+#include "decode/HEX_Support.h"
 #include "Hex_Fixture.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include <cstdio>
 #include <ctime>
 
-#include "Main_Window.h"
+#include "qt/Main_Window.h"
 
 namespace {
 

@@ -5,9 +5,8 @@
 #include <cstdlib>
 
 #include "Option_Values.h"
-#include "Stamp_Option.h"
-#include "Output_Name.h"
-#include "Text_Support.h"
+#include "output/Output_Name.h"
+#include "text/Text_Support.h"
 
 const char kUsage[] =
     "usage: tarvoss-cli [-q] [-x] [--skip-invalid] [--start ADDR] [--end ADDR] [--fill BYTE] [--max-size SIZE]\n"

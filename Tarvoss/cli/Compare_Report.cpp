@@ -1,6 +1,6 @@
 #include "Compare_Report.h"
 
-#include "Console.h"
+#include "os/Console.h"
 #include "Text_Format.h"
 
 #include <string_view>

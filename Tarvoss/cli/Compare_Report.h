@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <string>
 
-#include "Comparison.h"
+#include "inspect/Comparison.h"
 
 class Compare_Report {
 public:

@@ -10,9 +10,9 @@
 #include <string_view>
 #include <vector>
 
-#include "Console.h"
+#include "os/Console.h"
 #include "Messages.h"
-#include "Text_Support.h"
+#include "text/Text_Support.h"
 
 #include <nlohmann/json.hpp>
 

@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-#include "Hex_Inventory.h"
+#include "inspect/Hex_Inventory.h"
 
 // The keys records_by_type (two hexadecimal digits a type), regions
 // (start, end, bytes), start_addresses (type, value), invalid_lines (count,

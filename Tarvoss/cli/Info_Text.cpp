@@ -5,7 +5,7 @@
 
 #include "Messages.h"
 #include "Text_Format.h"
-#include "Text_Support.h"
+#include "text/Text_Support.h"
 
 namespace {
 

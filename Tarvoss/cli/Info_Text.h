@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "Hex_Inventory.h"
+#include "inspect/Hex_Inventory.h"
 
 // Lines headed by what they tell: records, regions, start addresses,
 // invalid lines, conflict, image sizes.

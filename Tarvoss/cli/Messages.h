@@ -12,7 +12,7 @@
 #include "Failure.h"
 #include "Image_Span.h"
 #include "Record_Fault.h"
-#include "Record_Loop.h"
+#include "decode/Record_Loop.h"
 
 // What the command line knows beside the failure: the input and the output
 // as the user named them, and for the messages that need them the size
@@ -56,5 +56,8 @@ std::string Describe_Stamp(const Stamp_Placed& stamp);
 
 // "not a valid record: checksum 3C, the record's bytes give 3D", "a record indented with a tab".
 std::string Describe_Record_Fault(const Record_Fault& fault);
+
+// --list-crc: every preset with its parameters and its check value.
+std::string Crc_List();
 
 #endif

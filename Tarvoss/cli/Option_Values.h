@@ -1,12 +1,16 @@
-// The values tarvoss-cli's options take, read strictly: no sign, no spaces,
-// nothing after the number but a size's unit.
+// The values tarvoss-cli's options take, read strictly: numbers with no
+// sign, no spaces and nothing after them but a size's unit, and --stamp's
+// ADDR=KIND.
 #ifndef TARVOSS_CLI_OPTION_VALUES_H
 #define TARVOSS_CLI_OPTION_VALUES_H
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <utility>
+
+#include "image/Stamp.h"
 
 namespace Option_Values {
 
@@ -20,5 +24,12 @@ std::optional<std::uint64_t> Size(std::string_view text);
 std::optional<std::pair<std::uint64_t, std::uint64_t>> Range(std::string_view text, std::uint64_t most);
 
 }  // namespace Option_Values
+
+// --stamp ADDR=KIND, read into a stamp: a CRC by name or by parameters, a
+// length, a number, a text, or the build time.
+// build_time: SOURCE_DATE_EPOCH as the environment gives it, if at all.
+// False, with the reason, when the value is malformed.
+bool Read_Stamp(const std::string& value, const std::optional<std::string>& build_time, Stamp& stamp, std::string& error);
+
 
 #endif

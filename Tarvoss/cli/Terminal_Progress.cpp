@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "Console.h"
-#include "Shown_Percent.h"
+#include "os/Console.h"
+#include "Progress.h"
 
 namespace {
 

@@ -3,8 +3,7 @@
 
 #include <cstdio>
 
-#include "Event_Pump.h"
-#include "Progress_Indicator.h"
+#include "Progress.h"
 
 // A text progress bar on a terminal, redrawn only when the whole percentage
 // changes; silent when the stream is not a terminal or when asked to be.

@@ -8,27 +8,20 @@
 
 #include "Command_Line.h"
 #include "Compare_Report.h"
-#include "Comparison.h"
-#include "Crc_List.h"
-#include "Console.h"
+#include "inspect/Comparison.h"
+#include "os/Console.h"
 #include "Conversion.h"
-#include "File_Support.h"
-#include "Hex_Inventory.h"
+#include "os/File_Support.h"
+#include "inspect/Hex_Inventory.h"
 #include "Info_Json.h"
 #include "Info_Text.h"
 #include "Messages.h"
-#include "Region_Name.h"
-#include "Console_Handlers.h"
+#include "output/Region_Name.h"
+#include "os/Console_Handlers.h"
 #include "Tarvoss_Version.h"
-#include "Outcome_Messages.h"
+#include "window/Outcome_Messages.h"
 #include "Terminal_Progress.h"
-#include "Text_Support.h"
-
-#if defined(_WIN32)
-#define STRICT
-#define WIN32_LEAN_AND_MEAN
-#include <windows.h>
-#endif
+#include "text/Text_Support.h"
 
 namespace {
 
@@ -36,13 +29,17 @@ constexpr int kConverted = 0;
 constexpr int kFailed = 1;
 constexpr int kUsageError = 2;
 
-// After --help or --version: a text that did not reach standard output is a failure.
+// Whatever went to standard output reached it; else the words given, and the
+// system's reason, on standard error.
+bool Standard_Output_Reached(const char* words) {
+    if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return true;
+    Console::Print(stderr, "tarvoss-cli: %s: %s\n", words, std::strerror(errno));
+    return false;
+}
+
+// After --help, --version or --list-crc: a text that did not reach standard output is a failure.
 int Finish_Text(const char* what) {
-    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-        Console::Print(stderr, "tarvoss-cli: cannot write the %s: %s\n", what, std::strerror(errno));
-        return kFailed;
-    }
-    return kConverted;
+    return Standard_Output_Reached(("cannot write the " + std::string(what)).c_str()) ? kConverted : kFailed;
 }
 
 // After the usage lines: what it does, every option with an example, and the exit status.
@@ -168,10 +165,10 @@ void Print_Notes(const Conversion_Result& result, const Conversion_Settings& set
     const bool extended = settings.addressing == Image::Addressing::extended;
     for (const auto& decision : result.overlaps)
         Console::Print(stderr, "%s\n",
-                     Describe_Overlap(decision, settings.overlap == Image::Overlap::replace, extended).c_str());
+                       Describe_Overlap(decision, settings.overlap == Image::Overlap::replace, extended).c_str());
     for (const auto& decision : result.start_decisions)
         Console::Print(stderr, "%s\n",
-                     Describe_Start_Decision(decision, settings.overlap == Image::Overlap::replace).c_str());
+                       Describe_Start_Decision(decision, settings.overlap == Image::Overlap::replace).c_str());
     for (std::size_t i = 0; i < result.excluded.size(); ++i)
         Console::Print(stderr, "%s\n", Describe_Excluded(settings.exclude[i], result.excluded[i]).c_str());
     if (result.lines.invalid_lines > 0 && (!quiet || result.lines.bad_records > 0))
@@ -180,11 +177,7 @@ void Print_Notes(const Conversion_Result& result, const Conversion_Settings& set
 }
 
 int Finish_Standard_Output() {
-    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-        Console::Print(stderr, "tarvoss-cli: image written, but standard output failed: %s\n", std::strerror(errno));
-        return kFailed;
-    }
-    return kConverted;
+    return Standard_Output_Reached("image written, but standard output failed") ? kConverted : kFailed;
 }
 
 int Inspect(const Command_Line& command, Terminal_Progress& progress) {
@@ -201,11 +194,7 @@ int Inspect(const Command_Line& command, Terminal_Progress& progress) {
         const std::string text = Info_Text(inventory);
         Console::Write(stdout, text);
     }
-    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-        Console::Print(stderr, "tarvoss-cli: standard output failed: %s\n", std::strerror(errno));
-        return kFailed;
-    }
-    return kConverted;
+    return Standard_Output_Reached("standard output failed") ? kConverted : kFailed;
 }
 
 std::string Side_Name(const Conversion_Settings::Input& input) {
@@ -237,11 +226,7 @@ int Compare(const Command_Line& command, Terminal_Progress& progress) {
     } else {
         report.Finish(result);
     }
-    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-        Console::Print(stderr, "tarvoss-cli: standard output failed: %s\n", std::strerror(errno));
-        return kUsageError;
-    }
-    if (!error.empty()) return kUsageError;
+    if (!Standard_Output_Reached("standard output failed") || !error.empty()) return kUsageError;
     return result.Equal() ? kConverted : kFailed;
 }
 
@@ -301,7 +286,7 @@ int Run(const std::vector<std::string>& arguments) {
         if (result.backup_shortened) {
             const auto backup = Text_Support::As_Chars(result.backup);
             Console::Print(words, "the earlier image is in %.*s (its name shortened to fit)\n",
-                         static_cast<int>(backup.size()), backup.data());
+                           static_cast<int>(backup.size()), backup.data());
         }
     }
     if (command.split && result.placed.empty())

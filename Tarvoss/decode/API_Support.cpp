@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "Library_Loader.h"
+#include "os/Library_Loader.h"
 #include "Plemondra.h"
 
 namespace API_Support {

@@ -7,7 +7,7 @@
 
 #include "API_Support.h"
 #include "Hex_Digits.h"
-#include "Text_Support.h"
+#include "text/Text_Support.h"
 
 static_assert(std::endian::native == std::endian::little,
               "the decoder places address and checksum bytes for little-endian memory");

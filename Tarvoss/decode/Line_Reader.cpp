@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "Clean_Record.h"
-#include "Text_Support.h"
+#include "text/Text_Support.h"
 
 namespace {
 

@@ -10,10 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "Event_Pump.h"
+#include "Progress.h"
 #include "Failure.h"
-#include "File_Support.h"
-#include "Progress_Indicator.h"
+#include "os/File_Support.h"
 #include "Record_Fault.h"
 #include "Record_Sink.h"
 

@@ -14,7 +14,7 @@
 #include "Failure.h"
 #include "Image.h"
 #include "Image_Span.h"
-#include "Output_File.h"
+#include "output/Output_File.h"
 
 struct Hex_Output {
     unsigned record_bytes = 16;  // 1 to 255

@@ -25,7 +25,7 @@
 #include "Failure.h"
 #include "Image_Span.h"
 #include "Paged_Bytes.h"
-#include "Record_Sink.h"
+#include "decode/Record_Sink.h"
 #include "Written_Bits.h"
 
 class Image final : public Record_Sink {

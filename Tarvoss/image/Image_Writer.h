@@ -8,7 +8,7 @@
 #include "Failure.h"
 #include "Image.h"
 #include "Image_Span.h"
-#include "Output_File.h"
+#include "output/Output_File.h"
 
 Conversion_Failure Write_Image(const Image& image, Image_Span span, Output_File& file);
 

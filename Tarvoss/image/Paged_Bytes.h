@@ -13,7 +13,7 @@
 #include <span>
 #include <vector>
 
-#include "Slab_Memory.h"
+#include "os/Slab_Memory.h"
 #include "Written_Bits.h"
 
 class Paged_Bytes {

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "Text_Support.h"
+#include "text/Text_Support.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <random>
 
-#include "Text_Support.h"
+#include "text/Text_Support.h"
 
 namespace Backup_Name {
 

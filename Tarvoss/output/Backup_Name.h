@@ -9,7 +9,7 @@
 #include <string_view>
 #include <system_error>
 
-#include "File_Support.h"
+#include "os/File_Support.h"
 
 namespace Backup_Name {
 

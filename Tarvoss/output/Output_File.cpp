@@ -1,10 +1,10 @@
 #include "Output_File.h"
 
 #include "Backup_Name.h"
-#include "File_Support.h"
-#include "Output_Calls.h"
+#include "os/File_Support.h"
+#include "os/Output_Calls.h"
 #include "Temporary_Name.h"
-#include "Unfinished_Files.h"
+#include "os/Unfinished_Files.h"
 
 namespace {
 

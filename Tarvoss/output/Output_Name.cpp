@@ -1,7 +1,7 @@
 #include "Output_Name.h"
 
 
-#include "Text_Support.h"
+#include "text/Text_Support.h"
 
 namespace {
 

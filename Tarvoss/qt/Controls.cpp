@@ -6,7 +6,7 @@
 
 #include "Dpi_Scale.h"
 #include "Native_Text.h"
-#include "Shown_Percent.h"
+#include "Progress.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <QPushButton>
 #include <limits>
 
-#include "Toolkit.h"
+#include "window/Toolkit.h"
 
 // A QLineEdit.
 class Edit_Box final : public QLineEdit, public Toolkit::Text_Box {

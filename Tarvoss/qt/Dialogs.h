@@ -9,7 +9,7 @@
 #include <QStringList>
 #include <cstdint>
 
-#include "Toolkit.h"
+#include "window/Toolkit.h"
 
 class QWidget;
 

@@ -1,6 +1,6 @@
 #include "Dpi_Scale.h"
 
-#include "Twips.h"
+#include "window/Twips.h"
 
 QRect Dpi_Scale::To_Pixels(const Toolkit::Twips_Rect& rect) {
     const Twips::Pixel_Rect pixels = Twips::To_Pixels(rect, kDpi);

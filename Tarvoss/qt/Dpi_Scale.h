@@ -6,7 +6,7 @@
 #include <QRect>
 #include <QSize>
 
-#include "Toolkit.h"
+#include "window/Toolkit.h"
 
 class Dpi_Scale {
 public:

@@ -11,7 +11,7 @@
 #include "Dropped_Files.h"
 #include "Native_Text.h"
 #include "Window_Manager_Hints.h"
-#include "frmMain_Design.h"
+#include "window/frmMain_Design.h"
 
 Main_Window::Main_Window()
     : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |

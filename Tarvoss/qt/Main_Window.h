@@ -10,10 +10,10 @@
 
 #include "Controls.h"
 #include "Dialogs.h"
-#include "System_File_Lookup.h"
+#include "window/System_File_Lookup.h"
 #include "Message_Pump.h"
-#include "Toolkit.h"
-#include "frmMain.h"
+#include "window/Toolkit.h"
+#include "window/frmMain.h"
 
 class Main_Window final : public QWidget, public Toolkit::Window {
     Q_OBJECT

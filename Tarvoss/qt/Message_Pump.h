@@ -7,7 +7,7 @@
 
 #include <chrono>
 
-#include "Event_Pump.h"
+#include "Progress.h"
 
 class Message_Pump final : public Event_Pump {
 public:

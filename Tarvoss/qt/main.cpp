@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "Interrupts.h"
+#include "os/Interrupts.h"
 #include "Main_Window.h"
 #include "Tarvoss_Version.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "Native_Text.h"
-#include "Shown_Percent.h"
+#include "Progress.h"
 
 namespace {
 

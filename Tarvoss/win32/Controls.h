@@ -7,7 +7,7 @@
 #include <windows.h>
 
 #include "Dpi_Scale.h"
-#include "Toolkit.h"
+#include "window/Toolkit.h"
 
 // An Edit control.
 class Edit_Box final : public Toolkit::Text_Box {

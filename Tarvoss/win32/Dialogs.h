@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "Toolkit.h"
+#include "window/Toolkit.h"
 
 class Open_File_Dialog final : public Toolkit::Open_File_Dialog {
 public:

@@ -1,6 +1,6 @@
 #include "Dpi_Scale.h"
 
-#include "Twips.h"
+#include "window/Twips.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include <windows.h>
 
-#include "Toolkit.h"
+#include "window/Toolkit.h"
 
 class Dpi_Scale {
 public:

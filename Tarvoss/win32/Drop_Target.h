@@ -11,7 +11,7 @@
 
 #include <string>
 
-#include "Toolkit.h"
+#include "window/Toolkit.h"
 
 class Drop_Target final : public IDropTarget {
 public:

@@ -7,9 +7,9 @@
 #include <filesystem>
 
 #include "Native_Text.h"
-#include "Unfinished_Files.h"
+#include "os/Unfinished_Files.h"
 #include "Window_Manager.h"
-#include "frmMain_Design.h"
+#include "window/frmMain_Design.h"
 #include "resource.h"
 
 namespace {

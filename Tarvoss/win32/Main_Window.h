@@ -13,10 +13,10 @@
 #include "Dialogs.h"
 #include "Dpi_Scale.h"
 #include "Drop_Target.h"
-#include "System_File_Lookup.h"
+#include "window/System_File_Lookup.h"
 #include "Message_Pump.h"
-#include "Toolkit.h"
-#include "frmMain.h"
+#include "window/Toolkit.h"
+#include "window/frmMain.h"
 
 class Main_Window final : public Toolkit::Window {
 public:

@@ -10,7 +10,7 @@
 
 #include <windows.h>
 
-#include "Event_Pump.h"
+#include "Progress.h"
 
 class Message_Pump final : public Event_Pump {
 public:

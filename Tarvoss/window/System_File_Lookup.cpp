@@ -1,6 +1,6 @@
 #include "System_File_Lookup.h"
 
-#include "File_Search.h"
+#include "os/File_Search.h"
 
 std::size_t System_File_Lookup::Count_Ordinary_Files(const std::u8string& name) {
     return File_Support::Count_Ordinary_Files(name);

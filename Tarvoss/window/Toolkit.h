@@ -9,8 +9,7 @@
 #include <cstdint>
 #include <string>
 
-#include "Event_Pump.h"
-#include "Progress_Indicator.h"
+#include "Progress.h"
 
 namespace Toolkit {
 

@@ -8,8 +8,8 @@
 
 #include "Conversion.h"
 #include "Outcome_Messages.h"
-#include "Output_Name.h"
-#include "Text_Support.h"
+#include "output/Output_Name.h"
+#include "text/Text_Support.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "Backup_Name.h"
+#include "output/Backup_Name.h"
 #include "Conversion.h"
 #include "Fake_Progress.h"
 #include "First_Backup.h"

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "Clean_Record.h"
-#include "HEX_Support.h"
+#include "decode/Clean_Record.h"
+#include "decode/HEX_Support.h"
 
 namespace {
 

@@ -5,14 +5,14 @@
 #include <string>
 #include <vector>
 
-#include "Backup_Name.h"
+#include "output/Backup_Name.h"
 #include "Conversion.h"
 #include "Fake_Progress.h"
 #include "First_Backup.h"
 #include "Hex_Fixture.h"
-#include "Messages.h"
-#include "Output_Name.h"
-#include "Region_Name.h"
+#include "cli/Messages.h"
+#include "output/Output_Name.h"
+#include "output/Region_Name.h"
 #include "Record_Line.h"
 #include "Temp_Folder.h"
 

@@ -9,8 +9,8 @@
 #include <span>
 #include <vector>
 
-#include "Crc.h"
-#include "Sha256.h"
+#include "image/Crc.h"
+#include "image/Sha256.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <fstream>
 #include <string>
 
-#include "File_Search.h"
-#include "System_File_Lookup.h"
+#include "os/File_Search.h"
+#include "window/System_File_Lookup.h"
 #include "Temp_Folder.h"
 
 namespace {

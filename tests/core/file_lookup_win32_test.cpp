@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <string>
 
-#include "System_File_Lookup.h"
+#include "window/System_File_Lookup.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "HEX_Support.h"
+#include "decode/HEX_Support.h"
 
 namespace {
 

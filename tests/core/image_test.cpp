@@ -8,7 +8,7 @@
 #include <random>
 #include <vector>
 
-#include "Image.h"
+#include "image/Image.h"
 
 namespace {
 

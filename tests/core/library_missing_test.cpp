@@ -3,10 +3,10 @@
 
 #include <vector>
 
-#include "API_Support.h"
+#include "decode/API_Support.h"
 #include "Conversion.h"
 #include "Fake_Progress.h"
-#include "HEX_Support.h"
+#include "decode/HEX_Support.h"
 #include "Record_Line.h"
 #include "Temp_Folder.h"
 

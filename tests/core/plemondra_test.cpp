@@ -3,8 +3,8 @@
 
 #include <cstdint>
 
-#include "API_Support.h"
-#include "Library_Loader.h"
+#include "decode/API_Support.h"
+#include "os/Library_Loader.h"
 #include "Plemondra.h"
 
 namespace {

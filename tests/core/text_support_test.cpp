@@ -3,9 +3,9 @@
 #include <string>
 #include <string_view>
 
-#include "Output_Name.h"
-#include "Region_Name.h"
-#include "Text_Support.h"
+#include "output/Output_Name.h"
+#include "output/Region_Name.h"
+#include "text/Text_Support.h"
 
 namespace {
 

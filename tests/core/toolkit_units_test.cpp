@@ -4,8 +4,8 @@
 
 #include <limits>
 
-#include "Shown_Percent.h"
-#include "Twips.h"
+#include "Progress.h"
+#include "window/Twips.h"
 
 namespace {
 

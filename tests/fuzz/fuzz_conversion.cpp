@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "Backup_Name.h"
+#include "output/Backup_Name.h"
 #include "Conversion.h"
 #include "Fake_Progress.h"
 #include "Reference_Model.h"

@@ -13,11 +13,11 @@
 #include <string_view>
 #include <vector>
 
-#include "API_Support.h"
-#include "Clean_Record.h"
-#include "HEX_Support.h"
+#include "decode/API_Support.h"
+#include "decode/Clean_Record.h"
+#include "decode/HEX_Support.h"
 #include "Reference_Model.h"
-#include "Text_Support.h"
+#include "text/Text_Support.h"
 
 namespace {
 

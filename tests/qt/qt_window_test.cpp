@@ -29,9 +29,9 @@
 #include <vector>
 
 #include "Hex_Fixture.h"
-#include "Main_Window.h"
+#include "qt/Main_Window.h"
 #include "Modal_Catcher.h"
-#include "Shown_Percent.h"
+#include "Progress.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 
 #include "Conversion.h"
 #include "Failure.h"
-#include "Messages.h"
-#include "Region_Name.h"
+#include "cli/Messages.h"
+#include "output/Region_Name.h"
 #include "Fake_Progress.h"
 #include "First_Backup.h"
 #include "Record_Line.h"

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "API_Support.h"
-#include "Output_Calls.h"
-#include "Backup_Name.h"
-#include "HEX_Support.h"
+#include "decode/API_Support.h"
+#include "os/Output_Calls.h"
+#include "output/Backup_Name.h"
+#include "decode/HEX_Support.h"
 #include "Reliability_Support.h"
 
 namespace {

@@ -17,7 +17,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "Backup_Name.h"
+#include "output/Backup_Name.h"
 #include "Reliability_Support.h"
 
 extern "C" int __real_renameat2(int, const char*, int, const char*, unsigned);

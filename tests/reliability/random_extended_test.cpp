@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "Output_Name.h"
+#include "output/Output_Name.h"
 #include "Random_Choices.h"
 #include "Reference_Model.h"
 #include "Reliability_Support.h"

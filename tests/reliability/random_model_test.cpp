@@ -17,7 +17,7 @@
 #include <string_view>
 #include <vector>
 
-#include "Backup_Name.h"
+#include "output/Backup_Name.h"
 #include "Random_Choices.h"
 #include "Reference_Model.h"
 #include "Reliability_Support.h"

@@ -11,8 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "Event_Pump.h"
-#include "Progress_Indicator.h"
+#include "Progress.h"
 
 // Records every call, in order.
 class Fake_Progress final : public Progress_Indicator, public Event_Pump {

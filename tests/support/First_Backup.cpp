@@ -1,6 +1,6 @@
 #include "First_Backup.h"
 
-#include "Backup_Name.h"
+#include "output/Backup_Name.h"
 
 std::u8string First_Backup_Name(std::u8string_view image_name) {
     Backup_Name::Testing::Reset();

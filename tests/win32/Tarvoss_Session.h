@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "Driver_Support.h"
-#include "resource.h"
+#include "win32/resource.h"
 
 namespace Driver {
 

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "Native_Text.h"
+#include "win32/Native_Text.h"
 
 namespace {
 

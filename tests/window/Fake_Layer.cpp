@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "frmMain_Design.h"
+#include "window/frmMain_Design.h"
 
 void Fake_Part::Touch() const {
     if (layer.closed) ++layer.touched_after_close;

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "Toolkit.h"
+#include "window/Toolkit.h"
 
 struct Fake_Layer;
 

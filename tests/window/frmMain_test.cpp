@@ -10,7 +10,7 @@
 
 #include "Fake_Layer.h"
 #include "Temp_Folder.h"
-#include "frmMain.h"
+#include "window/frmMain.h"
 
 namespace {
 

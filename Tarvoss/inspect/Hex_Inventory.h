@@ -13,11 +13,10 @@
 
 #include "Conversion.h"
 #include "Failure.h"
-#include "Record_Loop.h"
-#include "Event_Pump.h"
+#include "decode/Record_Loop.h"
+#include "Progress.h"
 #include "Image_Span.h"
-#include "Stamp.h"
-#include "Progress_Indicator.h"
+#include "image/Stamp.h"
 
 struct Hex_Inventory {
     // The inputs read, in order; every line below is one of theirs.

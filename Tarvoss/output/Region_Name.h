@@ -1,5 +1,5 @@
-#ifndef TARVOSS_CLI_REGION_NAME_H
-#define TARVOSS_CLI_REGION_NAME_H
+#ifndef TARVOSS_REGION_NAME_H
+#define TARVOSS_REGION_NAME_H
 
 #include <cstdint>
 #include <string>

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "Bar_Work.h"
+#include "Progress.h"
 #include "Input_Set.h"
 
 namespace {
@@ -138,7 +138,7 @@ Comparison_Result Compare_Files(const Conversion_Settings& settings, const std::
                                 std::uint64_t listed, const Stretch_Handler& list, Progress_Indicator& progress,
                                 Event_Pump& events) {
     Comparison_Result result;
-    result.failure = Run_On_The_Bar(progress, [&] {
+    result.failure = Run_Guarded(progress, [&] {
         Image first(Image::Addressing::extended, settings.fill), second(Image::Addressing::extended, settings.fill);
         first.Set_Overlap(settings.overlap);
         second.Set_Overlap(settings.overlap);

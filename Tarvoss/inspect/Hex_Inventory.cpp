@@ -1,13 +1,13 @@
 #include "Hex_Inventory.h"
 
 #include "Ascending_Regions.h"
-#include "Bar_Work.h"
+#include "Progress.h"
 #include "Conversion.h"
-#include "Image.h"
+#include "image/Image.h"
 #include "Input_Set.h"
-#include "Record_Loop.h"
-#include "Sha256.h"
-#include "Stamping.h"
+#include "decode/Record_Loop.h"
+#include "image/Sha256.h"
+#include "image/Stamping.h"
 
 namespace {
 
@@ -188,5 +188,5 @@ Conversion_Failure Inspect(const std::u8string& name, const Conversion_Settings&
 
 Conversion_Failure Inspect_Hex(const std::u8string& name, const Conversion_Settings& settings,
                                Hex_Inventory& inventory, Progress_Indicator& progress, Event_Pump& events) {
-    return Run_On_The_Bar(progress, [&] { return Inspect(name, settings, inventory, progress, events); });
+    return Run_Guarded(progress, [&] { return Inspect(name, settings, inventory, progress, events); });
 }

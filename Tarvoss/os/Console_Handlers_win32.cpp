@@ -1,8 +1,5 @@
 #include "Console_Handlers.h"
 
-#include "Interrupts.h"
-
-#if defined(_WIN32)
 #define STRICT
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
@@ -34,6 +31,3 @@ void NTAPI On_Process_Start(PVOID, DWORD reason, PVOID) {
 extern "C" __attribute__((section(".CRT$XLB"), used)) const PIMAGE_TLS_CALLBACK tarvoss_console_start = On_Process_Start;
 
 void Install_Console_Handlers() { SetConsoleCtrlHandler(On_Console_Event, TRUE); }
-#else
-void Install_Console_Handlers() { Install_Interrupt_Handlers(Ignored_On_Entry::stay_ignored); }
-#endif

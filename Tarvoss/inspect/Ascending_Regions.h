@@ -9,7 +9,7 @@
 #include <optional>
 #include <vector>
 
-#include "Image.h"
+#include "image/Image.h"
 #include "Image_Span.h"
 
 class Ascending_Regions {

@@ -1,5 +1,5 @@
-#ifndef TARVOSS_CLI_CONSOLE_HANDLERS_H
-#define TARVOSS_CLI_CONSOLE_HANDLERS_H
+#ifndef TARVOSS_CONSOLE_HANDLERS_H
+#define TARVOSS_CONSOLE_HANDLERS_H
 
 // On SIGINT, SIGTERM and SIGHUP (an interrupt ignored on entry stays
 // ignored) the unfinished image is removed and the process dies of that

@@ -1,8 +1,15 @@
-#include "Bar_Work.h"
+#include "Progress.h"
 
 #include <new>
 
-Conversion_Failure Run_On_The_Bar(Progress_Indicator& progress, const std::function<Conversion_Failure()>& work) {
+int Shown_Percent(float value) {
+    // Written so that a NaN, which compares false, shows as 0.
+    if (!(value > 0.0f)) return 0;
+    if (value >= 100.0f) return 100;
+    return static_cast<int>(value);
+}
+
+Conversion_Failure Run_Guarded(Progress_Indicator& progress, const std::function<Conversion_Failure()>& work) {
     Conversion_Failure outcome;
     try {
         progress.Set_Enabled(true);

@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "Output_Name.h"
-#include "Text_Support.h"
+#include "text/Text_Support.h"
 
 std::u8string Region_Name_For(std::u8string_view output, std::uint64_t start) {
     const auto file = File_Name_Part(output);
