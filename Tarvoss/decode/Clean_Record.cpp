@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "Hex_Digits.h"
+#include "os/Cpu_Features.h"
 
 #if defined(__SSE2__) && (defined(__x86_64__) || defined(_M_X64))
 #define TARVOSS_CLEAN_RECORD_SSE2 1
@@ -192,7 +193,7 @@ namespace Clean_Record {
 
 Path Best_Path() {
 #ifdef TARVOSS_CLEAN_RECORD_SSE2
-    static const Path best = __builtin_cpu_supports("avx2") ? Path::wide : Path::vector;
+    static const Path best = Cpu_Features::Has(Cpu_Features::Feature::avx2) ? Path::wide : Path::vector;
     return best;
 #else
     return Path::portable;
@@ -201,7 +202,7 @@ Path Best_Path() {
 
 Decoder Decoder_For(Path path) {
 #ifdef TARVOSS_CLEAN_RECORD_SSE2
-    if (path == Path::wide) return __builtin_cpu_supports("avx2") ? Decode_Avx2 : Decode_Sse2;
+    if (path == Path::wide) return Cpu_Features::Has(Cpu_Features::Feature::avx2) ? Decode_Avx2 : Decode_Sse2;
     if (path == Path::vector) return Decode_Sse2;
 #else
     (void)path;

@@ -1,5 +1,7 @@
 #include "Crc_Fold.h"
 
+#include "os/Cpu_Features.h"
+
 #if defined(__x86_64__) || defined(_M_X64)
 #include <emmintrin.h>
 #include <wmmintrin.h>
@@ -44,8 +46,7 @@ Constants Constants_For(std::uint32_t poly) {
 
 bool Available() {
 #ifdef TARVOSS_CRC_FOLD
-    static const bool available = __builtin_cpu_supports("pclmul") && __builtin_cpu_supports("sse2");
-    return available;
+    return Cpu_Features::Has(Cpu_Features::Feature::clmul);
 #else
     return false;
 #endif

@@ -48,8 +48,7 @@ public:
         if (type != kStartSegmentAddress && type != kStartLinearAddress) return;
         extended_.Other(line, type, data);
         Hex_Inventory::Start_Address start{type, {input_, line}, std::nullopt};
-        if (data.size() == 4)
-            start.value = std::uint32_t{data[0]} << 24 | std::uint32_t{data[1]} << 16 | std::uint32_t{data[2]} << 8 | data[3];
+        if (data.size() == 4) start.value = Image::Start_Address{type, {data[0], data[1], data[2], data[3]}}.Value();
         inventory_.start_addresses.push_back(start);
     }
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <random>
 
+#include "Output_Name.h"
 #include "text/Text_Support.h"
 
 namespace Backup_Name {
@@ -50,13 +51,8 @@ std::u8string Make(std::u8string_view image_name, float r) {
 
 std::u8string Make_Fitting(std::u8string_view image_name, float r) {
     const std::u8string suffix = Fraction_Text(r) + u8".BAK";
-#if defined(_WIN32)
-    const auto separator = image_name.find_last_of(u8"/\\:");
-#else
-    const auto separator = image_name.find_last_of(u8'/');
-#endif
-    const std::size_t own = separator == std::u8string_view::npos ? 0 : separator + 1;
-    std::u8string_view file = image_name.substr(own);
+    const std::u8string_view file = File_Name_Part(image_name);
+    const std::size_t own = image_name.size() - file.size();
     if (file.size() + suffix.size() <= kLongestName) return Make(image_name, r);
     // Cut back to a character's first byte, keeping at least one character.
     std::size_t keep = kLongestName > suffix.size() ? kLongestName - suffix.size() : 1;
