@@ -11,80 +11,73 @@
 namespace {
 
 // Reading again only to find a record: no bar, no events.
-struct Unseen final : Progress_Indicator, Event_Pump {
+struct No_Progress_Shown final : Progress_Indicator, Event_Pump {
     void Set_Enabled(bool) override {}
     void Set_Value(float) override {}
     void Set_Visible(bool) override {}
     void Let_Pending_Events_Run() override {}
 };
 
-// The last data record that wrote an address, in the image's addressing.
-class Setter_Search final : public Record_Sink {
+// The data record of one input that wrote each of some addresses first,
+// or last; 0 where none did.
+class Setters_Search final : public Record_Sink {
 public:
-    Setter_Search(std::uint64_t address, Image::Addressing addressing) : address_(address), addressing_(addressing) {}
-    bool Data(std::uint64_t line, std::uint32_t base, std::uint16_t address, std::span<const std::uint8_t> data,
-              Conversion_Failure&) override {
-        const std::uint64_t at = addressing_ == Image::Addressing::extended ? std::uint64_t{base} + address : address;
-        if (address_ >= at && address_ < at + data.size()) line_ = line;
-        return true;
-    }
-    std::uint64_t Line() const { return line_; }
-
-private:
-    std::uint64_t address_;
-    Image::Addressing addressing_;
-    std::uint64_t line_ = 0;
-};
-
-// The first data record that wrote each of some addresses.
-class First_Setters_Search final : public Record_Sink {
-public:
-    First_Setters_Search(const std::vector<std::uint64_t>& addresses, Image::Addressing addressing,
-                         std::vector<std::uint64_t>& lines)
-        : addresses_(addresses), addressing_(addressing), lines_(lines) {}
+    Setters_Search(const std::vector<std::uint64_t>& addresses, Image::Addressing addressing, Input_Set::Which which)
+        : addresses_(addresses), addressing_(addressing), which_(which), lines_(addresses.size(), 0) {}
     bool Data(std::uint64_t line, std::uint32_t base, std::uint16_t address, std::span<const std::uint8_t> data,
               Conversion_Failure&) override {
         const std::uint64_t at = addressing_ == Image::Addressing::extended ? std::uint64_t{base} + address : address;
         for (std::size_t k = 0; k < addresses_.size(); ++k)
-            if (lines_[k] == 0 && addresses_[k] >= at && addresses_[k] < at + data.size()) lines_[k] = line;
+            if (addresses_[k] >= at && addresses_[k] < at + data.size() && (which_ == Input_Set::Which::last || lines_[k] == 0))
+                lines_[k] = line;
         return true;
     }
+    const std::vector<std::uint64_t>& Lines() const { return lines_; }
 
 private:
     const std::vector<std::uint64_t>& addresses_;
     Image::Addressing addressing_;
-    std::vector<std::uint64_t>& lines_;
+    Input_Set::Which which_;
+    std::vector<std::uint64_t> lines_;
 };
 
 }  // namespace
+
+std::vector<std::optional<Input_Set::Setter>> Input_Set::Setters_In(std::size_t i, const std::vector<std::uint64_t>& addresses,
+                                                                   Image::Addressing addressing, Which which) const {
+    std::vector<std::optional<Setter>> found(addresses.size());
+    const auto& input = inputs_[i];
+    if (input.binary_at) {
+        // A binary covers one stretch: its start and its size.
+        std::error_code error;
+        const auto size = std::filesystem::file_size(File_Support::Path_Of(input.name), error);
+        for (std::size_t k = 0; k < addresses.size() && !error; ++k)
+            if (addresses[k] >= *input.binary_at && addresses[k] < *input.binary_at + size)
+                found[k] = Setter{input.name, 0, addresses[k] - *input.binary_at};
+        return found;
+    }
+    File_Support::File file;
+    File_Support::Input_Kind kind;
+    if (Open_Input(input.name, false, file, kind)) return found;
+    Setters_Search search(addresses, addressing, which);
+    No_Progress_Shown quiet;
+    Line_Counts counts;
+    Read_Records(file.get(), kind, search, quiet, quiet, counts, Invalid_Records::skip);
+    for (std::size_t k = 0; k < addresses.size(); ++k)
+        if (search.Lines()[k] != 0) found[k] = Setter{input.name, search.Lines()[k], std::nullopt};
+    return found;
+}
 
 std::vector<std::pair<std::u8string, std::uint64_t>> Input_Set::First_Setters(
     const std::vector<std::uint64_t>& addresses, Image::Addressing addressing) const {
     std::vector<std::pair<std::u8string, std::uint64_t>> found(addresses.size());
     std::vector<bool> done(addresses.size(), false);
-    for (const auto& input : inputs_) {
-        if (input.standard) continue;
-        std::vector<std::uint64_t> lines(addresses.size(), 0);
-        if (input.binary_at) {
-            std::error_code error;
-            const auto size = std::filesystem::file_size(File_Support::Path_Of(input.name), error);
-            for (std::size_t k = 0; k < addresses.size() && !error; ++k)
-                if (!done[k] && addresses[k] >= *input.binary_at && addresses[k] < *input.binary_at + size) {
-                    found[k] = {input.name, 0};
-                    done[k] = true;
-                }
-            continue;
-        }
-        File_Support::File file;
-        File_Support::Input_Kind kind;
-        if (Open_Input(input.name, false, file, kind)) continue;
-        First_Setters_Search search(addresses, addressing, lines);
-        Unseen unseen;
-        Line_Counts counts;
-        Read_Records(file.get(), kind, search, unseen, unseen, counts, Invalid_Records::skip);
+    for (std::size_t i = 0; i < inputs_.size(); ++i) {
+        if (inputs_[i].standard) continue;  // read once, gone
+        const auto setters = Setters_In(i, addresses, addressing, Which::first);
         for (std::size_t k = 0; k < addresses.size(); ++k)
-            if (!done[k] && lines[k] != 0) {
-                found[k] = {input.name, lines[k]};
+            if (!done[k] && setters[k]) {
+                found[k] = {setters[k]->name, setters[k]->line};
                 done[k] = true;
             }
     }
@@ -290,24 +283,8 @@ void Input_Set::Name_Earlier(std::size_t i, const Image& image, Conversion_Failu
 std::optional<Input_Set::Setter> Input_Set::Earlier_Setter(std::size_t i, std::uint64_t address,
                                                           Image::Addressing addressing) const {
     for (std::size_t earlier = i; earlier-- > 0;) {
-        const auto& input = inputs_[earlier];
-        if (input.standard) return std::nullopt;  // read once, gone
-        if (input.binary_at) {
-            // A binary covers one stretch: its start and its size.
-            std::error_code error;
-            const auto size = std::filesystem::file_size(File_Support::Path_Of(input.name), error);
-            if (!error && address >= *input.binary_at && address < *input.binary_at + size)
-                return Setter{input.name, 0, address - *input.binary_at};
-            continue;
-        }
-        File_Support::File file;
-        File_Support::Input_Kind kind;
-        if (Open_Input(input.name, false, file, kind)) return std::nullopt;
-        Setter_Search search(address, addressing);
-        Unseen unseen;
-        Line_Counts counts;
-        Read_Records(file.get(), kind, search, unseen, unseen, counts, Invalid_Records::skip);
-        if (search.Line() != 0) return Setter{input.name, search.Line(), std::nullopt};
+        if (inputs_[earlier].standard) return std::nullopt;  // read once, gone
+        if (auto setter = Setters_In(earlier, {address}, addressing, Which::last).front()) return setter;
     }
     return std::nullopt;
 }

@@ -65,6 +65,14 @@ public:
     Conversion_Failure Read_Binary(std::size_t i, Event_Pump& events, const Byte_Handler& place,
                                    const Binary_Window& window, std::uint64_t& outside);
 
+    // Who set a byte: an input and its line, or a binary and the byte's offset in it.
+    struct Setter {
+        std::u8string name;
+        std::uint64_t line = 0;                // 0 for a binary
+        std::optional<std::uint64_t> offset;  // a binary's: the byte's place in it
+    };
+    enum class Which { first, last };
+
     // For each address, the input and line that set it first (empty, 0 when
     // none can be told: standard input is read only once). One pass an input.
     std::vector<std::pair<std::u8string, std::uint64_t>> First_Setters(const std::vector<std::uint64_t>& addresses,
@@ -73,12 +81,11 @@ public:
 private:
     // A conflict in input i: who set the byte first, when it was an earlier input.
     void Name_Earlier(std::size_t i, const Image& image, Conversion_Failure& failure) const;
+    // Input i read again: for each address, its first or last setter there.
+    std::vector<std::optional<Setter>> Setters_In(std::size_t i, const std::vector<std::uint64_t>& addresses,
+                                                  Image::Addressing addressing, Which which) const;
     // The earlier input, and its line or offset, that set an address last; none when none did.
-    struct Setter {
-        std::u8string name;
-        std::uint64_t line = 0;                // 0 for a binary
-        std::optional<std::uint64_t> offset;  // a binary's: the byte's place in it
-    };
+
     std::optional<Setter> Earlier_Setter(std::size_t i, std::uint64_t address, Image::Addressing addressing) const;
     Conversion_Failure Named(std::size_t i, Conversion_Failure failure) const;
     // An input checked by Open, opened again to be read.
