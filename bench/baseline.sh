@@ -13,39 +13,13 @@
 #        TARVOSS_TOLERANCE=F       how much worse a figure may be (default 0.05)
 set -euo pipefail
 
-root=$(cd "$(dirname "$0")/.." && pwd)
-bin=$(cd "${1:-$root/build-bench/bin}" && pwd)
-work=${2:-$root/build-bench/compare}
+source "$(dirname "$0")/preamble.sh" baseline.sh compare "${1:-}" "${2:-}" hyperfine valgrind
+current=$cli
 baseline=${TARVOSS_BASELINE:-995ae92}
-mkdir -p "$work"
-work=$(cd "$work" && pwd)
-case "$bin$work" in *[[:space:]]*) echo "baseline.sh: no spaces in $bin or $work, please" >&2; exit 1 ;; esac
-
-current=$bin/tarvoss-cli
-make_input=$bin/tarvoss-test-input
-for tool in "$current" "$make_input"; do
-    [ -x "$tool" ] || { echo "baseline.sh: $tool is missing; build with -DTARVOSS_BENCH=ON" >&2; exit 1; }
-done
-for tool in hyperfine valgrind; do
-    command -v "$tool" >/dev/null || { echo "baseline.sh: $tool is missing (scripts/install-deps.sh bench)" >&2; exit 1; }
-done
-
-sha=$(git -C "$root" rev-parse --verify --quiet "$baseline^{commit}") ||
-    { echo "baseline.sh: commit $baseline is not in this clone (a shallow one? git fetch --unshallow)" >&2; exit 1; }
-short=${sha:0:7}
 
 # --- The baseline's binary -------------------------------------------------
-built=$root/build-bench/baseline/$short
-old=$built/build/bin/tarvoss-cli
-if [ ! -x "$old" ]; then
-    rm -rf "$built"
-    mkdir -p "$built/source"
-    git -C "$root" archive "$sha" | tar -x -C "$built/source"
-    cmake -S "$built/source" -B "$built/build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS=-g \
-        -DTARVOSS_WITH_QT=OFF -DBUILD_TESTING=OFF >"$built/configure.log"
-    cmake --build "$built/build" --target tarvoss-cli Plemondra >"$built/build.log" ||
-        { echo "baseline.sh: building $short failed; see $built/build.log" >&2; exit 1; }
-fi
+bench_build_commit "$baseline" baseline Release -DCMAKE_CXX_FLAGS=-g
+old=$built_cli short=$built_short
 
 # --- Inputs and the memory-backed output folder ----------------------------
 image=$work/image.hex
@@ -53,10 +27,7 @@ padded=$work/padded-20000000.hex
 [ -s "$image" ] || "$make_input" image 0 "$image"
 [ -s "$padded" ] || "$make_input" padded 20000000 "$padded"
 "$make_input" binary 0 "$work/expected.bin"
-memory=/dev/shm
-[ -d "$memory" ] && [ -w "$memory" ] || memory=${TMPDIR:-/tmp}
-out=$(mktemp -d "$memory/tarvoss-baseline.XXXXXX")
-trap 'rm -rf "$out"' EXIT
+out=$ram
 
 say() { printf '%s\n' "$*"; }
 say "## Against the baseline $short (images in $memory)"

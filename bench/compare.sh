@@ -8,23 +8,9 @@
 # usage: bench/compare.sh [BIN_DIR [WORK]]   (default: build-bench/bin, build-bench/compare)
 set -euo pipefail
 
-root=$(cd "$(dirname "$0")/.." && pwd)
-bin=$(cd "${1:-$root/build-bench/bin}" && pwd)
-work=${2:-$root/build-bench/compare}
-mkdir -p "$work"
+source "$(dirname "$0")/preamble.sh" compare.sh compare "${1:-}" "${2:-}" objcopy srec_cat hyperfine valgrind callgrind_annotate /usr/bin/time
 : >"$work/hyperfine.log"
-work=$(cd "$work" && pwd)
-# Command lines are split on spaces below.
-case "$bin$work" in *[[:space:]]*) echo "compare.sh: no spaces in $bin or $work, please" >&2; exit 1 ;; esac
-
-tarvoss=$bin/tarvoss-cli
-make_input=$bin/tarvoss-test-input
-for tool in "$tarvoss" "$make_input"; do
-    [ -x "$tool" ] || { echo "compare.sh: $tool is missing; build with -DTARVOSS_BENCH=ON" >&2; exit 1; }
-done
-for tool in objcopy srec_cat hyperfine valgrind callgrind_annotate /usr/bin/time; do
-    command -v "$tool" >/dev/null || { echo "compare.sh: $tool is missing (scripts/install-deps.sh bench)" >&2; exit 1; }
-done
+tarvoss=$cli
 
 small=1000000
 large=20000000

@@ -9,22 +9,11 @@
 # usage: bench/extended.sh [BIN_DIR [WORK]]   (defaults as for compare.sh)
 set -euo pipefail
 
-root=$(cd "$(dirname "$0")/.." && pwd)
-bin=$(cd "${1:-$root/build-bench/bin}" && pwd)
-work=${2:-$root/build-bench/compare}
-mkdir -p "$work"
-work=$(cd "$work" && pwd)
-case "$bin$work" in *[[:space:]]*) echo "extended.sh: no spaces in $bin or $work, please" >&2; exit 1 ;; esac
-tarvoss=$bin/tarvoss-cli
-make_input=$bin/tarvoss-test-input
-for tool in "$tarvoss" "$make_input" objcopy srec_cat hyperfine valgrind /usr/bin/time; do
-    command -v "$tool" >/dev/null || { echo "extended.sh: $tool is missing" >&2; exit 1; }
-done
+source "$(dirname "$0")/preamble.sh" extended.sh compare "${1:-}" "${2:-}" objcopy srec_cat hyperfine valgrind /usr/bin/time
+tarvoss=$cli
 
 summary=$work/summary.md
 say() { printf '%s\n' "$*" | tee -a "$summary"; }
-ram=$(mktemp -d /dev/shm/tarvoss-extended.XXXXXX 2>/dev/null || mktemp -d)
-trap 'rm -rf "$ram"' EXIT
 
 size=$((1024 * 1024))
 flash=0x08000000

@@ -7,17 +7,8 @@
 # usage: bench/ihex_output.sh [BIN_DIR [WORK]]   (default: build-bench/bin, build-bench/ihex)
 #        TARVOSS_RUNS=N   runs for each (default 7)
 set -euo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
-bin=$(cd "${1:-$root/build-bench/bin}" && pwd)
-work=${2:-$root/build-bench/ihex}
+source "$(dirname "$0")/preamble.sh" ihex_output.sh ihex "${1:-}" "${2:-}" objcopy srec_cat python3
 runs=${TARVOSS_RUNS:-7}
-mkdir -p "$work"
-work=$(cd "$work" && pwd)
-for tool in "$bin/tarvoss-cli" "$bin/tarvoss-test-input" objcopy srec_cat python3; do
-    command -v "$tool" >/dev/null || { echo "ihex_output.sh: $tool is missing (scripts/install-deps.sh bench)" >&2; exit 1; }
-done
-ram=$(mktemp -d /dev/shm/tarvoss-ihex.XXXXXX 2>/dev/null || mktemp -d)
-trap 'rm -rf "$ram"' EXIT
 
 [ -s "$work/image.hex" ] || "$bin/tarvoss-test-input" linear $((16 * 1024 * 1024)) "$work/image.hex"
 cp "$work/image.hex" "$ram/image.hex"

@@ -6,28 +6,12 @@
 # of inputs under a small descriptor limit.
 # usage: bench/memory.sh [COMMIT [BIN_DIR]]   (default: 5c91854, build/bin)
 set -uo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
 commit=${1:-5c91854}
-bin=$(cd "${2:-$root/build/bin}" && pwd)
-current=$bin/tarvoss-cli
-[ -x "$current" ] || { echo "memory.sh: $current is missing" >&2; exit 1; }
-command -v /usr/bin/time >/dev/null || { echo "memory.sh: GNU time (package time) is missing" >&2; exit 1; }
-
-sha=$(git -C "$root" rev-parse --verify --quiet "$commit^{commit}") || { echo "memory.sh: no commit $commit" >&2; exit 1; }
-built=$root/build-bench/same-as/${sha:0:7}
-old=$built/build/bin/tarvoss-cli
-if [ ! -x "$old" ]; then
-    rm -rf "$built" && mkdir -p "$built/source"
-    git -C "$root" archive "$sha" | tar -x -C "$built/source"
-    cmake -S "$built/source" -B "$built/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARVOSS_WITH_QT=OFF \
-        -DBUILD_TESTING=OFF -DTARVOSS_PACKAGING=OFF >"$built/configure.log" 2>&1 &&
-        cmake --build "$built/build" --target tarvoss-cli Plemondra >"$built/build.log" 2>&1 ||
-        { echo "memory.sh: building ${sha:0:7} failed; see $built/build.log" >&2; exit 1; }
-fi
-
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work" || exit 1
+source "$(dirname "$0")/preamble.sh" memory.sh memory "${2:-$(dirname "$0")/../build/bin}" "" /usr/bin/time python3
+current=$cli
+bench_build_commit "$commit" same-as RelWithDebInfo
+old=$built_cli short=$built_short
+cd "$ram" || exit 1
 truncate -s 2G sparse.bin
 head -c 2097152 /dev/zero >zeros.bin
 python3 -c 'import sys; sys.stdout.buffer.write(bytes([0, 1]) * 1048576)' >every-other.bin
@@ -53,7 +37,7 @@ measure() {  # program case
     awk -v kb="$(tail -n 1 peak.txt)" -v status="$status" 'BEGIN { printf "%.1f MB, exit %s", kb / 1024, status }'
 }
 
-echo "| case | target | ${sha:0:7} | now |"
+echo "| case | target | $short | now |"
 echo "|---|---|---|---|"
 for row in "stretch|a 4 KiB stretch of a 2 GiB sparse --bin|≤ 64 MB" \
     "endless|an endless standard input (8 GiB of zeros) as --bin|≤ 128 MB, exit 1 at --max-size" \

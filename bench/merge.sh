@@ -5,18 +5,8 @@
 # usage: bench/merge.sh [BIN_DIR [WORK]]   (default: build-bench/bin, build-bench/merge)
 #        TARVOSS_RUNS=N   runs for each (default 7)
 set -euo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
-bin=$(cd "${1:-$root/build-bench/bin}" && pwd)
-work=${2:-$root/build-bench/merge}
+source "$(dirname "$0")/preamble.sh" merge.sh merge "${1:-}" "${2:-}" hyperfine valgrind
 runs=${TARVOSS_RUNS:-7}
-mkdir -p "$work"
-work=$(cd "$work" && pwd)
-cli=$bin/tarvoss-cli
-for tool in "$cli" "$bin/tarvoss-test-input" hyperfine valgrind; do
-    command -v "$tool" >/dev/null || { echo "merge.sh: $tool is missing (scripts/install-deps.sh bench)" >&2; exit 1; }
-done
-ram=$(mktemp -d /dev/shm/tarvoss-merge.XXXXXX 2>/dev/null || mktemp -d)
-trap 'rm -rf "$ram"' EXIT
 
 [ -s "$work/whole.hex" ] || "$bin/tarvoss-test-input" linear $((16 * 1024 * 1024)) "$work/whole.hex"
 # Cut at every 64th type 04 record: four stretches of 4 MiB, each a file of its own.

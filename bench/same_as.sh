@@ -8,29 +8,14 @@
 # usage: bench/same_as.sh COMMIT [BIN_DIR [CORPUS [GENERATED]]]
 #        (default: build/bin, ../shared/corpus/real, 1000 generated inputs)
 set -uo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
 commit=${1:?usage: bench/same_as.sh COMMIT [BIN_DIR [CORPUS [GENERATED]]]}
-bin=$(cd "${2:-$root/build/bin}" && pwd)
+source "$(dirname "$0")/preamble.sh" same_as.sh same-as "${2:-$(dirname "$0")/../build/bin}" ""
 corpus=${3:-$root/../shared/corpus/real}
 generated=${4:-1000}
-current=$bin/tarvoss-cli make_input=$bin/tarvoss-test-input
-for tool in "$current" "$make_input"; do [ -x "$tool" ] || { echo "same_as.sh: $tool is missing" >&2; exit 1; }; done
-
-sha=$(git -C "$root" rev-parse --verify --quiet "$commit^{commit}") || { echo "same_as.sh: no commit $commit" >&2; exit 1; }
-short=${sha:0:7}
-built=$root/build-bench/same-as/$short
-old=$built/build/bin/tarvoss-cli
-if [ ! -x "$old" ]; then
-    rm -rf "$built" && mkdir -p "$built/source"
-    git -C "$root" archive "$sha" | tar -x -C "$built/source"
-    cmake -S "$built/source" -B "$built/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARVOSS_WITH_QT=OFF \
-        -DBUILD_TESTING=OFF -DTARVOSS_PACKAGING=OFF >"$built/configure.log" 2>&1 &&
-        cmake --build "$built/build" --target tarvoss-cli Plemondra >"$built/build.log" 2>&1 ||
-        { echo "same_as.sh: building $short failed; see $built/build.log" >&2; exit 1; }
-fi
-
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+current=$cli
+bench_build_commit "$commit" same-as RelWithDebInfo
+old=$built_cli short=$built_short
+work=$ram
 inputs=$work/inputs
 mkdir -p "$inputs"
 if [ -d "$corpus" ]; then

@@ -7,18 +7,8 @@
 # usage: bench/stamp_compare.sh [BIN_DIR [WORK]]   (default: build-bench/bin, build-bench/stamp)
 #        TARVOSS_RUNS=N   rounds (default 11)
 set -euo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
-bin=$(cd "${1:-$root/build-bench/bin}" && pwd)
-work=${2:-$root/build-bench/stamp}
+source "$(dirname "$0")/preamble.sh" stamp_compare.sh stamp "${1:-}" "${2:-}" valgrind python3
 runs=${TARVOSS_RUNS:-11}
-mkdir -p "$work"
-work=$(cd "$work" && pwd)
-for tool in "$bin/tarvoss-cli" "$bin/tarvoss-test-input" valgrind python3; do
-    command -v "$tool" >/dev/null || { echo "stamp_compare.sh: $tool is missing (scripts/install-deps.sh bench)" >&2; exit 1; }
-done
-ram=$(mktemp -d /dev/shm/tarvoss-stamp.XXXXXX 2>/dev/null || mktemp -d)
-trap 'rm -rf "$ram"' EXIT
-cli=$bin/tarvoss-cli
 
 [ -s "$work/image.hex" ] || "$bin/tarvoss-test-input" linear $((16 * 1024 * 1024)) "$work/image.hex"
 cp "$work/image.hex" "$ram/image.hex"

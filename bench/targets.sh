@@ -10,20 +10,8 @@
 #        TARVOSS_RUNS=N   rounds for each wall figure (default 7)
 set -euo pipefail
 
-root=$(cd "$(dirname "$0")/.." && pwd)
-bin=$(cd "${1:-$root/build-bench/bin}" && pwd)
-work=${2:-$root/build-bench/targets}
+source "$(dirname "$0")/preamble.sh" targets.sh targets "${1:-}" "${2:-}" objcopy srec_cat python3 valgrind /usr/bin/time
 runs=${TARVOSS_RUNS:-7}
-mkdir -p "$work"
-work=$(cd "$work" && pwd)
-case "$bin$work" in *[[:space:]]*) echo "targets.sh: no spaces in $bin or $work, please" >&2; exit 1 ;; esac
-cli=$bin/tarvoss-cli
-make_input=$bin/tarvoss-test-input
-for tool in "$cli" "$make_input" objcopy srec_cat python3 valgrind /usr/bin/time; do
-    command -v "$tool" >/dev/null || { echo "targets.sh: $tool is missing (scripts/install-deps.sh bench)" >&2; exit 1; }
-done
-ram=$(mktemp -d /dev/shm/tarvoss-targets.XXXXXX 2>/dev/null || mktemp -d)
-trap 'rm -rf "$ram"' EXIT
 
 MiB=$((1024 * 1024))
 echo "Making the inputs..." >&2

@@ -81,12 +81,8 @@ private:
             base_line = Record(0, 4, {static_cast<std::uint8_t>(value >> 8), static_cast<std::uint8_t>(value)}) + "\n";
         }
         if (earlier.data.empty()) return base_line + Record(earlier.address, 0, {});
-        const auto size = static_cast<unsigned>(earlier.data.size());
-        const unsigned from = Pick(size);
-        const unsigned to = from + 1 + Pick(size - from);
-        Bytes part(earlier.data.begin() + static_cast<std::ptrdiff_t>(from),
-                   earlier.data.begin() + static_cast<std::ptrdiff_t>(to));
-        if (conflicting) part[Pick(static_cast<unsigned>(part.size()))] ^= static_cast<std::uint8_t>(1 + Pick(255));
+        unsigned from = 0;
+        const Bytes part = Part_Of(earlier.data, conflicting, from);
         return base_line + Record(earlier.address + from, 0, part);
     }
 

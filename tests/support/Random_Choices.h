@@ -19,6 +19,17 @@ public:
         return bytes;
     }
 
+    // An earlier record's bytes again, in part (at least one, from from on),
+    // with one of them changed when conflicting.
+    std::vector<std::uint8_t> Part_Of(const std::vector<std::uint8_t>& data, bool conflicting, unsigned& from) {
+        const auto size = static_cast<unsigned>(data.size());
+        from = Pick(size);
+        const unsigned to = from + 1 + Pick(size - from);
+        std::vector<std::uint8_t> part(data.begin() + from, data.begin() + to);
+        if (conflicting) part[Pick(static_cast<unsigned>(part.size()))] ^= static_cast<std::uint8_t>(1 + Pick(255));
+        return part;
+    }
+
 private:
     std::mt19937 random_;
 };
