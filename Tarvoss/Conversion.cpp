@@ -98,7 +98,7 @@ Conversion_Failure Check_Span(const Image& image, const Conversion_Settings& set
     if (!settings.start && !settings.end) return {};
     const std::uint64_t data = image.Bytes_Outside({});
     if (data == 0 || image.Bytes_Outside(span) != data) return {};
-    auto failure = Failed(Convert_Failure::nothing_in_span);
+    auto failure = Failed(Failure_Kind::nothing_in_span);
     failure.count = data;
     failure.data = image.Data_Span();
     return failure;
@@ -111,14 +111,14 @@ Conversion_Failure Finish_Image(Image& image, const Conversion_Settings& setting
     const Image_Span data_span = Cropped(image.Extent(), settings.start, settings.end);  // before the stamps
     const Stamp_Rules rules{settings.stamp_overwrite, settings.start.has_value(), settings.end.has_value()};
     auto failure = Apply_Stamps(image, span, settings.stamps, rules, stamps);
-    if (failure.kind == Convert_Failure::stamp_over_data) {
+    if (failure.kind == Failure_Kind::stamp_over_data) {
         const auto setter = inputs.First_Setters({failure.address}, image.Addressing_Used()).front();
         failure.earlier_input = setter.first;
         failure.earlier_line = setter.second;
     }
     if (failure) return failure;
     if (Written_Size(image, settings, span) > settings.size_limit) {
-        failure = Failed(Convert_Failure::image_too_large);
+        failure = Failed(Failure_Kind::image_too_large);
         failure.count = span.Size();
         Name_Growth(image, settings, data_span, failure);
     }
@@ -164,7 +164,7 @@ private:
 
 Conversion_Failure Conversion::Open_Output(Output_File& output, const std::u8string& name) {
     const auto path = File_Support::Path_Of(name);
-    if (inputs_.Holds(path)) return Failed(Convert_Failure::same_file);
+    if (inputs_.Holds(path)) return Failed(Failure_Kind::same_file);
     return output.Open(path);
 }
 
@@ -177,7 +177,7 @@ Conversion_Failure Conversion::Read() {
     for (const auto& span : settings_.exclude) result_.excluded.push_back(image_.Exclude(span));
     // As a crop that leaves nothing: an empty image is no image of the data.
     if (data == 0 || image_.Bytes_Outside({}) != 0) return {};
-    auto failure = Failed(Convert_Failure::all_excluded);
+    auto failure = Failed(Failure_Kind::all_excluded);
     failure.count = data;
     failure.data = data_span;
     return failure;
@@ -223,14 +223,14 @@ void Conversion::Convert_To_One() {
     failure = settings_.standard_output ? output.Open_Standard_Output() : Open_Output(output, output_name_);
     if (failure) return;
     if ((failure = Read())) {
-        if (failure.kind == Convert_Failure::image_too_large) Note_Regions(image_.Regions(image_.Extent()));
+        if (failure.kind == Failure_Kind::image_too_large) Note_Regions(image_.Regions(image_.Extent()));
         return;
     }
 
     Image_Span span;
     const Image_Span planned = Span_Of(image_, settings_);  // before the stamps grow it
     if ((failure = Finish_Image(image_, settings_, inputs_, span, result_.stamps))) {
-        if (failure.kind == Convert_Failure::image_too_large) Note_Regions(image_.Regions(image_.Extent()));
+        if (failure.kind == Failure_Kind::image_too_large) Note_Regions(image_.Regions(image_.Extent()));
         return;
     }
     if ((failure = Write(span, output))) return;
@@ -248,7 +248,7 @@ void Conversion::Convert_To_One() {
 void Conversion::Convert_By_Region() {
     auto& failure = result_.failure;
     if ((failure = Read())) {
-        if (failure.kind == Convert_Failure::image_too_large) Note_Regions(image_.Regions(image_.Extent()));
+        if (failure.kind == Failure_Kind::image_too_large) Note_Regions(image_.Regions(image_.Extent()));
         return;
     }
     const Image_Span span = Cropped(image_.Extent(), settings_.start, settings_.end);
@@ -256,7 +256,7 @@ void Conversion::Convert_By_Region() {
     const auto regions = image_.Regions(span);
     for (const auto& region : regions) {
         if (Written_Size(image_, settings_, region.span) > settings_.size_limit) {
-            failure = Failed(Convert_Failure::image_too_large);
+            failure = Failed(Failure_Kind::image_too_large);
             failure.count = region.span.Size();
             Note_Regions(regions);
             return;
@@ -288,7 +288,7 @@ void Conversion::Place_All(std::vector<std::pair<std::u8string, Output_File>>& f
     for (; moved < files.size(); ++moved) {
         if ((failure = files[moved].second.Place(Output_File::Folder_Sync::later))) {
             at = moved;
-            if (failure.kind == Convert_Failure::sync_failed) ++moved;  // in place all the same
+            if (failure.kind == Failure_Kind::sync_failed) ++moved;  // in place all the same
             break;
         }
     }
@@ -308,7 +308,7 @@ void Conversion::Place_All(std::vector<std::pair<std::u8string, Output_File>>& f
     // whose folder then failed to sync is not.
     for (std::size_t back = moved; back-- > 0;) {
         const auto undone = files[back].second.Undo();
-        if (undone && undone.kind != Convert_Failure::sync_failed) result_.placed.push_back(files[back].first);
+        if (undone && undone.kind != Failure_Kind::sync_failed) result_.placed.push_back(files[back].first);
     }
     result_.failure = failure;
 }

@@ -12,7 +12,7 @@
 #include "Image_Span.h"
 #include "Record_Fault.h"
 
-enum class Convert_Failure {
+enum class Failure_Kind {
     none,                 // the image was written
     input_unreadable,     // the input could not be opened, or is neither a file nor a pipe
     same_file,            // input and output name one file; nothing was touched
@@ -48,7 +48,7 @@ enum class Convert_Failure {
 };
 
 struct Conversion_Failure {
-    Convert_Failure kind = Convert_Failure::none;
+    Failure_Kind kind = Failure_Kind::none;
     std::uint64_t line = 0;     // 1-based input line, where one applies
     std::uint64_t address = 0;  // conflicting data: the image address; a segment mismatch: the record's 32-bit address
     // A segment mismatch: the extended address of the record and that of the image.
@@ -88,10 +88,10 @@ struct Conversion_Failure {
     Image_Span data{};  // nothing in the span, all excluded: from the lowest data byte to after the highest; a range outside: the image
     Image_Span range{};  // a stamp's range outside the image
 
-    explicit operator bool() const { return kind != Convert_Failure::none; }
+    explicit operator bool() const { return kind != Failure_Kind::none; }
 };
 
-inline Conversion_Failure Failed(Convert_Failure kind, std::error_code error = {}) {
+inline Conversion_Failure Failed(Failure_Kind kind, std::error_code error = {}) {
     Conversion_Failure failure;
     failure.kind = kind;
     failure.error = error;
@@ -99,6 +99,6 @@ inline Conversion_Failure Failed(Convert_Failure kind, std::error_code error = {
 }
 
 // The kind's name as the code spells it: "segment_mismatch".
-const char* Failure_Name(Convert_Failure kind);
+const char* Failure_Name(Failure_Kind kind);
 
 #endif

@@ -133,7 +133,7 @@ Conversion_Failure Start_Agreement::After(std::size_t i, const std::optional<Ima
     const auto& earlier = inputs[from_.value_or(0)].name;
     switch (image.Overlap_Rule()) {
         case Image::Overlap::error: {
-            auto failure = Failed(Convert_Failure::start_conflict);
+            auto failure = Failed(Failure_Kind::start_conflict);
             failure.address = after->Value();
             failure.count = before->Value();
             failure.earlier_input = earlier;
@@ -158,7 +158,7 @@ Conversion_Failure Start_Agreement::Within(std::size_t i, Image& image, const st
         }
         // A flat image holds no start address: the last one stands, as ever.
         if (!carried) continue;
-        auto failure = Failed(Convert_Failure::start_conflict);
+        auto failure = Failed(Failure_Kind::start_conflict);
         failure.line = change.line;
         failure.address = change.later.Value();
         failure.count = change.earlier.Value();
@@ -180,7 +180,7 @@ Conversion_Failure Input_Set::Read(Image& image, Progress_Indicator& progress, E
             const auto place = [&image](std::uint64_t at, std::span<const std::uint8_t> bytes) {
                 Conversion_Failure conflict;
                 if (image.Place_By_Rule(at, bytes) == Image::Outcome::conflict) {
-                    conflict = Failed(Convert_Failure::conflicting_data);
+                    conflict = Failed(Failure_Kind::conflicting_data);
                     conflict.address = image.Conflict_Address();
                 }
                 return conflict;
@@ -195,13 +195,13 @@ Conversion_Failure Input_Set::Read(Image& image, Progress_Indicator& progress, E
             counts.invalid_lines += these.invalid_lines;
             counts.bad_records += these.bad_records;
         }
-        if (failure.kind == Convert_Failure::conflicting_data && inputs_[i].binary_at)
+        if (failure.kind == Failure_Kind::conflicting_data && inputs_[i].binary_at)
             failure.offset = failure.address - *inputs_[i].binary_at;
-        if (failure.kind == Convert_Failure::conflicting_data && i > 0) Name_Earlier(i, image, failure);
+        if (failure.kind == Failure_Kind::conflicting_data && i > 0) Name_Earlier(i, image, failure);
         if (!failure) failure = starts.Within(i, image, inputs_, result.start_decisions, carries_start_);
         if (!failure) failure = starts.After(i, start_before, image, inputs_, result.start_decisions);
         if (failure) return Named(i, failure);
-        for (const auto& span : image.Take_Decided()) {
+        for (const auto& span : image.Take_Overlap_Decisions()) {
             const auto earlier = Earlier_Setter(i, span.start, image.Addressing_Used());
             result.overlaps.push_back({span, inputs_[i].name, earlier ? earlier->name : inputs_[i].name});
         }
@@ -225,7 +225,7 @@ Conversion_Failure Input_Set::Read_Binary(std::size_t i, Event_Pump& events, con
     std::FILE* const file = files_[i].get();
     const std::uint64_t start = *inputs_[i].binary_at;
     const auto past_4_gib = [&](std::uint64_t size) {
-        auto failure = Failed(Convert_Failure::binary_past_4_gib);
+        auto failure = Failed(Failure_Kind::binary_past_4_gib);
         failure.address = start;
         failure.count = size;
         return Named(i, failure);
@@ -241,7 +241,7 @@ Conversion_Failure Input_Set::Read_Binary(std::size_t i, Event_Pump& events, con
         stop = std::clamp(window.keep.end, from, start + size);
         outside += size - (stop - from);
         if (from != start && !File_Support::Seek(file, from - start))
-            return Named(i, Failed(Convert_Failure::read_failed, File_Support::Last_Error()));
+            return Named(i, Failed(Failure_Kind::read_failed, File_Support::Last_Error()));
         at = from;
     }
     const auto buffer = std::make_unique_for_overwrite<std::uint8_t[]>(kChunk);
@@ -262,12 +262,12 @@ Conversion_Failure Input_Set::Read_Binary(std::size_t i, Event_Pump& events, con
         kept += bytes.size();
         at += got;
         if (!failure && window.limit && kept > *window.limit) {
-            failure = Failed(Convert_Failure::image_too_large);
+            failure = Failed(Failure_Kind::image_too_large);
             failure.count = kept;
             failure.at_least = true;
         }
     }
-    if (!failure && std::ferror(file)) failure = Failed(Convert_Failure::read_failed, File_Support::Last_Error());
+    if (!failure && std::ferror(file)) failure = Failed(Failure_Kind::read_failed, File_Support::Last_Error());
     files_[i].reset();
     return Named(i, failure);
 }

@@ -17,9 +17,9 @@ Conversion_Failure Run_Guarded(Progress_Indicator& progress, const std::function
         progress.Set_Visible(true);
         outcome = work();
     } catch (const std::bad_alloc&) {
-        outcome = Failed(Convert_Failure::out_of_memory);
+        outcome = Failed(Failure_Kind::out_of_memory);
     } catch (...) {
-        outcome = Failed(Convert_Failure::internal_error);
+        outcome = Failed(Failure_Kind::internal_error);
     }
     progress.Set_Enabled(false);
     progress.Set_Visible(false);

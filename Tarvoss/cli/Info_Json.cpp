@@ -145,7 +145,7 @@ void Info_Json(const Hex_Inventory& inventory, std::FILE* out) {
         entry["value"] = start.value ? nlohmann::json(*start.value) : nlohmann::json();
         starts.push_back(entry);
     }
-    info["start_conflict"] = inventory.start_failure ? nlohmann::ordered_json(Describe(inventory.start_failure, Said{inventory.inputs[0].Shown_Name(), {}}))
+    info["start_conflict"] = inventory.start_failure ? nlohmann::ordered_json(Describe(inventory.start_failure, Message_Context{inventory.inputs[0].Shown_Name(), {}}))
                                                      : nlohmann::ordered_json();
     // "first" as line numbers, as one input's always were; "first_at" names their inputs.
     auto& invalid = info["invalid_lines"] = {{"count", inventory.invalid_lines},
@@ -171,9 +171,9 @@ void Info_Json(const Hex_Inventory& inventory, std::FILE* out) {
     info["image_size"] = {{"bit16", Size(inventory.bit16_size)}, {"extended", Size(inventory.extended_size)}};
     // Why a mode writes no image; null where it would write one (or, -x, where the data conflict).
     const auto refused = [](const Conversion_Failure& failure, bool extended) {
-        Said said;
+        Message_Context said;
         said.extended = extended;
-        return failure ? nlohmann::ordered_json(failure.kind == Convert_Failure::image_too_large
+        return failure ? nlohmann::ordered_json(failure.kind == Failure_Kind::image_too_large
                                                     ? std::string("larger than --max-size allows")
                                                     : Describe(failure, said))
                        : nlohmann::ordered_json();

@@ -14,8 +14,8 @@ std::string Size(std::optional<std::uint64_t> size) {
 }
 
 // Why a mode's conversion would write nothing, in a few words.
-std::string Refused(const Conversion_Failure& failure, const Said& said) {
-    if (failure.kind == Convert_Failure::image_too_large) return "larger than --max-size allows";
+std::string Refused(const Conversion_Failure& failure, const Message_Context& said) {
+    if (failure.kind == Failure_Kind::image_too_large) return "larger than --max-size allows";
     return Describe(failure, said);
 }
 
@@ -65,12 +65,12 @@ std::string Conflict(const Hex_Inventory& inventory) {
 
 std::string Image_Sizes(const Hex_Inventory& inventory) {
     std::string text = "image size: 16-bit " + Size(inventory.bit16_size);
-    const Said said{Several(inventory) ? std::u8string_view(inventory.inputs[0].name) : std::u8string_view(), {}};
+    const Message_Context said{Several(inventory) ? std::u8string_view(inventory.inputs[0].name) : std::u8string_view(), {}};
     if (inventory.bit16_failure) text += " (" + Refused(inventory.bit16_failure, said) + ")";
     else if (inventory.bit16_binary) text += " (a raw binary has no 16-bit place)";
     else if (inventory.start_failure) text += " (the start addresses differ)";
     text += ", extended (-x) " + Size(inventory.extended_size);
-    Said extended = said;
+    Message_Context extended = said;
     extended.extended = true;
     if (inventory.extended_failure) text += " (" + Refused(inventory.extended_failure, extended) + ")";
     else if (inventory.conflict) text += " (the data conflict)";
@@ -117,7 +117,7 @@ std::string Info_Text(const Hex_Inventory& inventory) {
         else
             text += Format("EIP 0x%08X\n", *start.value);
     }
-    if (inventory.start_failure) text += "  " + Describe(inventory.start_failure, Said{inventory.inputs[0].Shown_Name(), {}}) + "\n";
+    if (inventory.start_failure) text += "  " + Describe(inventory.start_failure, Message_Context{inventory.inputs[0].Shown_Name(), {}}) + "\n";
     for (const auto& decision : inventory.start_decisions)
         text += "  " + Describe_Start_Decision(decision, inventory.start_replaced) + "\n";
 

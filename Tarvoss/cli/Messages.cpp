@@ -11,18 +11,18 @@ namespace {
 
 enum class Subject { input, output, backup };
 
-Subject Subject_Of(Convert_Failure failure) {
+Subject Subject_Of(Failure_Kind failure) {
     switch (failure) {
-        case Convert_Failure::backup_failed: return Subject::backup;
-        case Convert_Failure::backup_names_taken:
-        case Convert_Failure::output_unwritable:
-        case Convert_Failure::write_failed:
-        case Convert_Failure::place_failed:
-        case Convert_Failure::folder_unlocked:
-        case Convert_Failure::sync_failed:
-        case Convert_Failure::undo_failed:
-        case Convert_Failure::out_of_memory:
-        case Convert_Failure::internal_error: return Subject::output;
+        case Failure_Kind::backup_failed: return Subject::backup;
+        case Failure_Kind::backup_names_taken:
+        case Failure_Kind::output_unwritable:
+        case Failure_Kind::write_failed:
+        case Failure_Kind::place_failed:
+        case Failure_Kind::folder_unlocked:
+        case Failure_Kind::sync_failed:
+        case Failure_Kind::undo_failed:
+        case Failure_Kind::out_of_memory:
+        case Failure_Kind::internal_error: return Subject::output;
         default: return Subject::input;
     }
 }
@@ -57,7 +57,7 @@ std::string Size_Text(std::uint64_t bytes) {
 
 constexpr std::size_t kRegionsListed = 10;
 
-std::string Too_Large(const Conversion_Failure& failure, const Said& said) {
+std::string Too_Large(const Conversion_Failure& failure, const Message_Context& said) {
     static const std::vector<Image_Region> kNone;
     const auto& regions = said.regions ? *said.regions : kNone;
     std::string text = std::string(said.split ? "a region's image would be " : "the image would be ") +
@@ -97,9 +97,9 @@ std::string Too_Large(const Conversion_Failure& failure, const Said& said) {
 
 
 // "--start/--end leave out all 4,096 data bytes (the data lie at 0x0000–0x0FFF)".
-std::string Nothing_In_Span(const Conversion_Failure& failure, const Said& said) {
+std::string Nothing_In_Span(const Conversion_Failure& failure, const Message_Context& said) {
     const char* format = said.extended ? "0x%08llX" : "0x%04llX";
-    const char* options = failure.kind == Convert_Failure::all_excluded ? "--exclude leaves" : "--start/--end leave";
+    const char* options = failure.kind == Failure_Kind::all_excluded ? "--exclude leaves" : "--start/--end leave";
     return std::string(options) + " out all " + Grouped(failure.count) +
            (failure.count == 1 ? " data byte (the data lie at " : " data bytes (the data lie at ") +
            Hex(format, failure.data.start) + "\u2013" + Hex(format, failure.data.end - 1) + ")";
@@ -116,20 +116,20 @@ std::string Shown(std::u8string_view character) {
 // Why a stamp could not be placed.
 std::string Stamp_Reason(const Conversion_Failure& report) {
     switch (report.kind) {
-        case Convert_Failure::stamp_over_data:
+        case Failure_Kind::stamp_over_data:
             return "it would overwrite data at " + Hex("0x%08llX", report.address) +
                    (report.earlier_input.empty() ? std::string()
                                                  : ", set by " + Text(report.earlier_input) +
                                                        (report.earlier_line ? ":" + std::to_string(report.earlier_line) : "")) +
                    " (--stamp-overwrite allows it)";
-        case Convert_Failure::stamps_overlap:
+        case Failure_Kind::stamps_overlap:
             return "it lies over --stamp " + report.other_stamp + " at " + Hex("0x%08llX", report.address);
-        case Convert_Failure::stamp_outside:
+        case Failure_Kind::stamp_outside:
             return "it lies outside the stretch --start and --end give, at " + Hex("0x%08llX", report.address);
-        case Convert_Failure::stamp_in_range:
+        case Failure_Kind::stamp_in_range:
             return "its range holds its own bytes or a later stamp's, at " + Hex("0x%08llX", report.address) +
                    ": the value could not hold";
-        case Convert_Failure::stamp_range_outside:
+        case Failure_Kind::stamp_range_outside:
             return "its range " + Hex("0x%08llX", report.range.start) + "\u2013" + Hex("0x%08llX", report.range.end - 1) +
                    " reaches outside the image, " +
                    (report.data.Size() == 0 ? std::string("which is empty")
@@ -140,25 +140,25 @@ std::string Stamp_Reason(const Conversion_Failure& report) {
 }
 
 // What went wrong, without the file it concerns or the system's reason.
-std::string Reason(const Conversion_Failure& report, const Said& said) {
+std::string Reason(const Conversion_Failure& report, const Message_Context& said) {
     switch (report.kind) {
-        case Convert_Failure::none: return "converted";
-        case Convert_Failure::input_unreadable:
+        case Failure_Kind::none: return "converted";
+        case Failure_Kind::input_unreadable:
             return report.error == std::errc::invalid_argument ? "neither a file nor a pipe" : "cannot open";
-        case Convert_Failure::same_file: return "the input and the output are the same file";
-        case Convert_Failure::backup_failed:
+        case Failure_Kind::same_file: return "the input and the output are the same file";
+        case Failure_Kind::backup_failed:
             return report.error == std::errc::filename_too_long ? "backup name too long for this file system"
                                                                : "cannot move the earlier image to this backup name";
-        case Convert_Failure::backup_names_taken:
+        case Failure_Kind::backup_names_taken:
             return "no free backup name for the earlier image; it was left as it was";
-        case Convert_Failure::output_unwritable: return "cannot create";
-        case Convert_Failure::read_failed: return "cannot read";
-        case Convert_Failure::input_changed: return "the input changed while it was read";
-        case Convert_Failure::library_unavailable:
+        case Failure_Kind::output_unwritable: return "cannot create";
+        case Failure_Kind::read_failed: return "cannot read";
+        case Failure_Kind::input_changed: return "the input changed while it was read";
+        case Failure_Kind::library_unavailable:
             return report.detail.empty() ? "the Plemondra library cannot be loaded"
                                          : "the Plemondra library cannot be loaded: " + report.detail;
-        case Convert_Failure::invalid_record: return Describe_Record_Fault(report.fault);
-        case Convert_Failure::conflicting_data:
+        case Failure_Kind::invalid_record: return Describe_Record_Fault(report.fault);
+        case Failure_Kind::conflicting_data:
             return "conflicting data at " + Hex(said.extended ? "0x%08llX" : "0x%04llX", report.address) +
                    (report.offset ? Hex(" (its offset 0x%llX)", *report.offset) : std::string()) +
                    (report.earlier_input.empty()
@@ -166,45 +166,45 @@ std::string Reason(const Conversion_Failure& report, const Said& said) {
                         : ", already set by " + Text(report.earlier_input) +
                               (report.earlier_line ? ":" + std::to_string(report.earlier_line) : std::string()) +
                               (report.earlier_offset ? Hex(" at its offset 0x%llX", *report.earlier_offset) : std::string()));
-        case Convert_Failure::segment_mismatch:
+        case Failure_Kind::segment_mismatch:
             return "data at " + Hex("0x%08llX", report.address) + " lies under extended address " +
                    Hex("0x%08llX", report.record_base) + ", the image's under " + Hex("0x%08llX", report.image_base);
-        case Convert_Failure::no_records:
+        case Failure_Kind::no_records:
             return "not an Intel HEX file: no valid record in " + Counted(report.count, "line", "lines");
-        case Convert_Failure::write_failed: return "cannot write";
-        case Convert_Failure::place_failed: return "cannot put the finished image under this name";
-        case Convert_Failure::folder_unlocked:
+        case Failure_Kind::write_failed: return "cannot write";
+        case Failure_Kind::place_failed: return "cannot put the finished image under this name";
+        case Failure_Kind::folder_unlocked:
             return "cannot tell this folder from its other names, to take turns with other conversions into it";
-        case Convert_Failure::sync_failed: return "the image is in place, but its folder could not be synced";
-        case Convert_Failure::undo_failed: return "cannot take the new image back";
-        case Convert_Failure::empty_input: return "the input is empty";
-        case Convert_Failure::image_too_large: return Too_Large(report, said);
-        case Convert_Failure::nothing_in_span:
-        case Convert_Failure::all_excluded: return Nothing_In_Span(report, said);
-        case Convert_Failure::stamp_over_data:
-        case Convert_Failure::stamps_overlap:
-        case Convert_Failure::stamp_outside:
-        case Convert_Failure::stamp_in_range:
-        case Convert_Failure::stamp_range_outside: return Stamp_Reason(report);
-        case Convert_Failure::start_conflict:
+        case Failure_Kind::sync_failed: return "the image is in place, but its folder could not be synced";
+        case Failure_Kind::undo_failed: return "cannot take the new image back";
+        case Failure_Kind::empty_input: return "the input is empty";
+        case Failure_Kind::image_too_large: return Too_Large(report, said);
+        case Failure_Kind::nothing_in_span:
+        case Failure_Kind::all_excluded: return Nothing_In_Span(report, said);
+        case Failure_Kind::stamp_over_data:
+        case Failure_Kind::stamps_overlap:
+        case Failure_Kind::stamp_outside:
+        case Failure_Kind::stamp_in_range:
+        case Failure_Kind::stamp_range_outside: return Stamp_Reason(report);
+        case Failure_Kind::start_conflict:
             return "its start address " + Hex("0x%08llX", report.address) + " differs from " + Text(report.earlier_input) +
                    "'s, " + Hex("0x%08llX", report.count);
-        case Convert_Failure::binary_past_4_gib:
+        case Failure_Kind::binary_past_4_gib:
             return "--bin " + Hex("0x%08llX", report.address) + ": its " + Counted(report.count, "byte", "bytes") +
                    " would end at " + Hex("0x%llX", report.address + report.count) +
                    ", past 4 GiB";
-        case Convert_Failure::beyond_32_bits:
+        case Failure_Kind::beyond_32_bits:
             return "Intel HEX holds 32-bit addresses: the image reaches " + Hex("0x%llX", report.address) +
                    " or beyond (--end can stop it below)";
-        case Convert_Failure::out_of_memory: return "out of memory";
-        case Convert_Failure::internal_error: return "internal error";
+        case Failure_Kind::out_of_memory: return "out of memory";
+        case Failure_Kind::internal_error: return "internal error";
     }
     return "unknown failure";
 }
 
 }  // namespace
 
-std::string Describe(const Conversion_Failure& report, const Said& said) {
+std::string Describe(const Conversion_Failure& report, const Message_Context& said) {
     std::string text;
     const Subject subject = Subject_Of(report.kind);
     const bool named = !said.input.empty() || !said.output.empty();
@@ -225,12 +225,12 @@ std::string Describe(const Conversion_Failure& report, const Said& said) {
     text += Reason(report, said);
     // A name too long says all there is; the system's words would repeat it.
     const bool system_reason = report.error && report.error != std::errc::invalid_argument &&
-                               !(report.kind == Convert_Failure::backup_failed &&
+                               !(report.kind == Failure_Kind::backup_failed &&
                                  report.error == std::errc::filename_too_long);
     if (system_reason) text += ": " + report.error.message();
-    if (report.kind == Convert_Failure::sync_failed && !report.backup.empty())
+    if (report.kind == Failure_Kind::sync_failed && !report.backup.empty())
         text += "; the earlier image is in " + Text(report.backup);
-    if (report.kind == Convert_Failure::place_failed && !report.backup.empty())
+    if (report.kind == Failure_Kind::place_failed && !report.backup.empty())
         text += report.moved_to_backup
                     ? "; the earlier image is in " + Text(report.backup)
                     : "; the earlier image also has the name " + Text(report.backup) + ", which could not be removed";

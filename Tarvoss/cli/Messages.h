@@ -17,7 +17,7 @@
 // What the command line knows beside the failure: the input and the output
 // as the user named them, and for the messages that need them the size
 // limit and the mode, the data's regions, the images left in place.
-struct Said {
+struct Message_Context {
     std::u8string_view input{};
     std::u8string_view output{};
     std::uint64_t size_limit = 0;
@@ -32,7 +32,7 @@ struct Said {
 // 0x0210". With them, the file the failure concerns first:
 // "app.hex:12: conflicting data at 0x0210", "out/x.bin: cannot create:
 // Permission denied".
-std::string Describe(const Conversion_Failure& failure, const Said& said = {});
+std::string Describe(const Conversion_Failure& failure, const Message_Context& said = {});
 
 // "3 lines were not valid records and were left out: 12, 40, 41"; empty when there were none.
 std::string Describe_Invalid_Lines(const Line_Counts& lines);

@@ -184,7 +184,7 @@ int Inspect(const Command_Line& command, Terminal_Progress& progress) {
     Hex_Inventory inventory;
     const auto failure = Inspect_Hex(command.input, command.settings, inventory, progress, progress);
     if (failure) {
-        const Said said{command.input_is_standard ? u8"standard input" : std::u8string_view(command.input), {}};
+        const Message_Context said{command.input_is_standard ? u8"standard input" : std::u8string_view(command.input), {}};
         Console::Print(stderr, "tarvoss-cli: %s\n", Describe(failure, said).c_str());
         return kFailed;
     }
@@ -210,7 +210,7 @@ int Compare(const Command_Line& command, Terminal_Progress& progress) {
         command.settings, command.ignore, command.max_diffs,
         [&report](const Comparison_Result::Stretch& stretch) { report.Stretch(stretch); }, progress, progress);
     std::string error;
-    if (result.failure) error = Describe(result.failure, Said{result.failure.input, {}});
+    if (result.failure) error = Describe(result.failure, Message_Context{result.failure.input, {}});
     else if (result.Empty())
         error = command.ignore.empty() ? "nothing to compare: neither side holds data"
                                        : "nothing to compare: neither side holds data outside --ignore";
@@ -263,7 +263,7 @@ int Run(const std::vector<std::string>& arguments) {
         settings.region_name = [&command](std::uint64_t start) { return Region_Name_For(command.output, start); };
     const Conversion_Result result = Convert_File(command.input, command.output, settings, progress, progress);
     if (!result.Converted()) {
-        const Said said{command.input_is_standard ? u8"standard input" : std::u8string_view(command.input),
+        const Message_Context said{command.input_is_standard ? u8"standard input" : std::u8string_view(command.input),
                         command.output_is_standard ? u8"standard output" : std::u8string_view(command.output),
                         settings.size_limit,
                         command.split,

@@ -18,7 +18,7 @@ using File_Support::Input_Kind;
 constexpr std::int16_t kDataRecord = 0;
 constexpr std::int16_t kEndOfFileRecord = 1;
 
-Conversion_Failure Failed_At(Convert_Failure kind, std::uint64_t line, std::error_code error = {}) {
+Conversion_Failure Failed_At(Failure_Kind kind, std::uint64_t line, std::error_code error = {}) {
     auto failure = Failed(kind, error);
     failure.line = line;
     return failure;
@@ -136,10 +136,10 @@ bool Record_Loop::Note_Bad_Record(std::uint64_t line, std::u8string_view text, C
     if (rule_ == Invalid_Records::fail) {
         // A record cut off by a file cut short while it was read: the change is the cause.
         if (kind_.kind == Input_Kind::Kind::file && File_Support::Kind_Of(input_).size != kind_.size) {
-            failure = Failed_At(Convert_Failure::input_changed, line);
+            failure = Failed_At(Failure_Kind::input_changed, line);
             return false;
         }
-        failure = Failed_At(Convert_Failure::invalid_record, line);
+        failure = Failed_At(Failure_Kind::invalid_record, line);
         failure.fault = fault;
         return false;
     }
@@ -174,7 +174,7 @@ inline Record_Loop::Step Record_Loop::Take_Record(std::uint64_t line, std::u8str
         return sink.Data(line, extended_.Base(), address, bytData, failure) ? Step::go_on : Step::failed;
     }
     extended_.Note(intRecType, bytData);
-    sink.Other(line, intRecType, bytData);
+    sink.Other_Record(line, intRecType, bytData);
     if (intRecType == kEndOfFileRecord) return Step::end_of_file;
     return Step::go_on;
 }
@@ -182,7 +182,7 @@ inline Record_Loop::Step Record_Loop::Take_Record(std::uint64_t line, std::u8str
 Record_Loop::Step Record_Loop::Take_Rejected(std::uint64_t line, std::u8string_view strLine, Record_Verdict verdict,
                                              Conversion_Failure& failure) {
     if (verdict == Record_Verdict::library_unavailable) {
-        failure = Failed_At(Convert_Failure::library_unavailable, line);
+        failure = Failed_At(Failure_Kind::library_unavailable, line);
         failure.detail = API_Support::Last_Failure();
         return Step::failed;
     }
@@ -206,7 +206,7 @@ Conversion_Failure Record_Loop::Run(Record_Sink& sink, Event_Pump& events) {
         characters = Take_Clean(reader, line, sink, failure, step);
         if (characters == 0) {
             const std::u8string_view strLine = reader.Read_Line(characters);
-            if (reader.Failed()) return Failed_At(Convert_Failure::read_failed, line, File_Support::Last_Error());
+            if (reader.Failed()) return Failed_At(Failure_Kind::read_failed, line, File_Support::Last_Error());
             step = Take_Line(line, strLine, sink, failure);
         }
         if (step == Step::failed) return failure;
@@ -214,23 +214,23 @@ Conversion_Failure Record_Loop::Run(Record_Sink& sink, Event_Pump& events) {
             end_of_file_record = true;
             break;
         }
-        if (!Count(characters)) return Failed_At(Convert_Failure::empty_input, line);
+        if (!Count(characters)) return Failed_At(Failure_Kind::empty_input, line);
     }
     return After_The_Last_Line(reader, line, characters, end_of_file_record);
 }
 
 Conversion_Failure Record_Loop::After_The_Last_Line(const Line_Reader& reader, std::uint64_t line,
                                                     std::uint64_t characters, bool end_of_file_record) {
-    if (reader.Failed()) return Failed_At(Convert_Failure::read_failed, line + 1, File_Support::Last_Error());
-    if (!reader.Any_Bytes()) return Failed(Convert_Failure::empty_input);
+    if (reader.Failed()) return Failed_At(Failure_Kind::read_failed, line + 1, File_Support::Last_Error());
+    if (!reader.Any_Bytes()) return Failed(Failure_Kind::empty_input);
     // Read to its end, a file must have kept the size it had when opened.
     if (!end_of_file_record && kind_.kind == Input_Kind::Kind::file && File_Support::Position(input_) != kind_.size)
-        return Failed_At(Convert_Failure::input_changed, line);
+        return Failed_At(Failure_Kind::input_changed, line);
     // The last line read counts once more: an end-of-file record for the
     // first time, the last line of an input without one for the second.
-    if (!Count(characters)) return Failed(Convert_Failure::empty_input);
+    if (!Count(characters)) return Failed(Failure_Kind::empty_input);
     if (!any_record_) {
-        auto failure = Failed(Convert_Failure::no_records);
+        auto failure = Failed(Failure_Kind::no_records);
         failure.count = line;
         return failure;
     }
@@ -242,11 +242,11 @@ Conversion_Failure Record_Loop::After_The_Last_Line(const Line_Reader& reader, s
 Conversion_Failure Open_Input(const std::u8string& name, bool standard_input, File_Support::File& input,
                               File_Support::Input_Kind& kind) {
     input = standard_input ? File_Support::Open_Standard_Input() : File_Support::Open(File_Support::Path_Of(name), "rb");
-    if (!input) return Failed(Convert_Failure::input_unreadable, File_Support::Last_Error());
+    if (!input) return Failed(Failure_Kind::input_unreadable, File_Support::Last_Error());
     kind = File_Support::Kind_Of(input.get());
-    if (kind.kind == Input_Kind::Kind::unknown) return Failed(Convert_Failure::input_unreadable, kind.error);
+    if (kind.kind == Input_Kind::Kind::unknown) return Failed(Failure_Kind::input_unreadable, kind.error);
     if (kind.kind == Input_Kind::Kind::refused)
-        return Failed(Convert_Failure::input_unreadable, std::make_error_code(std::errc::invalid_argument));
+        return Failed(Failure_Kind::input_unreadable, std::make_error_code(std::errc::invalid_argument));
     return {};
 }
 

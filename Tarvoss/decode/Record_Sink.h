@@ -15,7 +15,7 @@ public:
     virtual bool Data(std::uint64_t line, std::uint32_t base, std::uint16_t address,
                       std::span<const std::uint8_t> data, Conversion_Failure& failure) = 0;
     // Every other valid record, the end-of-file record that ends the input included.
-    virtual void Other(std::uint64_t /*line*/, std::int16_t /*type*/, std::span<const std::uint8_t> /*data*/) {}
+    virtual void Other_Record(std::uint64_t /*line*/, std::int16_t /*type*/, std::span<const std::uint8_t> /*data*/) {}
 
 protected:
     ~Record_Sink() = default;

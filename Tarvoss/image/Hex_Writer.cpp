@@ -176,7 +176,7 @@ Conversion_Failure Write_Hex(const Image& image, Image_Span span, const Hex_Outp
     std::uint64_t last = std::min(span.end, data.end);
     if (!format.filled.empty()) last = std::max(last, std::min(span.end, format.filled.back().end));
     if (last + shift > kFourGiB) {
-        auto failure = Failed(Convert_Failure::beyond_32_bits);
+        auto failure = Failed(Failure_Kind::beyond_32_bits);
         failure.address = kFourGiB;
         return failure;
     }

@@ -10,7 +10,7 @@ using Written_Bits::Word;
 constexpr std::uint64_t kBlock = Paged_Bytes::kBlock;
 
 // An offset within one block or the window's image: small, whatever the addresses.
-std::size_t Near(std::uint64_t distance) { return static_cast<std::size_t>(distance); }
+std::size_t Small_Offset(std::uint64_t distance) { return static_cast<std::size_t>(distance); }
 
 // A record's bytes (at most 255) in fixed-size moves, overlapping at the
 // end, and never a call: a call on the placing path would cost every
@@ -82,7 +82,7 @@ Image::Outcome Image::Place(std::uint64_t address, std::span<const std::uint8_t>
 template <Image::Clear_Path kPath>
 inline bool Image::Place_Clear(std::uint64_t address, std::span<const std::uint8_t> data) {
     constexpr bool kHot = kPath == Clear_Path::above_in_last_block;
-    const std::size_t from = Near(address % kBlock);
+    const std::size_t from = Small_Offset(address % kBlock);
     const std::uint64_t end = address + data.size();
     // Above all before it (or, off the hot path, below all), nothing in its
     // way can be written yet.
@@ -124,13 +124,13 @@ inline void Image::Append_Sixteen_Bit(std::span<const std::uint8_t> data) {
 
 inline Image::Outcome Image::Place_Extended(std::uint64_t address, std::span<const std::uint8_t> data) {
     if (Place_Clear<Clear_Path::outside_any_block>(address, data) || data.empty()) return Outcome::placed;
-    return Place_Among(address, address + data.size(), data);
+    return Place_Checked(address, address + data.size(), data);
 }
 
-Image::Outcome Image::Place_Among(std::uint64_t address, std::uint64_t end, std::span<const std::uint8_t> data) {
+Image::Outcome Image::Place_Checked(std::uint64_t address, std::uint64_t end, std::span<const std::uint8_t> data) {
     // A record within one block, over bytes none written yet (records out
     // of order, mostly): one lookup, and nothing to compare or count.
-    const std::size_t first = Near(address % kBlock);
+    const std::size_t first = Small_Offset(address % kBlock);
     if (first + data.size() <= kBlock) {
         Paged_Bytes::Block& block = blocks_.Get(address / kBlock);
         if (Written_Bits::None_Set(block.written, first, first + data.size())) {
@@ -147,9 +147,9 @@ Image::Outcome Image::Place_Among(std::uint64_t address, std::uint64_t end, std:
         for (std::uint64_t at = address; at < end;) {
             const std::uint64_t block_end = std::min(end, (at / kBlock + 1) * kBlock);
             if (const Paged_Bytes::Block* block = blocks_.Find(at / kBlock)) {
-                const std::size_t from = Near(at % kBlock), to = from + Near(block_end - at);
+                const std::size_t from = Small_Offset(at % kBlock), to = from + Small_Offset(block_end - at);
                 const std::size_t i =
-                    Written_Bits::First_Conflict(block->bytes, block->written, from, to, data.data() + Near(at - address));
+                    Written_Bits::First_Conflict(block->bytes, block->written, from, to, data.data() + Small_Offset(at - address));
                 if (i < to) {
                     conflict_address_ = at + i - from;
                     return Outcome::conflict;
@@ -162,8 +162,8 @@ Image::Outcome Image::Place_Among(std::uint64_t address, std::uint64_t end, std:
     for (std::uint64_t at = address; at < end;) {
         const std::uint64_t block_end = std::min(end, (at / kBlock + 1) * kBlock);
         Paged_Bytes::Block& block = blocks_.Get(at / kBlock);
-        const std::size_t from = Near(at % kBlock), to = from + Near(block_end - at);
-        Copy(block.bytes + from, data.data() + Near(at - address), to - from);
+        const std::size_t from = Small_Offset(at % kBlock), to = from + Small_Offset(block_end - at);
+        Copy(block.bytes + from, data.data() + Small_Offset(at - address), to - from);
         bytes_ += Written_Bits::Set_Counting_New(block.written, from, to);
         at = block_end;
     }
@@ -241,9 +241,9 @@ void Image::Place_Deciding(std::uint64_t address, std::span<const std::uint8_t> 
     };
     if (addressing_ == Addressing::sixteen_bit) {
         // Past the end so far nothing was written: that part places as ever.
-        const std::size_t below = Near(std::min<std::uint64_t>(address + data.size(), end_) - address);
+        const std::size_t below = Small_Offset(std::min<std::uint64_t>(address + data.size(), end_) - address);
         for (std::size_t i = 0; i < below; ++i) {
-            const std::size_t at = Near(address) + i;
+            const std::size_t at = Small_Offset(address) + i;
             const bool written = Written_Bits::Next(written_.get(), at, at + 1, true) == at;
             if (written && whole_[at] != data[i]) {
                 decided(at);
@@ -258,7 +258,7 @@ void Image::Place_Deciding(std::uint64_t address, std::span<const std::uint8_t> 
     for (std::size_t i = 0; i < data.size(); ++i) {
         const std::uint64_t at = address + i;
         Paged_Bytes::Block& block = blocks_.Get(at / kBlock);
-        const std::size_t k = Near(at % kBlock);
+        const std::size_t k = Small_Offset(at % kBlock);
         const bool written = Written_Bits::Next(block.written, k, k + 1, true) == k;
         if (written && block.bytes[k] != data[i]) {
             decided(at);
@@ -272,7 +272,7 @@ void Image::Place_Deciding(std::uint64_t address, std::span<const std::uint8_t> 
 }
 
 bool Image::Other_Base(std::uint64_t line, std::uint32_t base, std::uint16_t address, Conversion_Failure& failure) const {
-    failure.kind = Convert_Failure::segment_mismatch;
+    failure.kind = Failure_Kind::segment_mismatch;
     failure.line = line;
     failure.address = std::uint64_t{base} + address;
     failure.record_base = base;
@@ -281,7 +281,7 @@ bool Image::Other_Base(std::uint64_t line, std::uint32_t base, std::uint16_t add
 }
 
 bool Image::Conflicting(std::uint64_t line, Conversion_Failure& failure) const {
-    failure.kind = Convert_Failure::conflicting_data;
+    failure.kind = Failure_Kind::conflicting_data;
     failure.line = line;
     failure.address = conflict_address_;
     return false;
@@ -307,8 +307,8 @@ void Image::For_Each_Run(std::uint64_t start, std::uint64_t end, Take&& take) co
     if (start >= end) return;
     blocks_.For_Each(start / kBlock, (end - 1) / kBlock, [&](std::uint64_t number, const Paged_Bytes::Block& block) {
         const std::uint64_t base = number * kBlock;
-        const std::size_t from = Near(std::max(start, base) - base);
-        const std::size_t to = Near(std::min(end, base + kBlock) - base);
+        const std::size_t from = Small_Offset(std::max(start, base) - base);
+        const std::size_t to = Small_Offset(std::min(end, base + kBlock) - base);
         for (std::size_t i = Written_Bits::Next(block.written, from, to, true); i < to;) {
             const std::size_t run_end = Written_Bits::Next(block.written, i, to, false);
             take(base + i, base + run_end);
@@ -322,7 +322,7 @@ std::uint64_t Image::Written_Between(std::uint64_t start, std::uint64_t end) con
     if (addressing_ == Addressing::sixteen_bit) {
         end = std::min<std::uint64_t>(end, end_);
         if (start >= end) return 0;
-        return Written_Bits::Count(written_.get(), Near(start), Near(end));
+        return Written_Bits::Count(written_.get(), Small_Offset(start), Small_Offset(end));
     }
     std::uint64_t count = 0;
     For_Each_Run(start, end, [&count](std::uint64_t from, std::uint64_t to) { count += to - from; });
@@ -369,15 +369,15 @@ bool Image::For_Each_Piece(Image_Span span, const Piece_Handler& take) const {
                                 const std::uint64_t base = number * kBlock;
                                 const std::uint64_t from = std::max(start, base);
                                 const std::uint64_t to = std::min(end, base + kBlock);
-                                return take(from, std::span(block.bytes).subspan(Near(from - base), Near(to - from)));
+                                return take(from, std::span(block.bytes).subspan(Small_Offset(from - base), Small_Offset(to - from)));
                             });
 }
 
 bool Image::For_Each_Data(Image_Span span, const Piece_Handler& take) const {
     if (addressing_ == Addressing::sixteen_bit) {
-        const std::size_t end = Near(std::min<std::uint64_t>(span.end, end_));
+        const std::size_t end = Small_Offset(std::min<std::uint64_t>(span.end, end_));
         const Written_Bits::Word* words = written_.get();
-        for (std::size_t at = Written_Bits::Next(words, Near(std::min<std::uint64_t>(span.start, end)), end, true);
+        for (std::size_t at = Written_Bits::Next(words, Small_Offset(std::min<std::uint64_t>(span.start, end)), end, true);
              at < end;) {
             const std::size_t run_end = Written_Bits::Next(words, at, end, false);
             if (!take(at, std::span(whole_.get() + at, run_end - at))) return false;
@@ -389,13 +389,13 @@ bool Image::For_Each_Data(Image_Span span, const Piece_Handler& take) const {
     For_Each_Run(span.start, span.end, [&](std::uint64_t from, std::uint64_t to) {
         if (!going) return;
         const Paged_Bytes::Block* block = blocks_.Find(from / kBlock);
-        going = take(from, std::span(block->bytes + Near(from % kBlock), Near(to - from)));
+        going = take(from, std::span(block->bytes + Small_Offset(from % kBlock), Small_Offset(to - from)));
     });
     return going;
 }
 
 
-void Image::Other(std::uint64_t line, std::int16_t type, std::span<const std::uint8_t> data) {
+void Image::Other_Record(std::uint64_t line, std::int16_t type, std::span<const std::uint8_t> data) {
     constexpr std::int16_t kStartSegmentAddress = 3, kStartLinearAddress = 5;
     if (type == 2 || type == 4) last_base_type_ = type;
     if ((type != kStartSegmentAddress && type != kStartLinearAddress) || data.size() != 4) return;
@@ -412,8 +412,8 @@ void Image::Other(std::uint64_t line, std::int16_t type, std::span<const std::ui
 
 std::uint64_t Image::Exclude(Image_Span span) {
     if (addressing_ == Addressing::sixteen_bit) {
-        const std::size_t from = Near(std::min<std::uint64_t>(span.start, end_));
-        const std::size_t to = Near(std::min<std::uint64_t>(span.end, end_));
+        const std::size_t from = Small_Offset(std::min<std::uint64_t>(span.start, end_));
+        const std::size_t to = Small_Offset(std::min<std::uint64_t>(span.end, end_));
         if (from >= to) return 0;
         const std::size_t removed = Written_Bits::Clear_Counting(written_.get(), from, to);
         std::fill(whole_.get() + from, whole_.get() + to, fill_);
@@ -432,7 +432,7 @@ std::uint64_t Image::Exclude(Image_Span span) {
     for (const std::uint64_t number : numbers) {
         Paged_Bytes::Block& block = blocks_.Get(number);
         const std::uint64_t base = number * kBlock;
-        const std::size_t from = Near(std::max(start, base) - base), to = Near(std::min(end, base + kBlock) - base);
+        const std::size_t from = Small_Offset(std::max(start, base) - base), to = Small_Offset(std::min(end, base + kBlock) - base);
         removed += Written_Bits::Clear_Counting(block.written, from, to);
         std::fill(block.bytes + from, block.bytes + to, fill_);
     }

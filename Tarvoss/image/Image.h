@@ -67,7 +67,7 @@ public:
     Outcome Place_By_Rule(std::uint64_t address, std::span<const std::uint8_t> data);
     // The stretches decided since the last call, in the order met, each
     // stretch of neighbouring addresses once.
-    std::vector<Image_Span> Take_Decided() { return std::exchange(decided_, {}); }
+    std::vector<Image_Span> Take_Overlap_Decisions() { return std::exchange(decided_, {}); }
     // Bytes written as data over whatever is there: a stamp, decided beforehand.
     void Overwrite(std::uint64_t address, std::span<const std::uint8_t> data);
 
@@ -129,7 +129,7 @@ public:
     // Another input's start address, put back when the overlap rule keeps it.
     void Set_Start(const std::optional<Start_Address>& start) { start_ = start; }
     Overlap Overlap_Rule() const { return overlap_; }
-    void Other(std::uint64_t line, std::int16_t type, std::span<const std::uint8_t> data) override;
+    void Other_Record(std::uint64_t line, std::int16_t type, std::span<const std::uint8_t> data) override;
 
 private:
     // Inline: it runs once a record of the window's image.
@@ -150,7 +150,7 @@ private:
     [[gnu::noinline]] bool Data_Checked(std::uint64_t line, std::uint32_t base, std::uint16_t address,
                                         std::span<const std::uint8_t> data, Conversion_Failure& failure);
     // A record below the end of those before it, or across blocks: checked, then placed.
-    [[gnu::noinline]] Outcome Place_Among(std::uint64_t address, std::uint64_t end, std::span<const std::uint8_t> data);
+    [[gnu::noinline]] Outcome Place_Checked(std::uint64_t address, std::uint64_t end, std::span<const std::uint8_t> data);
     // A record some of whose bytes disagree, placed byte by byte by the overlap rule.
     [[gnu::noinline]] void Place_Deciding(std::uint64_t address, std::span<const std::uint8_t> data);
     // The failures Data reports, out of line: the placing path stays lean.

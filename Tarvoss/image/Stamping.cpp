@@ -6,7 +6,7 @@ namespace {
 
 bool Overlap(Image_Span a, Image_Span b) { return a.start < b.end && b.start < a.end; }
 
-Conversion_Failure Failed_At(Convert_Failure kind, const Stamp& stamp, std::uint64_t address) {
+Conversion_Failure Failed_At(Failure_Kind kind, const Stamp& stamp, std::uint64_t address) {
     auto failure = Failed(kind);
     failure.address = address;
     failure.stamp = stamp.given;
@@ -30,20 +30,20 @@ Conversion_Failure Check(const Image& image, Image_Span span, const std::vector<
         // The window's image holds 16-bit offsets only.
         const bool beyond_16_bits = image.Addressing_Used() == Image::Addressing::sixteen_bit && at.end > 0x10000;
         if ((rules.start_fixed && at.start < span.start) || (rules.end_fixed && at.end > span.end) || beyond_16_bits)
-            return Failed_At(Convert_Failure::stamp_outside, stamp, at.start);
+            return Failed_At(Failure_Kind::stamp_outside, stamp, at.start);
         for (std::size_t j = 0; j < i; ++j) {
             if (!Overlap(at, stamps[j].Span())) continue;
-            auto failure = Failed_At(Convert_Failure::stamps_overlap, stamp, std::max(at.start, stamps[j].address));
+            auto failure = Failed_At(Failure_Kind::stamps_overlap, stamp, std::max(at.start, stamps[j].address));
             failure.other_stamp = stamps[j].given;
             return failure;
         }
         if (!rules.overwrite)
-            if (const auto data = First_Data(image, at)) return Failed_At(Convert_Failure::stamp_over_data, stamp, *data);
+            if (const auto data = First_Data(image, at)) return Failed_At(Failure_Kind::stamp_over_data, stamp, *data);
         if (!stamp.range) continue;
         // A range holding its own bytes, or a later stamp's, would not hold what the stamp says.
         for (std::size_t j = i; j < stamps.size(); ++j)
             if (Overlap(*stamp.range, stamps[j].Span()))
-                return Failed_At(Convert_Failure::stamp_in_range, stamp, std::max(stamp.range->start, stamps[j].address));
+                return Failed_At(Failure_Kind::stamp_in_range, stamp, std::max(stamp.range->start, stamps[j].address));
     }
     return {};
 }
@@ -79,7 +79,7 @@ Conversion_Failure Apply_Stamps(Image& image, Image_Span& span, const std::vecto
     // A range past the image would sum fill that no output holds.
     for (const auto& stamp : stamps) {
         if (!stamp.range || (stamp.range->start >= span.start && stamp.range->end <= span.end)) continue;
-        auto failure = Failed_At(Convert_Failure::stamp_range_outside, stamp, stamp.range->start);
+        auto failure = Failed_At(Failure_Kind::stamp_range_outside, stamp, stamp.range->start);
         failure.range = *stamp.range;
         failure.data = span;
         return failure;

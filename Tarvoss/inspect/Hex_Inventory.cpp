@@ -43,10 +43,10 @@ public:
         Place(0, at, bytes);
     }
 
-    void Other(std::uint64_t line, std::int16_t type, std::span<const std::uint8_t> data) override {
+    void Other_Record(std::uint64_t line, std::int16_t type, std::span<const std::uint8_t> data) override {
         ++inventory_.records_by_type[static_cast<std::size_t>(type)];
         if (type != kStartSegmentAddress && type != kStartLinearAddress) return;
-        extended_.Other(line, type, data);
+        extended_.Other_Record(line, type, data);
         Hex_Inventory::Start_Address start{type, {input_, line}, std::nullopt};
         if (data.size() == 4) start.value = Image::Start_Address{type, {data[0], data[1], data[2], data[3]}}.Value();
         inventory_.start_addresses.push_back(start);
@@ -111,9 +111,9 @@ void Describe_Image(Image& image, const Conversion_Settings& settings, const Inp
     failure = Finish_Image(image, mode, inputs, span, stamps);
     if (stamped) {
         if (!failure) inventory.stamps = std::move(stamps);
-        if (failure.kind == Convert_Failure::stamp_over_data || failure.kind == Convert_Failure::stamps_overlap ||
-            failure.kind == Convert_Failure::stamp_outside || failure.kind == Convert_Failure::stamp_in_range ||
-            failure.kind == Convert_Failure::stamp_range_outside)
+        if (failure.kind == Failure_Kind::stamp_over_data || failure.kind == Failure_Kind::stamps_overlap ||
+            failure.kind == Failure_Kind::stamp_outside || failure.kind == Failure_Kind::stamp_in_range ||
+            failure.kind == Failure_Kind::stamp_range_outside)
             inventory.stamp_failure = failure;
     }
     if (failure) return;

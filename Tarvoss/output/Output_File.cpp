@@ -16,8 +16,8 @@ using Output_Calls::Swap;
 constexpr int kTemporaryNames = 100;
 
 Conversion_Failure Backup_Failure(const Backup_Name::Move& kept) {
-    auto failed = Failed(kept.result == Rename_Result::target_exists ? Convert_Failure::backup_names_taken
-                                                                    : Convert_Failure::backup_failed,
+    auto failed = Failed(kept.result == Rename_Result::target_exists ? Failure_Kind::backup_names_taken
+                                                                    : Failure_Kind::backup_failed,
                          kept.error);
     failed.backup = kept.name;
     return failed;
@@ -81,7 +81,7 @@ Conversion_Failure Output_File::State::Create_Temporary() {
         std::error_code error;
         switch (Output_Calls::Create_New(name, file, error)) {
             case Rename_Result::target_exists: continue;
-            case Rename_Result::failed: return Failed(Convert_Failure::output_unwritable, error);
+            case Rename_Result::failed: return Failed(Failure_Kind::output_unwritable, error);
             case Rename_Result::renamed: break;
         }
         temporary = true;
@@ -90,29 +90,29 @@ Conversion_Failure Output_File::State::Create_Temporary() {
         part_identity = Output_Calls::Identity_Of(part);
         return {};
     }
-    return Failed(Convert_Failure::output_unwritable, std::make_error_code(std::errc::file_exists));
+    return Failed(Failure_Kind::output_unwritable, std::make_error_code(std::errc::file_exists));
 }
 
 Conversion_Failure Output_File::Open(const std::filesystem::path& name) {
     state_ = std::make_unique<State>();
     Output_Calls::Target target;
-    if (auto error = Output_Calls::Resolve(name, target)) return Failed(Convert_Failure::output_unwritable, error);
+    if (auto error = Output_Calls::Resolve(name, target)) return Failed(Failure_Kind::output_unwritable, error);
     state_->target = target.path;
     if (target.kind == Output_Calls::Target::Kind::file) return state_->Create_Temporary();
     if (auto error = Output_Calls::Open_Straight(target, state_->file))
-        return Failed(Convert_Failure::output_unwritable, error);
+        return Failed(Failure_Kind::output_unwritable, error);
     return {};
 }
 
 Conversion_Failure Output_File::Open_Standard_Output() {
     state_ = std::make_unique<State>();
     if (auto error = Output_Calls::Open_Standard_Output(state_->file))
-        return Failed(Convert_Failure::output_unwritable, error);
+        return Failed(Failure_Kind::output_unwritable, error);
     return {};
 }
 
 Conversion_Failure Output_File::Write(std::span<const std::uint8_t> bytes) {
-    if (auto error = Output_Calls::Write_All(state_->file, bytes)) return Failed(Convert_Failure::write_failed, error);
+    if (auto error = Output_Calls::Write_All(state_->file, bytes)) return Failed(Failure_Kind::write_failed, error);
     return {};
 }
 
@@ -120,7 +120,7 @@ Conversion_Failure Output_File::Complete() {
     State& state = *state_;
     if (!state.file.Is_Open()) return {};
     if (auto error = Output_Calls::Sync_And_Close(state.file, state.temporary))
-        return Failed(Convert_Failure::write_failed, error);
+        return Failed(Failure_Kind::write_failed, error);
     return {};
 }
 
@@ -133,7 +133,7 @@ Conversion_Failure Output_File::Place(Folder_Sync sync) {
     // name that already holds the new image or the earlier one.
     Unfinished_Files::Hold hold;
     auto outcome = state.Place(backup_);
-    state.placed = !outcome || outcome.kind == Convert_Failure::sync_failed;
+    state.placed = !outcome || outcome.kind == Failure_Kind::sync_failed;
     return outcome;
 }
 
@@ -147,20 +147,20 @@ Conversion_Failure Output_File::Place(Folder_Sync sync) {
 // their turns meanwhile.
 Conversion_Failure Output_File::State::Place(std::u8string& backup) {
     const Output_Calls::Placing_Lock lock(target);
-    Conversion_Failure outcome = Failed(Convert_Failure::place_failed, std::make_error_code(std::errc::file_exists));
+    Conversion_Failure outcome = Failed(Failure_Kind::place_failed, std::make_error_code(std::errc::file_exists));
     for (int attempt = 0; attempt <= kTemporaryNames; ++attempt) {
         std::error_code error;
         const Entry held = Output_Calls::Entry_Of(target, error);
-        if (error) return Failed(Convert_Failure::place_failed, error);
+        if (error) return Failed(Failure_Kind::place_failed, error);
         if (held.kind == Entry::Kind::missing) {
             switch (File_Support::Rename_No_Replace(part, target, error)) {
                 case Rename_Result::renamed: return Placed(backup, nullptr);
                 case Rename_Result::target_exists: continue;
-                case Rename_Result::failed: return Failed(Convert_Failure::place_failed, error);
+                case Rename_Result::failed: return Failed(Failure_Kind::place_failed, error);
             }
         }
         if (held.kind != Entry::Kind::file)
-            return Failed(Convert_Failure::place_failed,
+            return Failed(Failure_Kind::place_failed,
                           std::make_error_code(held.kind == Entry::Kind::folder ? std::errc::is_a_directory
                                                                                  : std::errc::file_exists));
         if (!held.read_only) {
@@ -169,18 +169,18 @@ Conversion_Failure Output_File::State::Place(std::u8string& backup) {
                     if (Back_Up_Swapped(backup, outcome) == Next::again) continue;
                     return outcome;
                 case Swap::missing: continue;
-                case Swap::failed: return Failed(Convert_Failure::backup_failed, error);
+                case Swap::failed: return Failed(Failure_Kind::backup_failed, error);
                 case Swap::unsupported: break;
             }
             if (lock.Error()) {
-                auto failure = Failed(Convert_Failure::folder_unlocked, lock.Error());
+                auto failure = Failed(Failure_Kind::folder_unlocked, lock.Error());
                 failure.file = lock.Folder().u8string();
                 return failure;
             }
             if (auto refused = Output_Calls::Replaceable(target)) {
                 std::error_code ignored;
                 if (Output_Calls::Entry_Of(target, ignored).kind == Entry::Kind::missing) continue;
-                return Failed(Convert_Failure::place_failed, refused);
+                return Failed(Failure_Kind::place_failed, refused);
             }
         }
         if (Second_Name_Then_Replace(held.read_only, backup, outcome) == Next::again) continue;
@@ -200,10 +200,10 @@ Next Output_File::State::Back_Up_Swapped(std::u8string& backup, Conversion_Failu
                                                                                     : std::errc::file_exists);
         std::error_code ignored;
         if (Output_Calls::Exchange(part, target, ignored) == Swap::swapped) {
-            outcome = Failed(Convert_Failure::place_failed, error);
+            outcome = Failed(Failure_Kind::place_failed, error);
         } else {
             Release_Part();
-            outcome = Failed(Convert_Failure::backup_failed, error);
+            outcome = Failed(Failure_Kind::backup_failed, error);
         }
         return Next::done;
     }
@@ -255,7 +255,7 @@ Next Output_File::State::Second_Name_Then_Replace(bool move, std::u8string& back
             outcome = Placed(backup, &kept);
             return Next::done;
         }
-        outcome = Failed(Convert_Failure::place_failed, error);
+        outcome = Failed(Failure_Kind::place_failed, error);
         // The second name goes again (it is the same file as the name, so nothing is lost).
         if (!Output_Calls::Remove(kept_path)) {
             outcome.backup = kept.name;
@@ -274,7 +274,7 @@ Next Output_File::State::Second_Name_Then_Replace(bool move, std::u8string& back
     std::error_code ignored;
     const bool returned = File_Support::Rename_No_Replace(kept_path, target, ignored) == Rename_Result::renamed;
     if (taken == Rename_Result::failed) {
-        outcome = Failed(Convert_Failure::place_failed, error);
+        outcome = Failed(Failure_Kind::place_failed, error);
         if (!returned) {
             outcome.backup = kept.name;
             outcome.moved_to_backup = true;
@@ -299,7 +299,7 @@ Conversion_Failure Output_File::State::Placed(std::u8string& backup, const Backu
 
 Conversion_Failure Output_File::State::Synced(const std::u8string& backup) const {
     if (auto error = Output_Calls::Sync_Folder(Folder_Of(target))) {
-        auto failed = Failed(Convert_Failure::sync_failed, error);
+        auto failed = Failed(Failure_Kind::sync_failed, error);
         failed.backup = backup;
         return failed;
     }
@@ -320,13 +320,13 @@ Conversion_Failure Output_File::Undo() {
     const Output_Calls::Placing_Lock lock(state.target);
     // Only our own image is taken back: the name may hold another's by now.
     if (state.part_identity != 0 && Output_Calls::Identity_Of(state.target) != state.part_identity)
-        return Failed(Convert_Failure::undo_failed, std::make_error_code(std::errc::file_exists));
+        return Failed(Failure_Kind::undo_failed, std::make_error_code(std::errc::file_exists));
     std::error_code error;
     const bool undone = backup_.empty() ? Output_Calls::Remove(state.target)
                                         : Output_Calls::Rename_Over(File_Support::Path_Of(backup_), state.target, error);
-    if (!undone) return Failed(Convert_Failure::undo_failed, error ? error : File_Support::Last_Error());
+    if (!undone) return Failed(Failure_Kind::undo_failed, error ? error : File_Support::Last_Error());
     state.placed = false;
     backup_.clear();
-    if (auto failed = Output_Calls::Sync_Folder(Folder_Of(state.target))) return Failed(Convert_Failure::sync_failed, failed);
+    if (auto failed = Output_Calls::Sync_Folder(Folder_Of(state.target))) return Failed(Failure_Kind::sync_failed, failed);
     return {};
 }

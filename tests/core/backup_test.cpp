@@ -104,7 +104,7 @@ TEST(Backup, OnlyARegularFileMovesAside) {
     std::filesystem::create_directory(std::filesystem::path(dir));
     Conversion_Failure failure;
     EXPECT_FALSE(Convert_Into(in, dir, &failure));
-    EXPECT_EQ(failure.kind, Convert_Failure::output_unwritable);
+    EXPECT_EQ(failure.kind, Failure_Kind::output_unwritable);
     EXPECT_TRUE(std::filesystem::is_directory(std::filesystem::path(dir)));
 }
 

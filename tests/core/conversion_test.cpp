@@ -222,7 +222,7 @@ TEST(Conversion, ARecordThatCannotBeReadFailsAtItsLine) {
             const auto before = Snapshot(folder.Path());
             const Conversion_Run failed = Convert(folder, hex, mode.options);
             EXPECT_FALSE(failed.converted);
-            EXPECT_EQ(failed.report.failure.kind, Convert_Failure::invalid_record);
+            EXPECT_EQ(failed.report.failure.kind, Failure_Kind::invalid_record);
             EXPECT_EQ(failed.report.failure.line, 3u);
             EXPECT_EQ(Describe(failed.report.failure), std::string("line 3: ") + kind.reason);
             EXPECT_EQ(Snapshot(folder.Path()), before);
@@ -259,7 +259,7 @@ TEST(Conversion, ASpanWithoutDataFails) {
     folder.Write(u8"in.hex", hex);
     const auto before = Snapshot(folder.Path());
     const Conversion_Run run16 = Convert(folder, hex, above);
-    EXPECT_EQ(run16.report.failure.kind, Convert_Failure::nothing_in_span);
+    EXPECT_EQ(run16.report.failure.kind, Failure_Kind::nothing_in_span);
     EXPECT_EQ(Describe(run16.report.failure), "--start/--end leave out all 17 data bytes (the data lie at 0x0100\u20130x1000)");
     EXPECT_EQ(Snapshot(folder.Path()), before);
     const Conversion_Run run32 = Convert(folder, Linear(0x0800) + "\n" + hex, extended_below);
@@ -280,7 +280,7 @@ TEST(Conversion, ASpanWithoutDataFails) {
         excluding.addressing = Image::Addressing::extended;
         excluding.exclude = spans;
         const Conversion_Run run = Convert(folder, Linear(0x0800) + "\n" + hex, excluding);
-        EXPECT_EQ(run.report.failure.kind, Convert_Failure::all_excluded);
+        EXPECT_EQ(run.report.failure.kind, Failure_Kind::all_excluded);
         EXPECT_EQ(Describe(run.report.failure, {.extended = true}),
                   "--exclude leaves out all 17 data bytes (the data lie at 0x08000100\u20130x08001000)");
         EXPECT_EQ(Snapshot(folder.Path()), as_left);
@@ -326,7 +326,7 @@ TEST(Conversion, ConflictingDataFailsAtItsLine) {
     Temp_Folder folder;
     const Conversion_Run run = Convert(folder, Record(0, 0, kA) + "\n" + "\n" + Record(2, 0, {0x03, 0x99, 0x77}) + "\n" + kEof);
     EXPECT_FALSE(run.converted);
-    EXPECT_EQ(run.report.failure.kind, Convert_Failure::conflicting_data);
+    EXPECT_EQ(run.report.failure.kind, Failure_Kind::conflicting_data);
     EXPECT_EQ(run.report.failure.line, 3u);
     EXPECT_EQ(run.report.failure.address, 3u);
     EXPECT_EQ(Describe(run.report.failure), "line 3: conflicting data at 0x0003");
@@ -361,7 +361,7 @@ TEST(Conversion, RecordsWrittenAgainAgreeOrConflictAtTheirByte) {
                     Temp_Folder each;
                     const Conversion_Run run = Convert(each, before + Record(0x40, 0, other) + "\n" + kEof, options);
                     EXPECT_FALSE(run.converted) << "byte " << changed;
-                    EXPECT_EQ(run.report.failure.kind, Convert_Failure::conflicting_data);
+                    EXPECT_EQ(run.report.failure.kind, Failure_Kind::conflicting_data);
                     EXPECT_EQ(run.report.failure.address, 0x40 + changed);
                 }
             }
@@ -384,7 +384,7 @@ TEST(Conversion, FillValuedBytesOverAGapAreWritten) {
         Temp_Folder folder;
         const Conversion_Run run = Convert(folder, hex, options);
         EXPECT_FALSE(run.converted);
-        EXPECT_EQ(run.report.failure.kind, Convert_Failure::conflicting_data);
+        EXPECT_EQ(run.report.failure.kind, Failure_Kind::conflicting_data);
         EXPECT_EQ(run.report.failure.address, 0x48u);
     }
 }
@@ -396,7 +396,7 @@ TEST(Conversion, FailuresBeforeAnythingIsWritten) {
 
     std::u8string out = folder.Name(u8"missing.bin");
     EXPECT_FALSE(Tarvoss_Convert(folder.Name(u8"missing.hex"), out, progress, progress, &failure));
-    EXPECT_EQ(failure.kind, Convert_Failure::input_unreadable);
+    EXPECT_EQ(failure.kind, Failure_Kind::input_unreadable);
     EXPECT_FALSE(Exists(out));
     EXPECT_EQ(progress.calls, (std::vector<std::string>{"enabled", "value", "shown", "disabled", "hidden"}));
 
@@ -404,7 +404,7 @@ TEST(Conversion, FailuresBeforeAnythingIsWritten) {
     const auto in = folder.Write(u8"x.bin", Record(0, 0, kA) + "\n" + kEof);
     for (std::u8string name : {in, folder.Name(u8"./x.bin")}) {
         EXPECT_FALSE(Tarvoss_Convert(in, name, progress, progress, &failure));
-        EXPECT_EQ(failure.kind, Convert_Failure::same_file);
+        EXPECT_EQ(failure.kind, Failure_Kind::same_file);
         EXPECT_EQ(Read_File(in), Record(0, 0, kA) + "\n" + kEof);
     }
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), {}), 1);
@@ -420,7 +420,7 @@ TEST(Conversion, EmptyInputFailsLeavingTheEarlierImage) {
     Fake_Progress progress;
     Conversion_Failure failure;
     EXPECT_FALSE(Tarvoss_Convert(in, out, progress, progress, &failure));
-    EXPECT_EQ(failure.kind, Convert_Failure::empty_input);
+    EXPECT_EQ(failure.kind, Failure_Kind::empty_input);
     EXPECT_EQ(Snapshot(folder.Path()), before);
 }
 
@@ -510,7 +510,7 @@ TEST(Conversion, LongLinesStillDecode) {
 
 // What a 16-bit image cannot hold, and what is no Intel HEX file at all.
 TEST(Conversion, InputsTheImageCannotHoldFail) {
-    using F = Convert_Failure;
+    using F = Failure_Kind;
     const struct {
         const char* what;
         std::string hex;

@@ -65,7 +65,7 @@ TEST_F(LibraryMissing, ConversionFailsThenRecoversWhenTheLibraryIsFound) {
     Fake_Progress progress;
     Conversion_Failure report;
     EXPECT_FALSE(Tarvoss_Convert(in, out, progress, progress, &report));
-    EXPECT_EQ(report.kind, Convert_Failure::library_unavailable);
+    EXPECT_EQ(report.kind, Failure_Kind::library_unavailable);
     EXPECT_EQ(report.line, 2u);
     EXPECT_EQ(progress.calls.back(), "hidden");
 

@@ -95,12 +95,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (entries != (converted ? 3u : 2u)) Fault("a temporary file or a backup too many is left");
 
     const auto expected = Reference_Model::Model(text);
-    if (converted != (expected.failure == Convert_Failure::none)) Fault("success differs from the reference");
+    if (converted != (expected.failure == Failure_Kind::none)) Fault("success differs from the reference");
     if (report.kind != expected.failure || report.line != expected.line || report.address != expected.address)
         Fault("reason, line or address differs from the reference");
     if (report.record_base != expected.record_base || report.image_base != expected.image_base)
         Fault("the extended addresses of a segment mismatch differ from the reference");
-    if (report.kind == Convert_Failure::no_records && report.count != expected.lines_read)
+    if (report.kind == Failure_Kind::no_records && report.count != expected.lines_read)
         Fault("the lines of an input without records differ from the reference");
     if (converted && length != Image_Length(text)) Fault("image length is not the largest record end");
     for (const float value : watcher.values)

@@ -50,8 +50,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto expected = Reference_Model::Model_Extended(text);
     auto failure = expected.failure;
     const auto [start, end] = expected.Stretch(std::nullopt, std::nullopt);
-    if (failure == Convert_Failure::none && end - start > kSizeLimit) failure = Convert_Failure::image_too_large;
-    if (converted != (failure == Convert_Failure::none)) Fault("success differs from the reference");
+    if (failure == Failure_Kind::none && end - start > kSizeLimit) failure = Failure_Kind::image_too_large;
+    if (converted != (failure == Failure_Kind::none)) Fault("success differs from the reference");
     if (report.kind != failure || report.line != expected.line || report.address != expected.address)
         Fault("reason, line or address differs from the reference");
     const bool exists = std::filesystem::exists(std::filesystem::path(files.output));

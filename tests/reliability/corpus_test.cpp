@@ -41,29 +41,29 @@ TEST(Corpus, ExtendedAddressesAsTheRulesSay) {
     if (!std::filesystem::is_directory(kCorpus)) GTEST_SKIP() << "no corpus at " << kCorpus;
     const struct {
         const char* file;
-        Convert_Failure failure;
+        Failure_Kind failure;
         std::uint64_t line;
         std::uint32_t address, record_base, image_base;
         std::size_t image_size;  // on success
     } cases[] = {
         // Two segments, the higher one first: 3 bytes at 0x2000E, then 4 at 0x1000E.
-        {"lib-bincopy-issue4-out-of-order.hex", Convert_Failure::segment_mismatch, 4, 0x1000E, 0x10000, 0x20000, 0},
+        {"lib-bincopy-issue4-out-of-order.hex", Failure_Kind::segment_mismatch, 4, 0x1000E, 0x10000, 0x20000, 0},
         // 0xFFFC..0xFFFF, then on across the 64 KiB boundary.
-        {"lib-gohex-example.hex", Convert_Failure::segment_mismatch, 3, 0x10000, 0x10000, 0, 0},
+        {"lib-gohex-example.hex", Failure_Kind::segment_mismatch, 3, 0x10000, 0x10000, 0, 0},
         // Configuration words far above the program.
-        {"pic18-pinguino-bootloader-18f2550.hex", Convert_Failure::segment_mismatch, 164, 0x300000, 0x300000, 0, 0},
+        {"pic18-pinguino-bootloader-18f2550.hex", Failure_Kind::segment_mismatch, 164, 0x300000, 0x300000, 0, 0},
         // Everything under one extended address converts relative to it.
-        {"arm-stm32f103-hid-bootloader.hex", Convert_Failure::none, 0, 0, 0, 0, 0xCFC},      // type 04 0x0800
-        {"avr-optiboot-atmega1280.hex", Convert_Failure::none, 0, 0, 0, 0, 0x10000},         // type 02 0x1000
-        {"avr-arduino-stk500v2-mega2560.hex", Convert_Failure::none, 0, 0, 0, 0, 0xFD1E},    // type 02 0x3000
-        {"lib-intelhex-ex-good.hex", Convert_Failure::none, 0, 0, 0, 0, 0x4A},               // type 04 0x0000
+        {"arm-stm32f103-hid-bootloader.hex", Failure_Kind::none, 0, 0, 0, 0, 0xCFC},      // type 04 0x0800
+        {"avr-optiboot-atmega1280.hex", Failure_Kind::none, 0, 0, 0, 0, 0x10000},         // type 02 0x1000
+        {"avr-arduino-stk500v2-mega2560.hex", Failure_Kind::none, 0, 0, 0, 0, 0xFD1E},    // type 02 0x3000
+        {"lib-intelhex-ex-good.hex", Failure_Kind::none, 0, 0, 0, 0, 0x4A},               // type 04 0x0000
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
         const Corpus_Run run = Convert_Corpus_File(c.file);
         const Conversion_Failure& report = run.outcome.report.failure;
         EXPECT_EQ(Failure_Name(report.kind), std::string(Failure_Name(c.failure))) << Describe(report);
-        if (c.failure == Convert_Failure::none) {
+        if (c.failure == Failure_Kind::none) {
             ASSERT_TRUE(run.image.has_value());
             EXPECT_EQ(run.image->size(), c.image_size);
             continue;
@@ -90,7 +90,7 @@ TEST(Corpus, EveryFileAgreesWithTheReference) {
         EXPECT_EQ(Failure_Name(report.kind), std::string(Failure_Name(expected.failure))) << Describe(report);
         EXPECT_EQ(report.line, expected.line);
         EXPECT_EQ(report.address, expected.address);
-        if (expected.failure == Convert_Failure::none) {
+        if (expected.failure == Failure_Kind::none) {
             EXPECT_TRUE(run.image == expected.image);
         }
         ++seen[Failure_Name(expected.failure)];
@@ -119,7 +119,7 @@ TEST(Corpus, EveryFileExtendedAgreesWithTheReference) {
             << Describe(outcome.report.failure);
         EXPECT_EQ(outcome.report.failure.line, expected.line);
         EXPECT_EQ(outcome.report.failure.address, expected.address);
-        if (expected.failure != Convert_Failure::none) continue;
+        if (expected.failure != Failure_Kind::none) continue;
         EXPECT_TRUE(Read_Bytes(output) == expected.Image());
         ++converted;
     }

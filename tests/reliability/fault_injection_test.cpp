@@ -87,7 +87,7 @@ TEST_F(Fault, InputMissingTouchesNothing) {
     const auto output = Old_Output();
     const auto outcome = Convert(folder.Name(u8"gone.hex"), output);
     EXPECT_FALSE(outcome.result);
-    EXPECT_EQ(outcome.report.failure.kind, Convert_Failure::input_unreadable);
+    EXPECT_EQ(outcome.report.failure.kind, Failure_Kind::input_unreadable);
     Expect_Untouched(output);
 }
 
@@ -98,7 +98,7 @@ TEST_F(Fault, InputFolderTouchesNothing) {
     const auto output = Old_Output();
     const auto outcome = Convert(input, output);
     EXPECT_FALSE(outcome.result);
-    EXPECT_EQ(outcome.report.failure.kind, Convert_Failure::input_unreadable);
+    EXPECT_EQ(outcome.report.failure.kind, Failure_Kind::input_unreadable);
     Expect_Untouched(output);
     EXPECT_TRUE(std::filesystem::is_directory(std::filesystem::path(input)));
 }
@@ -112,7 +112,7 @@ TEST_F(Fault, OutputFolderMissing) {
         const auto output = folder.Name(std::u8string(parent) + u8"/app.bin");
         const auto outcome = Convert(input, output);
         EXPECT_FALSE(outcome.result);
-        EXPECT_EQ(outcome.report.failure.kind, Convert_Failure::output_unwritable);
+        EXPECT_EQ(outcome.report.failure.kind, Failure_Kind::output_unwritable);
         EXPECT_FALSE(std::filesystem::exists(folder.Path() / "no such folder"));
         EXPECT_EQ(Read_Bytes(folder.Name(u8"plain file")), kOld);
         EXPECT_EQ(Read_Bytes(input), kInput);
@@ -128,7 +128,7 @@ TEST_F(Fault, OutputFolderStays) {
     Write_Bytes(inside, kOld);
     const auto outcome = Convert(input, output);
     EXPECT_FALSE(outcome.result);
-    EXPECT_EQ(outcome.report.failure.kind, Convert_Failure::output_unwritable);
+    EXPECT_EQ(outcome.report.failure.kind, Failure_Kind::output_unwritable);
     EXPECT_TRUE(std::filesystem::is_directory(std::filesystem::path(output)));
     EXPECT_EQ(Read_Bytes(inside), kOld);
     EXPECT_TRUE(Backups_In(folder.Path()).empty());
@@ -148,7 +148,7 @@ TEST_F(Fault, InputIsOutput) {
         SCOPED_TRACE(std::string(output.begin(), output.end()));
         const auto outcome = Convert(input, output);
         EXPECT_FALSE(outcome.result);
-        EXPECT_EQ(outcome.report.failure.kind, Convert_Failure::same_file);
+        EXPECT_EQ(outcome.report.failure.kind, Failure_Kind::same_file);
         EXPECT_EQ(Read_Bytes(input), kInput);
         EXPECT_TRUE(Backups_In(folder.Path()).empty());
     }
@@ -164,18 +164,18 @@ TEST_F(Fault, InputChangesWhileRead) {
         const char* what;
         std::string text;
         std::function<void(const std::filesystem::path&)> change;
-        Convert_Failure failure;
+        Failure_Kind failure;
     } cases[] = {
         {"cut to half", text, [](const auto& input) { std::filesystem::resize_file(input, std::filesystem::file_size(input) / 2); },
-         Convert_Failure::input_changed},
+         Failure_Kind::input_changed},
         {"cut to nothing", text, [](const auto& input) { std::filesystem::resize_file(input, 0); },
-         Convert_Failure::input_changed},
+         Failure_Kind::input_changed},
         {"grown, no end record", without_end,
          [](const auto& input) { std::ofstream(input, std::ios::app) << "more to come\n"; },
-         Convert_Failure::input_changed},
+         Failure_Kind::input_changed},
         {"grown after its end record", text,
          [](const auto& input) { std::ofstream(input, std::ios::app) << "more to come\n"; },
-         Convert_Failure::none},
+         Failure_Kind::none},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -186,7 +186,7 @@ TEST_F(Fault, InputChangesWhileRead) {
         Scripted_Events change(2, [&] { c.change(std::filesystem::path(input)); });
         const auto outcome = Convert(input, output, &change);
         EXPECT_EQ(Failure_Name(outcome.report.failure.kind), std::string(Failure_Name(c.failure)));
-        if (c.failure != Convert_Failure::none) {
+        if (c.failure != Failure_Kind::none) {
             EXPECT_EQ(Read_Bytes(output), kOld);
             EXPECT_TRUE(Backups_In(folder.Path()).empty());
         } else {
@@ -247,7 +247,7 @@ TEST_P(Library_Fault, EveryRecordRejectedAndConversionFails) {
     const auto output = Old_Output();
     const auto outcome = Convert(input, output);
     EXPECT_FALSE(outcome.result);
-    EXPECT_EQ(outcome.report.failure.kind, Convert_Failure::library_unavailable);
+    EXPECT_EQ(outcome.report.failure.kind, Failure_Kind::library_unavailable);
     EXPECT_EQ(outcome.report.failure.line, 2u);
     Expect_Untouched(output);
     // The library's file and the system's own words, not only that it failed.

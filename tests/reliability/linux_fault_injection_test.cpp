@@ -156,7 +156,7 @@ TEST_F(Linux_Fault, OutputIsAlwaysFull) {
         Write_Bytes(input, Records(records, 32));
         const auto outcome = Convert(input, u8"/dev/full");
         EXPECT_FALSE(outcome.result);
-        EXPECT_EQ(outcome.report.failure.kind, Convert_Failure::write_failed);
+        EXPECT_EQ(outcome.report.failure.kind, Failure_Kind::write_failed);
         EXPECT_EQ(outcome.report.failure.error, std::make_error_code(std::errc::no_space_on_device));
         EXPECT_TRUE(Is_Full_Device("/dev/full"));
         EXPECT_TRUE(Backups_In("/dev").empty());
@@ -191,7 +191,7 @@ TEST_F(Linux_Fault, InputIsDevice) {
         SCOPED_TRACE(reinterpret_cast<const char*>(device));
         const auto outcome = Convert(device, output);
         EXPECT_FALSE(outcome.result);
-        EXPECT_EQ(outcome.report.failure.kind, Convert_Failure::input_unreadable);
+        EXPECT_EQ(outcome.report.failure.kind, Failure_Kind::input_unreadable);
         EXPECT_EQ(Read_Bytes(output), kOld);
         EXPECT_TRUE(Backups_In(folder.Path()).empty());
     }
@@ -227,7 +227,7 @@ TEST_F(Linux_Fault, InputUnreadableHalfWay) {
     const auto outcome = Convert(input, output, &break_input);
     ASSERT_TRUE(swapped);
     EXPECT_FALSE(outcome.result);
-    EXPECT_EQ(outcome.report.failure.kind, Convert_Failure::read_failed);
+    EXPECT_EQ(outcome.report.failure.kind, Failure_Kind::read_failed);
     // The line that runs over the first 64 KiB block.
     EXPECT_EQ(outcome.report.failure.line, 64u * 1024u / 76u + 1u);
     EXPECT_EQ(outcome.report.failure.error, std::make_error_code(std::errc::is_a_directory));
@@ -251,7 +251,7 @@ TEST_F(Linux_Fault, EveryBackupNameTaken) {
     g_backup_names = Backup_Names::as_they_are;
 
     EXPECT_FALSE(outcome.result);
-    EXPECT_EQ(outcome.report.failure.kind, Convert_Failure::backup_names_taken);
+    EXPECT_EQ(outcome.report.failure.kind, Failure_Kind::backup_names_taken);
     EXPECT_EQ(Read_Bytes(output), kOld);
     EXPECT_EQ(Read_Bytes(first), "an earlier run's backup");
     EXPECT_EQ(Backups_In(folder.Path()).size(), 1u);
@@ -281,7 +281,7 @@ TEST_F(Linux_Fault, BackupRenameRefused) {
         g_backup_names = Backup_Names::as_they_are;
 
         EXPECT_FALSE(outcome.result);
-        EXPECT_EQ(outcome.report.failure.kind, Convert_Failure::backup_failed);
+        EXPECT_EQ(outcome.report.failure.kind, Failure_Kind::backup_failed);
         EXPECT_EQ(g_backup_attempts.size(), 1u);
         EXPECT_EQ(Read_Bytes(output), kOld);
         EXPECT_TRUE(Backups_In(folder.Path()).empty());
@@ -342,7 +342,7 @@ TEST_F(Linux_Fault, OutputThroughSymbolicLinks) {
     const auto before = Snapshot(elsewhere);
     const auto outcome = Convert(input, link.u8string());
     EXPECT_FALSE(outcome.result);
-    EXPECT_EQ(outcome.report.failure.kind, Convert_Failure::output_unwritable);
+    EXPECT_EQ(outcome.report.failure.kind, Failure_Kind::output_unwritable);
     EXPECT_TRUE(std::filesystem::is_symlink(link));
     EXPECT_EQ(Snapshot(elsewhere), before);
 }
@@ -425,14 +425,14 @@ TEST_F(Linux_Fault, SyncFails) {
     g_failing_sync = Failing_Sync::file;
     const auto before = Snapshot(folder.Path());
     auto outcome = Convert(input, output);
-    EXPECT_EQ(outcome.report.failure.kind, Convert_Failure::write_failed);
+    EXPECT_EQ(outcome.report.failure.kind, Failure_Kind::write_failed);
     EXPECT_EQ(outcome.report.failure.error, std::make_error_code(std::errc::io_error));
     EXPECT_EQ(Snapshot(folder.Path()), before);
 
     g_failing_sync = Failing_Sync::folder;
     outcome = Convert(input, output);
     EXPECT_FALSE(outcome.result);
-    EXPECT_EQ(outcome.report.failure.kind, Convert_Failure::sync_failed);
+    EXPECT_EQ(outcome.report.failure.kind, Failure_Kind::sync_failed);
     EXPECT_EQ(outcome.report.backup, First_Backup_Name(output));
     EXPECT_EQ(Read_Bytes(output)->size(), 64u);
     EXPECT_EQ(Read_Bytes(outcome.report.backup), kOld);
@@ -451,7 +451,7 @@ TEST_F(Linux_Fault, InputKindUnknown) {
     g_failing_fstat = status.st_ino;
     const auto outcome = Convert(input, folder.Name(u8"app.bin"));
     g_failing_fstat = 0;
-    EXPECT_EQ(outcome.report.failure.kind, Convert_Failure::input_unreadable);
+    EXPECT_EQ(outcome.report.failure.kind, Failure_Kind::input_unreadable);
     EXPECT_EQ(Describe(outcome.report.failure, {u8"app.hex", u8"app.bin"}), "app.hex: cannot open: Input/output error");
 }
 
@@ -470,7 +470,7 @@ TEST_F(Linux_Fault, SplitImagesPlacedOnlyWhenAllAreComplete) {
     g_failing_sync = Failing_Sync::file;
     const auto before = Snapshot(folder.Path());
     auto outcome = Convert(input, output, nullptr, options);
-    EXPECT_EQ(outcome.report.failure.kind, Convert_Failure::write_failed);
+    EXPECT_EQ(outcome.report.failure.kind, Failure_Kind::write_failed);
     EXPECT_EQ(outcome.report.failure.file, first);
     EXPECT_TRUE(outcome.report.placed.empty());
     EXPECT_EQ(Snapshot(folder.Path()), before);
@@ -500,7 +500,7 @@ TEST_F(Linux_Fault, SplitImagesPlacedOnlyWhenAllAreComplete) {
         if (entry.path().extension() == ".BAK") std::filesystem::remove(entry.path());
     g_failing_sync = Failing_Sync::folder;
     outcome = Convert(input, output, nullptr, options);
-    EXPECT_EQ(outcome.report.failure.kind, Convert_Failure::sync_failed);
+    EXPECT_EQ(outcome.report.failure.kind, Failure_Kind::sync_failed);
     EXPECT_EQ(outcome.report.failure.file, first);
     EXPECT_TRUE(outcome.report.placed.empty());
     EXPECT_EQ(Snapshot(folder.Path()), before);

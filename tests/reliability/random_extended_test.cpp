@@ -189,7 +189,7 @@ TEST(Random_Extended, InputsAgreeWithTheReference) {
         SCOPED_TRACE("run " + std::to_string(run) + (split ? ", split" : ""));
         auto failure = expected.failure;
         std::vector<std::pair<std::uint64_t, std::uint64_t>> regions;
-        if (failure == Convert_Failure::none) {
+        if (failure == Failure_Kind::none) {
             // The reference's regions of the data inside the stretch.
             Reference_Model::Expected_Extended inside = expected;
             std::erase_if(inside.bytes, [&](const auto& byte) {
@@ -198,16 +198,16 @@ TEST(Random_Extended, InputsAgreeWithTheReference) {
             regions = inside.Regions();
             const auto [from, to] = expected.Stretch(options.start, options.end);
             const bool cropped = options.start || options.end;
-            if (cropped && !expected.bytes.empty() && inside.bytes.empty()) failure = Convert_Failure::nothing_in_span;
+            if (cropped && !expected.bytes.empty() && inside.bytes.empty()) failure = Failure_Kind::nothing_in_span;
             else
-            if (!split && to - from > kSizeLimit) failure = Convert_Failure::image_too_large;
+            if (!split && to - from > kSizeLimit) failure = Failure_Kind::image_too_large;
             for (const auto& region : regions)
-                if (split && region.second - region.first > kSizeLimit) failure = Convert_Failure::image_too_large;
+                if (split && region.second - region.first > kSizeLimit) failure = Failure_Kind::image_too_large;
         }
         ASSERT_EQ(Failure_Name(outcome.report.failure.kind), std::string(Failure_Name(failure))) << text;
         EXPECT_EQ(outcome.report.failure.line, expected.line);
         EXPECT_EQ(outcome.report.failure.address, expected.address);
-        if (failure != Convert_Failure::none) {
+        if (failure != Failure_Kind::none) {
             // Nothing but the input is left.
             EXPECT_EQ(Snapshot(folder.Path()).size(), 1u);
         } else if (!split) {

@@ -167,14 +167,14 @@ TEST_P(Random_Model, ThousandInputsAgreeWithTheReference) {
 
         SCOPED_TRACE("run " + std::to_string(run) + ", input:\n" + text);
         EXPECT_EQ(lines_read, expected.lines_read);
-        EXPECT_EQ(outcome.result, expected.failure == Convert_Failure::none);
+        EXPECT_EQ(outcome.result, expected.failure == Failure_Kind::none);
         EXPECT_EQ(Failure_Name(outcome.report.failure.kind), std::string(Failure_Name(expected.failure)));
         EXPECT_EQ(outcome.report.failure.line, expected.line);
         EXPECT_EQ(outcome.report.failure.address, expected.address);
         EXPECT_EQ(outcome.report.failure.record_base, expected.record_base);
         EXPECT_EQ(outcome.report.failure.image_base, expected.image_base);
         // A failure leaves what was there before, and no backup.
-        const bool converted = expected.failure == Convert_Failure::none;
+        const bool converted = expected.failure == Failure_Kind::none;
         const auto image = Read_Bytes(output);
         const auto wanted = converted ? std::optional(expected.image) : earlier;
         EXPECT_TRUE(image == wanted) << "image of " << (image ? image->size() : 0) << " bytes, expected "
@@ -249,7 +249,7 @@ TEST(Random_Model, LinesAcrossTheReadBlocksEdge) {
             Write_Bytes(input, text);
             const auto expected = Model(text);
             const auto outcome = Convert(input, output);
-            ASSERT_EQ(expected.failure, Convert_Failure::conflicting_data);
+            ASSERT_EQ(expected.failure, Failure_Kind::conflicting_data);
             EXPECT_FALSE(outcome.result);
             EXPECT_EQ(Failure_Name(outcome.report.failure.kind), std::string(Failure_Name(expected.failure)));
             EXPECT_EQ(outcome.report.failure.line, 4u);
@@ -285,7 +285,7 @@ TEST(Random_Model, LongLines) {
         const auto outcome = Convert(input, output);
         EXPECT_EQ(outcome.report.failure.kind, expected.failure) << Describe(outcome.report.failure);
         EXPECT_EQ(outcome.report.failure.line, expected.line);
-        if (expected.failure != Convert_Failure::none) continue;
+        if (expected.failure != Failure_Kind::none) continue;
         EXPECT_EQ(Read_Bytes(output), expected.image);
         EXPECT_GE(expected.image.size(), 0x12u);
     }

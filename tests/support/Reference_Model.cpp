@@ -125,7 +125,7 @@ Expected Model(std::string_view text, bool skip_invalid) {
         if (!record->data.empty()) {
             if (!image_base) image_base = base;
             if (*image_base != base) {
-                expected.failure = Convert_Failure::segment_mismatch;
+                expected.failure = Failure_Kind::segment_mismatch;
                 expected.line = line;
                 expected.address = static_cast<std::uint32_t>(base + record->address);
                 expected.record_base = static_cast<std::uint32_t>(base);
@@ -140,7 +140,7 @@ Expected Model(std::string_view text, bool skip_invalid) {
         for (std::size_t i = 0; i < record->data.size() && !conflict; ++i)
             if (a + i < end && written[a + i] && image[a + i] != record->data[i]) conflict = a + i;
         if (conflict) {
-            expected.failure = Convert_Failure::conflicting_data;
+            expected.failure = Failure_Kind::conflicting_data;
             expected.line = line;
             expected.address = static_cast<std::uint32_t>(*conflict);
             expected.lines_read = line;
@@ -152,13 +152,13 @@ Expected Model(std::string_view text, bool skip_invalid) {
         }
         end = std::max(end, a + record->data.size());
     }
-    if (expected.failure == Convert_Failure::none && read.bad_record_line != 0) {
-        expected.failure = Convert_Failure::invalid_record;
+    if (expected.failure == Failure_Kind::none && read.bad_record_line != 0) {
+        expected.failure = Failure_Kind::invalid_record;
         expected.line = read.bad_record_line;
     }
-    if (expected.failure == Convert_Failure::none && text.empty()) expected.failure = Convert_Failure::empty_input;
-    if (expected.failure == Convert_Failure::none && read.records.empty())
-        expected.failure = Convert_Failure::no_records;
+    if (expected.failure == Failure_Kind::none && text.empty()) expected.failure = Failure_Kind::empty_input;
+    if (expected.failure == Failure_Kind::none && read.records.empty())
+        expected.failure = Failure_Kind::no_records;
     expected.image.assign(image.begin(), image.begin() + static_cast<std::ptrdiff_t>(end));
     return expected;
 }
@@ -177,7 +177,7 @@ Expected_Extended Model_Extended(std::string_view text, bool skip_invalid) {
         for (std::size_t i = 0; i < d.size(); ++i) {
             const auto earlier = expected.bytes.find(a + i);
             if (earlier != expected.bytes.end() && earlier->second != d[i]) {
-                expected.failure = Convert_Failure::conflicting_data;
+                expected.failure = Failure_Kind::conflicting_data;
                 expected.line = line;
                 expected.address = a + i;
                 expected.lines_read = line;
@@ -187,12 +187,12 @@ Expected_Extended Model_Extended(std::string_view text, bool skip_invalid) {
         for (std::size_t i = 0; i < d.size(); ++i) expected.bytes[a + i] = d[i];
     }
     if (read.bad_record_line != 0) {
-        expected.failure = Convert_Failure::invalid_record;
+        expected.failure = Failure_Kind::invalid_record;
         expected.line = read.bad_record_line;
     } else if (text.empty()) {
-        expected.failure = Convert_Failure::empty_input;
+        expected.failure = Failure_Kind::empty_input;
     } else if (read.records.empty()) {
-        expected.failure = Convert_Failure::no_records;
+        expected.failure = Failure_Kind::no_records;
     }
     return expected;
 }

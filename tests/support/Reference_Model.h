@@ -63,7 +63,7 @@ Records_Read Valid_Records(std::string_view text, bool skip_invalid = false);
 std::uint64_t Base_After(const Model_Record& record, std::uint64_t base);
 
 struct Expected {
-    Convert_Failure failure = Convert_Failure::none;
+    Failure_Kind failure = Failure_Kind::none;
     std::uint64_t line = 0;
     std::uint32_t address = 0;
     std::uint32_t record_base = 0;  // for a segment mismatch
@@ -84,7 +84,7 @@ Expected Model(std::string_view text, bool skip_invalid = false);
 // its own address, under any number of bases; a record with no bytes
 // places nothing. Byte by byte, for clarity rather than speed.
 struct Expected_Extended {
-    Convert_Failure failure = Convert_Failure::none;
+    Failure_Kind failure = Failure_Kind::none;
     std::uint64_t line = 0;
     std::uint64_t address = 0;
     std::map<std::uint64_t, std::uint8_t> bytes;  // every address a record wrote
