@@ -2,6 +2,7 @@
 #ifndef TARVOSS_TESTS_RANDOM_CHOICES_H
 #define TARVOSS_TESTS_RANDOM_CHOICES_H
 
+#include <cstddef>
 #include <cstdint>
 #include <random>
 #include <vector>
@@ -25,7 +26,8 @@ public:
         const auto size = static_cast<unsigned>(data.size());
         from = Pick(size);
         const unsigned to = from + 1 + Pick(size - from);
-        std::vector<std::uint8_t> part(data.begin() + from, data.begin() + to);
+        std::vector<std::uint8_t> part(data.begin() + static_cast<std::ptrdiff_t>(from),
+                                       data.begin() + static_cast<std::ptrdiff_t>(to));
         if (conflicting) part[Pick(static_cast<unsigned>(part.size()))] ^= static_cast<std::uint8_t>(1 + Pick(255));
         return part;
     }
