@@ -46,7 +46,7 @@ private:
     enum class Step { go_on, end_of_file, failed };
     [[gnu::noinline]] Step Take_Line(std::uint64_t line, std::u8string_view text, Record_Sink& sink, Conversion_Failure& failure);
     // A line read as a record, by either reader, and the verdict on it.
-    // Inline: a call with eight arguments a record was a tenth of its work.
+    // Inline: a call with eight arguments for every record would weigh on it.
     [[gnu::always_inline]] Step Take_Record(std::uint64_t line, std::u8string_view text, Record_Verdict verdict, std::int16_t intRecType,
                      std::int32_t lngAddress, std::span<const std::uint8_t> bytData, Record_Sink& sink,
                      Conversion_Failure& failure);

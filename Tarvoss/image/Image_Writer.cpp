@@ -9,7 +9,7 @@ namespace {
 
 // Each call says whether all went well; the failure, when there is one, is
 // kept for the end: an image hands over thousands of pieces, and a failure
-// passed back by value for each was a tenth of a small record's work.
+// passed back by value for each would cost more than a small record.
 class Image_Writer {
 public:
     Image_Writer(Output_File& file, std::uint8_t fill, std::uint64_t start)

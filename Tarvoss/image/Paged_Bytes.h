@@ -76,8 +76,7 @@ private:
             // Huge pages up to the default size limit's worth: an image that
             // size takes a few page faults. Past it, plain pages: where memory
             // is backed lazily, as in virtual machines, fresh huge pages cost
-            // more than the faults they save (a 256 MiB image took 1.6 s
-            // instead of 1.1 s).
+            // more than the faults they save.
             const bool huge = taken_ < kHugeBudget;
             slabs_.emplace_back(static_cast<T*>(Slab_Memory::Allocate(size_ * sizeof(T), huge)));
             current_ = slabs_.back().get();

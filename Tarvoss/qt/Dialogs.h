@@ -41,8 +41,8 @@ public:
     explicit Message_Box_Dialog(QWidget* owner) : owner_(owner) {}
     void Show(const std::u8string& text, int style, const std::u8string& title) override;
     // Makes the information and the error box ahead, while the window
-    // waits: the first box made takes 15 ms (the style's icon looked up in
-    // the icon themes, its text laid out), which would otherwise fall
+    // waits: making the first box takes a moment (the style's icon looked up
+    // in the icon themes, its text laid out), which would otherwise fall
     // between a conversion's end and its message. Each is kept and shown
     // again with its new text.
     void Prepare();

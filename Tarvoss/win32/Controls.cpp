@@ -93,10 +93,10 @@ void Progress_Control::Set_Value(float value) {
     // percent, a hundred times a conversion at most.
     const int shown = Shown_Percent(value);
     if (shown == shown_) return;
-    // The control paints itself at once on a new position, some
-    // milliseconds under Wine (a hundred of them took five times as long as
-    // the conversion of 20 MB): a new whole percent is shown at most every
-    // two ticks, which still moves the bar smoothly.
+    // The control paints itself at once on a new position, slowly under
+    // Wine (a hundred positions cost more than a large conversion): a new
+    // whole percent is shown at most every two ticks, which still moves the
+    // bar smoothly.
     const ULONGLONG now = GetTickCount64();
     if (now - last_shown_ < kIntervalMs && shown != 0) return;
     shown_ = shown;
