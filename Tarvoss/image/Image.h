@@ -3,14 +3,14 @@
 // covers and one conflict rule, and the image's extent, its regions and
 // what a crop leaves out as queries on it.
 //
-// Two addressings of one image. The window's (sixteen_bit): each data
-// record at its own 16-bit address, offset equal to address, the image from
-// 0 to the end of the highest record, all data under one extended address,
-// in a fixed 65,790 bytes. The command line's -x (extended): each record at
-// its extended base plus its own address, under any number of bases, the
-// image from the lowest data byte to after the highest; only the blocks
-// records wrote into are kept (Paged_Bytes), so memory follows the data's
-// size, not the address span nor the records' order.
+// Two addressings of one image, each with a store of its own. The window's
+// (sixteen_bit): each data record at its own 16-bit address, offset equal
+// to address, the image from 0 to the end of the highest record, all data
+// under one extended address, kept whole (Window_Store). The command line's
+// -x (extended): each record at its extended base plus its own address,
+// under any number of bases, the image from the lowest data byte to after
+// the highest, kept in the blocks records wrote into (Sparse_Store). One
+// store for both was measured slower on the window's path.
 #ifndef TARVOSS_IMAGE_H
 #define TARVOSS_IMAGE_H
 
@@ -24,16 +24,16 @@
 
 #include "Failure.h"
 #include "Image_Span.h"
-#include "Paged_Bytes.h"
+#include "Sparse_Store.h"
+#include "Window_Store.h"
 #include "decode/Record_Sink.h"
-#include "Written_Bits.h"
 
 class Image final : public Record_Sink {
 public:
     enum class Addressing { sixteen_bit, extended };
 
     // A record of 255 bytes at address 0xFFFF ends there.
-    static constexpr std::size_t kLargestSixteenBit = 0xFFFF + 255;
+    static constexpr std::size_t kLargestSixteenBit = Window_Store::kLargest;
     // Regions are apart by at least this many addresses that no record covers.
     static constexpr std::uint64_t kRegionGap = 64 * 1024;
 
@@ -91,7 +91,7 @@ public:
     // image as one piece with its fill, the extended one as its blocks
     // (the fill byte where records left a hole), the writer filling between
     // them. Stops at the first false.
-    using Piece_Handler = std::function<bool(std::uint64_t address, std::span<const std::uint8_t> bytes)>;
+    using Piece_Handler = Window_Store::Piece_Handler;
     bool For_Each_Piece(Image_Span span, const Piece_Handler& take) const;
     // Only the bytes data records wrote within a span, in address order, a
     // stretch at a time (stretches that meet may come as several). Stops at the first false.
@@ -132,25 +132,9 @@ public:
     void Other_Record(std::uint64_t line, std::int16_t type, std::span<const std::uint8_t> data) override;
 
 private:
-    // Inline: it runs once a record of the window's image.
-    inline Outcome Place_Sixteen_Bit(std::uint32_t address, std::span<const std::uint8_t> data);
-    inline Outcome Place_Extended(std::uint64_t address, std::span<const std::uint8_t> data);
-    // A record that starts where the window's image ends so far, placed.
-    inline void Append_Sixteen_Bit(std::span<const std::uint8_t> data);
-    // Whether a record of 16 to 32 bytes writes only bytes written before, each with its value.
-    inline bool Repeats_Sixteen_Bit(std::uint16_t address, std::span<const std::uint8_t> data) const;
-    // A record within one block where no byte can be written yet, placed;
-    // false for any other. The hot path, once a record: above all before
-    // it and into the block used last. The other: above or below all, the
-    // block made when new.
-    enum class Clear_Path { above_in_last_block, outside_any_block };
-    template <Clear_Path kPath>
-    inline bool Place_Clear(std::uint64_t address, std::span<const std::uint8_t> data);
     // Data for a record not placed on the spot.
     [[gnu::noinline]] bool Data_Checked(std::uint64_t line, std::uint32_t base, std::uint16_t address,
                                         std::span<const std::uint8_t> data, Conversion_Failure& failure);
-    // A record below the end of those before it, or across blocks: checked, then placed.
-    [[gnu::noinline]] Outcome Place_Checked(std::uint64_t address, std::uint64_t end, std::span<const std::uint8_t> data);
     // A record some of whose bytes disagree, placed byte by byte by the overlap rule.
     [[gnu::noinline]] void Place_Deciding(std::uint64_t address, std::span<const std::uint8_t> data);
     // The failures Data reports, out of line: the placing path stays lean.
@@ -159,12 +143,9 @@ private:
     [[gnu::noinline]] bool Conflicting(std::uint64_t line, Conversion_Failure& failure) const;
     // How many bytes data records wrote in [start, end) of either image.
     std::uint64_t Written_Between(std::uint64_t start, std::uint64_t end) const;
-    // The extended image's runs of written bytes within [start, end), in order: take(start, end).
-    template <typename Take>
-    void For_Each_Run(std::uint64_t start, std::uint64_t end, Take&& take) const;
+    bool Sixteen_Bit() const { return addressing_ == Addressing::sixteen_bit; }
 
     Addressing addressing_;
-    std::uint8_t fill_;
     std::optional<Start_Address> start_;
     std::uint64_t start_line_ = 0;  // of the input read now, 0 before its first
     std::vector<Start_Change> start_changes_;
@@ -172,24 +153,15 @@ private:
     std::vector<Image_Span> decided_;
     std::uint64_t conflict_address_ = 0;
 
-    // The window's image, kept whole: up to its end so far (never moving
-    // back), the fill byte wherever no record wrote and a map of the bytes
-    // data records did; the extended address all its data lie under.
-    std::unique_ptr<std::uint8_t[]> whole_;
-    std::unique_ptr<Written_Bits::Word[]> written_;
-    std::uint32_t end_ = 0;
+    // The window's image, and the extended address all its data lie under.
+    Window_Store window_;
     std::uint32_t base_ = 0;
     bool has_base_ = false;
     std::int16_t base_type_ = 0;       // of the record that set base_
     std::int16_t last_base_type_ = 0;  // of the last type 02 or 04 record
-
-
-    // The extended image: its blocks, the bytes written, and from the
-    // lowest to after the highest of them.
-    Paged_Bytes blocks_;
-    std::uint64_t bytes_ = 0;
-    std::uint64_t lowest_ = ~std::uint64_t{0};
-    std::uint64_t highest_end_ = 0;
+    // The extended image.
+    Sparse_Store sparse_;
+    std::uint8_t fill_;
 };
 
 #endif
