@@ -4,6 +4,9 @@
 // (its XdndStatus), and drops or leaves accordingly, answering the target's
 // requests for the data all the while. Prints "accepted" or "refused", and
 // after a drop "finished" once the target has said so.
+// As a real source does, it owns the selection from a real server time and
+// sends that time in its messages: a target fetching the data with an
+// older time of its own would otherwise be refused it by the server.
 // usage: xdnd_source WINDOW ROOT_X ROOT_Y URI...   (WINDOW in decimal or 0x hexadecimal)
 // exit: 0 the handshake ran to its end, 1 the target never answered, 2 usage
 #include <poll.h>
@@ -49,6 +52,30 @@ void Send(xcb_window_t to, xcb_atom_t type, std::uint32_t d0, std::uint32_t d1, 
     std::memcpy(message.data.data32, data, sizeof data);
     xcb_send_event(g_x, 0, to, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&message));
     xcb_flush(g_x);
+}
+
+// A server time now, as the drag's start: what a property change on the
+// source's own window is stamped with.
+xcb_timestamp_t Server_Time(xcb_window_t source, const Atoms& atoms) {
+    const std::uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
+    xcb_change_window_attributes(g_x, source, XCB_CW_EVENT_MASK, &mask);
+    xcb_change_property(g_x, XCB_PROP_MODE_APPEND, source, atoms.selection, XCB_ATOM_ATOM, 32, 0, nullptr);
+    xcb_flush(g_x);
+    const auto deadline = Clock::now() + kPatience;
+    while (Clock::now() < deadline) {
+        std::unique_ptr<xcb_generic_event_t, decltype(&std::free)> event(xcb_wait_for_event(g_x), &std::free);
+        if (!event) break;
+        if ((event->response_type & 0x7F) == XCB_PROPERTY_NOTIFY)
+            return reinterpret_cast<xcb_property_notify_event_t*>(event.get())->time;
+    }
+    return XCB_CURRENT_TIME;
+}
+
+// Every message sent has reached the server before the source goes, as
+// closing a display does: a message written just before the end is not lost.
+void Finish() {
+    std::free(xcb_get_input_focus_reply(g_x, xcb_get_input_focus(g_x), nullptr));
+    xcb_disconnect(g_x);
 }
 
 // The target asks for what is dragged: the list, or which forms there are.
@@ -128,7 +155,8 @@ int main(int argc, char** argv) {
     const xcb_window_t source = xcb_generate_id(g_x);
     xcb_create_window(g_x, XCB_COPY_FROM_PARENT, source, screen->root, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
                       XCB_COPY_FROM_PARENT, 0, nullptr);
-    xcb_set_selection_owner(g_x, source, atoms.selection, XCB_CURRENT_TIME);
+    const xcb_timestamp_t start = Server_Time(source, atoms);
+    xcb_set_selection_owner(g_x, source, atoms.selection, start);
 
     // The version the target speaks, from its XdndAware.
     std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> aware(
@@ -136,13 +164,14 @@ int main(int argc, char** argv) {
         &std::free);
     if (!aware || xcb_get_property_value_length(aware.get()) < 4) {
         std::printf("refused (the window takes no drops)\n");
+        Finish();
         return 0;
     }
     std::uint32_t version = *static_cast<std::uint32_t*>(xcb_get_property_value(aware.get()));
     if (version > 5) version = 5;
 
     Send(target, atoms.enter, source, version << 24, atoms.uri_list, XCB_ATOM_NONE, XCB_ATOM_NONE);
-    Send(target, atoms.position, source, 0, (x << 16) | (y & 0xFFFF), XCB_CURRENT_TIME, atoms.copy);
+    Send(target, atoms.position, source, 0, (x << 16) | (y & 0xFFFF), start, atoms.copy);
     xcb_client_message_event_t status{};
     if (!Wait_For(atoms.status, atoms, uri_list, status)) {
         std::fprintf(stderr, "xdnd_source: no XdndStatus from the target\n");
@@ -152,17 +181,18 @@ int main(int argc, char** argv) {
         Send(target, atoms.leave, source, 0, 0, 0, 0);
         std::printf("refused\n");
         std::fflush(stdout);
+        Finish();
         return 0;
     }
     std::printf("accepted\n");
     std::fflush(stdout);
-    Send(target, atoms.drop, source, 0, XCB_CURRENT_TIME, 0, 0);
+    Send(target, atoms.drop, source, 0, start, 0, 0);
     xcb_client_message_event_t finished{};
     if (!Wait_For(atoms.finished, atoms, uri_list, finished)) {
         std::fprintf(stderr, "xdnd_source: no XdndFinished from the target\n");
         return 1;
     }
     std::printf("finished\n");
-    xcb_disconnect(g_x);
+    Finish();
     return 0;
 }
