@@ -1,6 +1,7 @@
 #include "Crc.h"
 
 #include <algorithm>
+#include <bit>
 #include <cctype>
 
 #include "Repeated_Bytes.h"
@@ -51,8 +52,19 @@ const Crc_Preset* Find_Crc_Preset(std::string_view name) {
 
 Crc::Crc(const Crc_Parameters& parameters, Engine engine) : parameters_(parameters) {
     const unsigned width = parameters.width;
-    fold_ = engine == Engine::fastest && parameters.refin && width == 32 && Crc_Fold::Available();
-    if (fold_) fold_constants_ = Crc_Fold::Constants_For(parameters.poly);
+    if (engine != Engine::tables && width == 32 && !(parameters.refin && parameters.words_le)) {
+        kernel_ = Crc_Fold::Best();
+        if (engine == Engine::clmul && kernel_ == Crc_Fold::Kernel::wide) kernel_ = Crc_Fold::Kernel::clmul;
+        const auto order = parameters.refin      ? Crc_Fold::Order::reflected
+                           : parameters.words_le ? Crc_Fold::Order::msb_first_words
+                                                 : Crc_Fold::Order::msb_first;
+        if (kernel_ != Crc_Fold::Kernel::none) {
+            step_ = Crc_Fold::Step_Of(kernel_);
+            step_shift_ = static_cast<unsigned>(std::countr_zero(step_));
+            fold_ = Crc_Fold::Calls_For(kernel_, order);
+            fold_constants_ = Crc_Fold::Constants_For(parameters.poly, order, kernel_);
+        }
+    }
     if (parameters.refin) {
         const std::uint32_t poly = Reflect(parameters.poly & Mask(width), width);
         for (std::uint32_t byte = 0; byte < 256; ++byte) {
@@ -78,20 +90,9 @@ Crc::Crc(const Crc_Parameters& parameters, Engine engine) : parameters_(paramete
     }
 }
 
-void Crc::Bytes(const std::uint8_t* p, std::size_t n) {
+std::uint32_t Crc::Table_Run(std::uint32_t r, const std::uint8_t* p, std::size_t n) const {
     const auto& t = tables_;
-    std::uint32_t r = register_;
     if (parameters_.refin) {
-        if (fold_ && n >= 64) {
-            // The bulk folded into 16 bytes, whose CRC from a zero register goes on.
-            std::uint8_t folded[16];
-            const std::size_t blocks = n / 64;
-            Crc_Fold::Fold(r, p, blocks, fold_constants_, folded);
-            r = 0;
-            for (const auto byte : folded) r = (r >> 8) ^ t[0][(r ^ byte) & 0xFF];
-            p += blocks * 64;
-            n -= blocks * 64;
-        }
         for (; n >= 8; n -= 8, p += 8) {
             const std::uint32_t a = r ^ (std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 | std::uint32_t{p[2]} << 16 |
                                          std::uint32_t{p[3]} << 24);
@@ -108,14 +109,51 @@ void Crc::Bytes(const std::uint8_t* p, std::size_t n) {
         }
         for (; n > 0; --n) r = (r << 8) ^ t[0][(r >> 24) ^ *p++];
     }
-    register_ = r;
+    return r;
 }
 
-void Crc::Update(std::span<const std::uint8_t> bytes) {
-    if (!parameters_.words_le) {
-        Bytes(bytes.data(), bytes.size());
+void Crc::Fold_Steps(const std::uint8_t* p, std::size_t steps) {
+    if (!folding_) {
+        fold_.start(register_, p, lanes_);
+        folding_ = true;
+        p += step_;
+        --steps;
+    }
+    if (steps > 0) fold_.fold(fold_constants_, p, steps, lanes_);
+}
+
+// Whole steps straight from the bytes given; what is left of a step waits.
+void Crc::Fold_In(const std::uint8_t* p, std::size_t n) {
+    const std::size_t step = step_;
+    if (pending_size_ > 0) {
+        const std::size_t take = std::min(step - pending_size_, n);
+        std::copy(p, p + take, pending_ + pending_size_);
+        pending_size_ += take;
+        p += take;
+        n -= take;
+        if (pending_size_ < step) return;
+        Fold_Steps(pending_, 1);
+        pending_size_ = 0;
+    }
+    const std::size_t steps = n / step;
+    if (steps > 0) Fold_Steps(p, steps);
+    std::copy(p + steps * step, p + n, pending_);
+    pending_size_ = n - steps * step;
+}
+
+void Crc::Update_Other(std::span<const std::uint8_t> bytes) {
+    if (kernel_ != Crc_Fold::Kernel::none) {
+        Fold_In(bytes.data(), bytes.size());
         return;
     }
+    if (!parameters_.words_le) {
+        register_ = Table_Run(register_, bytes.data(), bytes.size());
+        return;
+    }
+    Table_Words(bytes);
+}
+
+void Crc::Table_Words(std::span<const std::uint8_t> bytes) {
     // Each word's bytes, most significant first: the four in reverse.
     std::uint8_t swapped[4096];
     std::size_t i = 0;
@@ -124,7 +162,7 @@ void Crc::Update(std::span<const std::uint8_t> bytes) {
             pending_[pending_size_++] = bytes[i++];
             if (pending_size_ == 4) {
                 const std::uint8_t word[4] = {pending_[3], pending_[2], pending_[1], pending_[0]};
-                Bytes(word, 4);
+                register_ = Table_Run(register_, word, 4);
                 pending_size_ = 0;
             }
             continue;
@@ -136,17 +174,32 @@ void Crc::Update(std::span<const std::uint8_t> bytes) {
             swapped[n + 2] = bytes[i + 1];
             swapped[n + 3] = bytes[i];
         }
-        Bytes(swapped, n);
+        register_ = Table_Run(register_, swapped, n);
     }
 }
 
 void Crc::Update_Repeated(std::uint8_t byte, std::uint64_t count) { Feed_Repeated(*this, byte, count); }
 
 std::uint32_t Crc::Value() const {
-    Crc tail = *this;  // the bytes of a word begun go in one at a time
-    if (pending_size_ > 0) tail.Bytes(pending_, pending_size_);
+    std::uint32_t r = register_;
+    std::size_t whole_words = 0;
+    if (kernel_ != Crc_Fold::Kernel::none) {
+        if (folding_) {
+            std::uint8_t folded[16];
+            fold_.finish(fold_constants_, lanes_, folded);
+            r = Table_Run(0, folded, sizeof folded);
+        }
+        if (parameters_.words_le) whole_words = pending_size_ / 4;
+    }
+    for (std::size_t i = 0; i < whole_words; ++i) {
+        const std::uint8_t* w = pending_ + 4 * i;
+        const std::uint8_t word[4] = {w[3], w[2], w[1], w[0]};
+        r = Table_Run(r, word, 4);
+    }
+    // The bytes of a word begun go in one at a time.
+    r = Table_Run(r, pending_ + 4 * whole_words, pending_size_ - 4 * whole_words);
     const unsigned width = parameters_.width;
-    std::uint32_t value = parameters_.refin ? tail.register_ : tail.register_ >> (32 - width);
+    std::uint32_t value = parameters_.refin ? r : r >> (32 - width);
     if (parameters_.refin != parameters_.refout) value = Reflect(value, width);
     return (value ^ parameters_.xorout) & Mask(width);
 }

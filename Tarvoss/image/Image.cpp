@@ -119,14 +119,6 @@ std::uint64_t Image::Bytes_Outside(Image_Span span) const {
     return all - Written_Between(span.start, span.end);
 }
 
-bool Image::For_Each_Piece(Image_Span span, const Piece_Handler& take) const {
-    return Sixteen_Bit() ? window_.For_Each_Piece(span, take) : sparse_.For_Each_Piece(span, take);
-}
-
-bool Image::For_Each_Data(Image_Span span, const Piece_Handler& take) const {
-    return Sixteen_Bit() ? window_.For_Each_Data(span, take) : sparse_.For_Each_Data(span, take);
-}
-
 void Image::Other_Record(std::uint64_t line, std::int16_t type, std::span<const std::uint8_t> data) {
     constexpr std::int16_t kStartSegmentAddress = 3, kStartLinearAddress = 5;
     if (type == 2 || type == 4) last_base_type_ = type;

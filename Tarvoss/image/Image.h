@@ -88,14 +88,19 @@ public:
     std::uint64_t Bytes_Outside(Image_Span span) const;
 
     // The bytes over a span in address order, piece by piece: the window's
-    // image as one piece with its fill, the extended one as its blocks
-    // (the fill byte where records left a hole), the writer filling between
-    // them. Stops at the first false.
-    using Piece_Handler = Window_Store::Piece_Handler;
-    bool For_Each_Piece(Image_Span span, const Piece_Handler& take) const;
+    // image as one piece with its fill, the extended one as runs of its
+    // blocks (the fill byte where records left a hole), the writer filling
+    // between them. Stops at the first false.
+    template <typename Take>
+    bool For_Each_Piece(Image_Span span, Take&& take) const {
+        return Sixteen_Bit() ? window_.For_Each_Piece(span, take) : sparse_.For_Each_Piece(span, take);
+    }
     // Only the bytes data records wrote within a span, in address order, a
     // stretch at a time (stretches that meet may come as several). Stops at the first false.
-    bool For_Each_Data(Image_Span span, const Piece_Handler& take) const;
+    template <typename Take>
+    bool For_Each_Data(Image_Span span, Take&& take) const {
+        return Sixteen_Bit() ? window_.For_Each_Data(span, take) : sparse_.For_Each_Data(span, take);
+    }
 
     // The last start-address record (type 03 or 05 with its four bytes), if any.
     struct Start_Address {

@@ -9,13 +9,13 @@ constexpr unsigned kTopShift = 14;
 
 }  // namespace
 
-const Paged_Bytes::Block* Paged_Bytes::Find(std::uint64_t number) const {
+Paged_Bytes::Block Paged_Bytes::Find(std::uint64_t number) const {
     if (number == last_number_) return last_;
     const Page* page = Page_Of(number);
     const auto p = static_cast<unsigned>(number & ((1u << kPageBits) - 1));
-    if (!page || !((page->present >> p) & 1)) return nullptr;
+    if (!page || !((page->present >> p) & 1)) return {};
     last_number_ = number;
-    last_ = page->blocks[p];
+    last_ = {page->bytes[p]->bytes, page->marks[p]->written};
     return last_;
 }
 
@@ -27,7 +27,7 @@ const Paged_Bytes::Page* Paged_Bytes::Page_Of(std::uint64_t number) const {
     return Has(directory, d) ? directory.pages[d] : nullptr;
 }
 
-Paged_Bytes::Block& Paged_Bytes::Get_Other(std::uint64_t number) {
+Paged_Bytes::Block Paged_Bytes::Get_Other(std::uint64_t number) {
     static_assert(kTopShift == kPageBits + kDirectoryBits);
     const auto t = static_cast<std::size_t>(number >> kTopShift);
     if (t >= top_.size()) top_.resize(t + 1);
@@ -47,14 +47,14 @@ Paged_Bytes::Block& Paged_Bytes::Get_Other(std::uint64_t number) {
         directory.present[d / Written_Bits::kBits] |= Written_Bits::Word{1} << (d % Written_Bits::kBits);
     }
     const auto p = static_cast<std::size_t>(number & ((1u << kPageBits) - 1));
-    Block*& block = page->blocks[p];
     if (!((page->present >> p) & 1)) {
         page->present |= std::uint32_t{1} << p;
-        block = blocks_.Make();
-        std::memset(block->bytes, fill_, kBlock);
-        std::fill(std::begin(block->written), std::end(block->written), Written_Bits::Word{0});
+        page->bytes[p] = bytes_.Make();
+        page->marks[p] = marks_.Make();
+        std::memset(page->bytes[p]->bytes, fill_, kBlock);
+        std::fill(std::begin(page->marks[p]->written), std::end(page->marks[p]->written), Written_Bits::Word{0});
     }
     last_number_ = number;
-    last_ = block;
-    return *block;
+    last_ = {page->bytes[p]->bytes, page->marks[p]->written};
+    return last_;
 }

@@ -1,6 +1,8 @@
 // The extended image's bytes, in blocks of 256 made only as records reach
 // them and found through a three-level table over the addresses: memory
-// follows the data, whatever order the records come in.
+// follows the data, whatever order the records come in. Blocks made one
+// after the other lie one after the other in memory, their marks apart, so
+// that an image written in order can be read in long runs.
 #ifndef TARVOSS_PAGED_BYTES_H
 #define TARVOSS_PAGED_BYTES_H
 
@@ -19,27 +21,31 @@
 class Paged_Bytes {
 public:
     static constexpr std::size_t kBlock = 256;
+    // A block's kBlock bytes (the fill byte where none was written) and the
+    // marks of those records wrote; none when bytes is nullptr.
     struct Block {
-        std::uint8_t bytes[kBlock];  // the fill byte where none was written
-        Written_Bits::Word written[Written_Bits::Words_For(kBlock)];
+        std::uint8_t* bytes = nullptr;
+        Written_Bits::Word* written = nullptr;
+        explicit operator bool() const { return bytes != nullptr; }
     };
 
     explicit Paged_Bytes(std::uint8_t fill) : fill_(fill) {}
 
-    // The block of the given number (its address / 256), or nullptr.
-    const Block* Find(std::uint64_t number) const;
+    // The block of the given number (its address / 256), or none. Only
+    // the reading of its bytes and marks is meant.
+    Block Find(std::uint64_t number) const;
     // The block, made with every byte the fill byte and none written when new.
-    Block& Get(std::uint64_t number) { return number == last_number_ ? *last_ : Get_Other(number); }
-    // The block when it is the one found or made last, or nullptr.
-    Block* Last(std::uint64_t number) { return number == last_number_ ? last_ : nullptr; }
+    Block Get(std::uint64_t number) { return number == last_number_ ? last_ : Get_Other(number); }
+    // The block when it is the one found or made last, or none.
+    Block Last(std::uint64_t number) { return number == last_number_ ? last_ : Block{}; }
 
     // Every block from number first to number last, both included, in
-    // address order: take(number, block). Stops at the first false.
+    // address order: take(number, block), for reading. Stops at the first false.
     template <typename Take>
     bool For_Each(std::uint64_t first, std::uint64_t last, Take&& take) const;
 
 private:
-    Block& Get_Other(std::uint64_t number);
+    Block Get_Other(std::uint64_t number);
     struct Page;
     const Page* Page_Of(std::uint64_t number) const;
 
@@ -47,8 +53,16 @@ private:
     static constexpr unsigned kDirectoryBits = 10;  // 1,024 pages, 4 MiB
     // Each level marks which of its entries exist, so that a walk over a
     // sparse image visits only what is there.
+    struct Bytes {
+        std::uint8_t bytes[kBlock];
+    };
+    struct Marks {
+        Written_Bits::Word written[Written_Bits::Words_For(kBlock)];
+    };
     struct Page {
-        std::array<Block*, std::size_t{1} << kPageBits> blocks;  // valid where present says
+        // Valid where present says.
+        std::array<Bytes*, std::size_t{1} << kPageBits> bytes;
+        std::array<Marks*, std::size_t{1} << kPageBits> marks;
         std::uint32_t present;
     };
     struct Directory {
@@ -96,10 +110,11 @@ private:
     std::uint8_t fill_;
     std::vector<std::unique_ptr<Directory>> top_;
     Arena<Page> pages_;
-    Arena<Block> blocks_;
+    Arena<Bytes> bytes_;
+    Arena<Marks> marks_;
     // The block found last: a record mostly goes where the one before went.
     mutable std::uint64_t last_number_ = ~std::uint64_t{0};
-    mutable Block* last_ = nullptr;
+    mutable Block last_;
 };
 
 template <typename Take>
@@ -121,7 +136,7 @@ bool Paged_Bytes::For_Each(std::uint64_t first, std::uint64_t last, Take&& take)
                     const std::uint64_t number = (t << kTopShift) | (std::uint64_t{d} << kPageBits) | p;
                     if (number < first) continue;
                     if (number > last) return true;
-                    if (!take(number, *page.blocks[p])) return false;
+                    if (!take(number, Block{page.bytes[p]->bytes, page.marks[p]->written})) return false;
                 }
             }
         }

@@ -19,7 +19,6 @@
 class Sparse_Store {
 public:
     static constexpr std::uint64_t kBlock = Paged_Bytes::kBlock;
-    using Piece_Handler = std::function<bool(std::uint64_t address, std::span<const std::uint8_t> bytes)>;
 
     explicit Sparse_Store(std::uint8_t fill) : fill_(fill), blocks_(fill) {}
 
@@ -48,15 +47,21 @@ public:
     std::uint64_t Written_Between(std::uint64_t start, std::uint64_t end) const;
     // The data's stretches apart by at least gap addresses no record covers, within a span.
     std::vector<Image_Region> Regions(Image_Span within, std::uint64_t gap) const;
-    bool For_Each_Piece(Image_Span span, const Piece_Handler& take) const;
-    bool For_Each_Data(Image_Span span, const Piece_Handler& take) const;
+    // take(address, bytes) over the span's blocks, or over the data records'
+    // runs in it; stops at the first false.
+    template <typename Take>
+    bool For_Each_Piece(Image_Span span, Take&& take) const;
+    template <typename Take>
+    bool For_Each_Data(Image_Span span, Take&& take) const;
     // Data records' bytes in the span left out; how many. The extent is then the data left's.
     std::uint64_t Exclude(Image_Span span);
 
 private:
     // Below the end of those before it, or across blocks: checked, then placed.
     [[gnu::noinline]] bool Place_Checked(std::uint64_t address, std::uint64_t end, std::span<const std::uint8_t> data);
-    // The runs of written bytes within [start, end), in order: take(start, end).
+    class Joined_Pieces;
+    // The runs of written bytes within [start, end), in order, each within
+    // a block: take(start, end, its bytes).
     template <typename Take>
     void For_Each_Run(std::uint64_t start, std::uint64_t end, Take&& take) const;
 
@@ -77,15 +82,84 @@ inline bool Sparse_Store::Place_Clear(std::uint64_t address, std::span<const std
     // way can be written yet.
     const bool clear = address >= highest_end_ || (!kHot && end <= lowest_);
     if (!clear || from + data.size() > kBlock || data.empty()) return false;
-    Paged_Bytes::Block* block = kHot ? blocks_.Last(address / kBlock) : &blocks_.Get(address / kBlock);
+    const Paged_Bytes::Block block = kHot ? blocks_.Last(address / kBlock) : blocks_.Get(address / kBlock);
     if (!block) return false;
-    Written_Bits::Set(block->written, from, from + data.size());
+    Written_Bits::Set(block.written, from, from + data.size());
     bytes_ += data.size();
     lowest_ = std::min(lowest_, address);
     highest_end_ = kHot ? end : std::max(highest_end_, end);
     // Last: nothing is needed after a call to copy a long record.
-    Copy_Record(block->bytes + from, data.data(), data.size());
+    Copy_Record(block.bytes + from, data.data(), data.size());
     return true;
+}
+
+template <typename Take>
+void Sparse_Store::For_Each_Run(std::uint64_t start, std::uint64_t end, Take&& take) const {
+    start = std::max(start, lowest_);
+    end = std::min(end, highest_end_);
+    if (start >= end) return;
+    blocks_.For_Each(start / kBlock, (end - 1) / kBlock, [&](std::uint64_t number, Paged_Bytes::Block block) {
+        const std::uint64_t base = number * kBlock;
+        const std::size_t from = Small_Offset(std::max(start, base) - base);
+        const std::size_t to = Small_Offset(std::min(end, base + kBlock) - base);
+        for (std::size_t i = Written_Bits::Next(block.written, from, to, true); i < to;) {
+            const std::size_t run_end = Written_Bits::Next(block.written, i, to, false);
+            take(base + i, base + run_end, block.bytes + i);
+            i = Written_Bits::Next(block.written, run_end, to, true);
+        }
+        return true;
+    });
+}
+
+// Pieces that follow each other in memory as in the addresses go as one.
+class Sparse_Store::Joined_Pieces {
+public:
+    // False when take said stop.
+    template <typename Take>
+    bool Add(std::uint64_t address, const std::uint8_t* bytes, std::size_t size, Take& take) {
+        if (size_ > 0 && address_ + size_ == address && bytes_ + size_ == bytes) {
+            size_ += size;
+            return true;
+        }
+        if (!Flush(take)) return false;
+        address_ = address, bytes_ = bytes, size_ = size;
+        return true;
+    }
+    template <typename Take>
+    bool Flush(Take& take) {
+        const bool going = size_ == 0 || take(address_, std::span<const std::uint8_t>(bytes_, size_));
+        size_ = 0;
+        return going;
+    }
+
+private:
+    std::uint64_t address_ = 0;
+    const std::uint8_t* bytes_ = nullptr;
+    std::size_t size_ = 0;
+};
+
+template <typename Take>
+bool Sparse_Store::For_Each_Piece(Image_Span span, Take&& take) const {
+    const std::uint64_t start = std::max(span.start, lowest_);
+    const std::uint64_t end = std::min(span.end, highest_end_);
+    if (start >= end) return true;
+    Joined_Pieces pieces;
+    return blocks_.For_Each(start / kBlock, (end - 1) / kBlock, [&](std::uint64_t number, Paged_Bytes::Block block) {
+        const std::uint64_t base = number * kBlock;
+        const std::uint64_t from = std::max(start, base);
+        const std::uint64_t to = std::min(end, base + kBlock);
+        return pieces.Add(from, block.bytes + Small_Offset(from - base), Small_Offset(to - from), take);
+    }) && pieces.Flush(take);
+}
+
+template <typename Take>
+bool Sparse_Store::For_Each_Data(Image_Span span, Take&& take) const {
+    bool going = true;
+    Joined_Pieces pieces;
+    For_Each_Run(span.start, span.end, [&](std::uint64_t from, std::uint64_t to, const std::uint8_t* bytes) {
+        if (going) going = pieces.Add(from, bytes, Small_Offset(to - from), take);
+    });
+    return going && pieces.Flush(take);
 }
 
 #endif

@@ -29,19 +29,26 @@ void Feed_Image(const Image& image, Image_Span range, const std::vector<Image_Sp
 template <typename Sink>
 void Feed_Image(const Image& image, Image_Span range, const std::vector<Image_Span>& skip, Sink& sink) {
     std::size_t next_skip = 0;
+    // The skipped span at or after at: [skip_start, skip_end), or none.
+    constexpr std::uint64_t kNone = ~std::uint64_t{0};
+    std::uint64_t skip_start = skip.empty() ? kNone : skip[0].start, skip_end = skip.empty() ? kNone : skip[0].end;
     std::uint64_t at = range.start;
     // [at, to): bytes when given, else the fill; the skipped spans left out.
     const auto emit = [&](std::uint64_t to, const std::uint8_t* bytes) {
         while (at < to) {
-            while (next_skip < skip.size() && skip[next_skip].end <= at) ++next_skip;
-            std::uint64_t stop = to;
-            if (next_skip < skip.size() && skip[next_skip].start <= at) {
-                const std::uint64_t past = std::min(to, skip[next_skip].end);
-                if (bytes) bytes += past - at;
-                at = past;
+            if (at >= skip_start) {
+                if (at < skip_end) {
+                    const std::uint64_t past = std::min(to, skip_end);
+                    if (bytes) bytes += past - at;
+                    at = past;
+                } else {
+                    ++next_skip;
+                    skip_start = next_skip < skip.size() ? skip[next_skip].start : kNone;
+                    skip_end = next_skip < skip.size() ? skip[next_skip].end : kNone;
+                }
                 continue;
             }
-            if (next_skip < skip.size()) stop = std::min(stop, skip[next_skip].start);
+            const std::uint64_t stop = std::min(to, skip_start);
             const auto n = static_cast<std::size_t>(stop - at);
             if (bytes) {
                 sink.Update(std::span(bytes, n));

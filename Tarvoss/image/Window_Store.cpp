@@ -35,26 +35,6 @@ std::uint64_t Window_Store::Written_Between(std::uint64_t start, std::uint64_t e
     return Written_Bits::Count(written_.get(), Small_Offset(start), Small_Offset(end));
 }
 
-bool Window_Store::For_Each_Piece(Image_Span span, const Piece_Handler& take) const {
-    // Within the image's at most 65,790 bytes from here on.
-    if (span.start >= end_) return true;
-    const auto start = static_cast<std::size_t>(span.start);
-    const auto end = static_cast<std::size_t>(std::min<std::uint64_t>(span.end, end_));
-    return take(span.start, std::span(whole_.get() + start, end - start));
-}
-
-bool Window_Store::For_Each_Data(Image_Span span, const Piece_Handler& take) const {
-    const std::size_t end = Small_Offset(std::min<std::uint64_t>(span.end, end_));
-    const Written_Bits::Word* words = written_.get();
-    for (std::size_t at = Written_Bits::Next(words, Small_Offset(std::min<std::uint64_t>(span.start, end)), end, true);
-         at < end;) {
-        const std::size_t run_end = Written_Bits::Next(words, at, end, false);
-        if (!take(at, std::span(whole_.get() + at, run_end - at))) return false;
-        at = Written_Bits::Next(words, run_end, end, true);
-    }
-    return true;
-}
-
 std::uint64_t Window_Store::Exclude(Image_Span span) {
     const std::size_t from = Small_Offset(std::min<std::uint64_t>(span.start, end_));
     const std::size_t to = Small_Offset(std::min<std::uint64_t>(span.end, end_));

@@ -19,7 +19,6 @@ class Window_Store {
 public:
     // A record of 255 bytes at address 0xFFFF ends there.
     static constexpr std::size_t kLargest = 0xFFFF + 255;
-    using Piece_Handler = std::function<bool(std::uint64_t address, std::span<const std::uint8_t> bytes)>;
 
     // Unused, it holds nothing.
     Window_Store(std::uint8_t fill, bool used);
@@ -40,8 +39,12 @@ public:
 
     Image_Span Data_Span() const;
     std::uint64_t Written_Between(std::uint64_t start, std::uint64_t end) const;
-    bool For_Each_Piece(Image_Span span, const Piece_Handler& take) const;
-    bool For_Each_Data(Image_Span span, const Piece_Handler& take) const;
+    // take(address, bytes) over the span as one piece, or over the data
+    // records' runs in it; stops at the first false.
+    template <typename Take>
+    bool For_Each_Piece(Image_Span span, Take&& take) const;
+    template <typename Take>
+    bool For_Each_Data(Image_Span span, Take&& take) const;
     // Data records' bytes in the span left out; how many. The end comes back
     // to after the data left when the span reached it.
     std::uint64_t Exclude(Image_Span span);
@@ -103,6 +106,28 @@ inline bool Window_Store::Repeats(std::uint16_t address, std::span<const std::ui
     if (!Written_Bits::All_Set(written_.get(), address, end)) return false;
     const std::uint8_t* here = whole_.get() + address;
     return std::memcmp(here, data.data(), 16) == 0 && std::memcmp(here + data.size() - 16, data.data() + data.size() - 16, 16) == 0;
+}
+
+template <typename Take>
+bool Window_Store::For_Each_Piece(Image_Span span, Take&& take) const {
+    // Within the image's at most 65,790 bytes from here on.
+    if (span.start >= end_) return true;
+    const auto start = static_cast<std::size_t>(span.start);
+    const auto end = static_cast<std::size_t>(std::min<std::uint64_t>(span.end, end_));
+    return take(span.start, std::span<const std::uint8_t>(whole_.get() + start, end - start));
+}
+
+template <typename Take>
+bool Window_Store::For_Each_Data(Image_Span span, Take&& take) const {
+    const std::size_t end = Small_Offset(std::min<std::uint64_t>(span.end, end_));
+    const Written_Bits::Word* words = written_.get();
+    for (std::size_t at = Written_Bits::Next(words, Small_Offset(std::min<std::uint64_t>(span.start, end)), end, true);
+         at < end;) {
+        const std::size_t run_end = Written_Bits::Next(words, at, end, false);
+        if (!take(std::uint64_t{at}, std::span<const std::uint8_t>(whole_.get() + at, run_end - at))) return false;
+        at = Written_Bits::Next(words, run_end, end, true);
+    }
+    return true;
 }
 
 #endif

@@ -8,7 +8,8 @@ namespace Cpu_Features {
 enum class Feature {
     sse2,   // 16-byte vectors
     avx2,   // 32-byte vectors
-    clmul,  // carry-less multiplication (PCLMULQDQ), with SSE2
+    clmul,  // carry-less multiplication (PCLMULQDQ), with AVX
+    wide_clmul,  // the same on 64-byte vectors (VPCLMULQDQ), with AVX-512 F and BW
 };
 
 bool Has(Feature feature);

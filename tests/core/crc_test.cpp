@@ -1,7 +1,8 @@
-// The CRC engine against itself: the carry-less folding (where the CPU has
-// it) and the tables give the same value for every preset, whatever the
-// length and however the bytes are cut into pieces; each preset gives the
-// catalogue's check value. (Against an outside reference: tests/cli.)
+// The CRC engine against itself: the carry-less folding on the widest
+// vectors and on 16-byte ones (where the CPU has them) and the tables give
+// the same value for every preset, whatever the length and however the
+// bytes are cut into pieces; each preset gives the catalogue's check value.
+// (Against an outside reference: tests/cli.)
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -26,9 +27,11 @@ std::uint32_t In_Pieces(const Crc_Parameters& parameters, Crc::Engine engine, st
     std::mt19937 random(seed);
     Crc crc(parameters, engine);
     for (std::size_t at = 0; at < bytes.size();) {
-        const std::size_t n = std::min<std::size_t>(bytes.size() - at, random() % 300);
+        // Around the steps of both foldings, a value asked for on the way.
+        const std::size_t n = std::min<std::size_t>(bytes.size() - at, random() % 600);
         crc.Update(bytes.subspan(at, n));
         at += n;
+        if (random() % 8 == 0) (void)crc.Value();
     }
     return crc.Value();
 }
@@ -47,16 +50,21 @@ TEST(Crc, EveryPresetGivesTheCataloguesCheckValue) {
 TEST(Crc, FoldingAndTablesAgreeAtEveryLengthAndCut) {
     const auto bytes = Random_Bytes(70000, 7);
     for (const auto& preset : Crc_Presets()) {
-        for (std::size_t size : {0u, 1u, 15u, 63u, 64u, 65u, 127u, 128u, 129u, 1000u, 4096u, 70000u}) {
+        for (std::size_t size : {0u, 1u, 3u, 15u, 63u, 64u, 65u, 127u, 128u, 129u, 255u, 256u, 257u, 511u, 512u, 513u,
+                                 1000u, 4096u, 70000u}) {
             const auto part = std::span(bytes).first(size);
-            Crc tables(preset.parameters, Crc::Engine::tables), fastest(preset.parameters);
+            Crc tables(preset.parameters, Crc::Engine::tables);
             tables.Update(part);
-            fastest.Update(part);
-            EXPECT_EQ(fastest.Value(), tables.Value()) << preset.name << ", " << size << " bytes";
+            for (const auto engine : {Crc::Engine::fastest, Crc::Engine::clmul}) {
+                Crc folded(preset.parameters, engine);
+                folded.Update(part);
+                EXPECT_EQ(folded.Value(), tables.Value()) << preset.name << ", " << size << " bytes";
+            }
         }
         const auto whole = Crc::Of(preset.parameters, bytes);
-        EXPECT_EQ(In_Pieces(preset.parameters, Crc::Engine::fastest, bytes, 1), whole) << preset.name;
-        EXPECT_EQ(In_Pieces(preset.parameters, Crc::Engine::tables, bytes, 2), whole) << preset.name;
+        unsigned seed = 1;
+        for (const auto engine : {Crc::Engine::fastest, Crc::Engine::clmul, Crc::Engine::tables})
+            EXPECT_EQ(In_Pieces(preset.parameters, engine, bytes, seed++), whole) << preset.name;
     }
 }
 

@@ -128,7 +128,7 @@ TEST(Extended_Image, RecordOrderChangesNothing) {
         Bytes all;
         const auto extent = image.Extent();
         image.For_Each_Piece({extent.start, extent.end}, [&](std::uint64_t address, std::span<const std::uint8_t> b) {
-            if (address >= 0x08011000) return true;  // far block: counted by the regions
+            if (address >= 0xFFFFFF00) return true;  // the far block: counted by the regions
             const auto at = static_cast<std::size_t>(address - extent.start);
             all.resize(std::max(all.size(), at + b.size()), 0x5A);
             std::copy(b.begin(), b.end(), all.begin() + static_cast<std::ptrdiff_t>(at));
