@@ -102,6 +102,12 @@ void Sparse_Store::For_Each_Run(std::uint64_t start, std::uint64_t end, Take&& t
         const std::uint64_t base = number * kBlock;
         const std::size_t from = Small_Offset(std::max(start, base) - base);
         const std::size_t to = Small_Offset(std::min(end, base + kBlock) - base);
+        // Mostly the whole block was written: one run, no search.
+        if (from == 0 && to == kBlock ? Written_Bits::All_Words_Set<Written_Bits::Words_For(kBlock)>(block.written)
+                                      : Written_Bits::All_Set(block.written, from, to)) {
+            take(base + from, base + to, block.bytes + from);
+            return true;
+        }
         for (std::size_t i = Written_Bits::Next(block.written, from, to, true); i < to;) {
             const std::size_t run_end = Written_Bits::Next(block.written, i, to, false);
             take(base + i, base + run_end, block.bytes + i);

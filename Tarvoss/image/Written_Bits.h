@@ -71,6 +71,14 @@ inline bool All_Set(const Word* words, std::size_t from, std::size_t to) {
     return true;
 }
 
+// Whether every bit of n whole words is set: a block read through.
+template <std::size_t n>
+inline bool All_Words_Set(const Word* words) {
+    Word all = ~Word{0};
+    for (std::size_t k = 0; k < n; ++k) all &= words[k];
+    return all == ~Word{0};
+}
+
 // Sets the bits in [from, to) and says how many of them were clear;
 // counting only where some were set already, which is seldom.
 inline std::size_t Set_Counting_New(Word* words, std::size_t from, std::size_t to) {

@@ -51,70 +51,81 @@ private:
     std::optional<Stretch> open_;
 };
 
-// Where the second side has data and the first has none, in address
-// order, stretches that meet joined.
-std::vector<Image_Span> Only_Second(const Image& first, const Image& second) {
-    std::vector<Image_Span> spans;
-    const auto add = [&spans](std::uint64_t start, std::uint64_t end) {
-        if (!spans.empty() && spans.back().end == start) spans.back().end = end;
-        else spans.push_back({start, end});
-    };
-    second.For_Each_Data({0, ~std::uint64_t{0}}, [&](std::uint64_t address, std::span<const std::uint8_t> bytes) {
-        std::uint64_t at = address;
-        first.For_Each_Data({address, address + bytes.size()}, [&](std::uint64_t from, std::span<const std::uint8_t> piece) {
-            if (from > at) add(at, from);
-            at = from + piece.size();
-            return true;
-        });
-        if (address + bytes.size() > at) add(at, address + bytes.size());
-        return true;
-    });
-    return spans;
+// The first place from i on where a and b (of one size) differ, or their size.
+std::size_t First_Difference(std::span<const std::uint8_t> a, std::span<const std::uint8_t> b, std::size_t i) {
+    constexpr std::size_t kBlock = 256;
+    while (i + kBlock <= a.size() && std::memcmp(a.data() + i, b.data() + i, kBlock) == 0) i += kBlock;
+    const std::size_t end = std::min(a.size(), i + kBlock);
+    if (i < end && std::memcmp(a.data() + i, b.data() + i, end - i) == 0) i = end;
+    while (i < a.size() && a[i] == b[i]) ++i;
+    return i;
 }
 
-// The first side's data against the second's, piece by piece; what the
-// second has where the first has none comes from the second's own walk,
-// merged in by address.
-void Walk(const Image& first, const Image& second, Stretches& out, Comparison_Result& result) {
-    const auto everything = Image_Span{0, ~std::uint64_t{0}};
-    const std::vector<Image_Span> only_second = Only_Second(first, second);
-    std::size_t next = 0;  // of the second's own stretches, the next by address
-    const auto flush_before = [&](std::uint64_t address) {
-        for (; next < only_second.size() && only_second[next].start < address; ++next)
-            out.Add(Stretch::Kind::only_second, only_second[next].start, {}, {}, only_second[next].Size());
-    };
-    first.For_Each_Data(everything, [&](std::uint64_t address, std::span<const std::uint8_t> bytes) {
-        std::uint64_t at = address;
-        const auto only_first = [&](std::uint64_t to) {
-            if (to <= at) return;
-            flush_before(at);
-            out.Add(Stretch::Kind::only_first, at, {}, {}, to - at);
-        };
-        second.For_Each_Data({address, address + bytes.size()}, [&](std::uint64_t from, std::span<const std::uint8_t> theirs) {
-            only_first(from);
-            const auto ours = bytes.subspan(static_cast<std::size_t>(from - address), theirs.size());
-            result.compared_bytes += theirs.size();
-            flush_before(from);
-            // Runs of differing bytes within the piece.
-            for (std::size_t i = 0; i < theirs.size();) {
-                if (ours[i] == theirs[i]) {
-                    const auto same = std::mismatch(ours.begin() + static_cast<std::ptrdiff_t>(i), ours.end(),
-                                                    theirs.begin() + static_cast<std::ptrdiff_t>(i));
-                    i = static_cast<std::size_t>(same.first - ours.begin());
-                    continue;
-                }
-                std::size_t j = i;
-                while (j < theirs.size() && ours[j] != theirs[j]) ++j;
-                out.Add(Stretch::Kind::differ, from + i, ours.subspan(i, j - i), theirs.subspan(i, j - i), j - i);
-                i = j;
-            }
-            at = from + theirs.size();
-            return true;
-        });
-        only_first(address + bytes.size());
+// A side's data, a stretch at a time, in address order.
+struct Piece {
+    std::uint64_t address;
+    const std::uint8_t* bytes;
+    std::size_t size;
+    std::uint64_t End() const { return address + size; }
+};
+std::vector<Piece> Pieces_Of(const Image& image) {
+    std::vector<Piece> pieces;
+    image.For_Each_Data({0, ~std::uint64_t{0}}, [&](std::uint64_t address, std::span<const std::uint8_t> bytes) {
+        pieces.push_back({address, bytes.data(), bytes.size()});
         return true;
     });
-    flush_before(~std::uint64_t{0});
+    return pieces;
+}
+
+// Both sides' data side by side in one pass over each: the first side's
+// walked, the second's taken from a list of its stretches as the addresses
+// reach them.
+void Walk(const Image& first, const Image& second, Stretches& out, Comparison_Result& result) {
+    const std::vector<Piece> theirs = Pieces_Of(second);
+    std::size_t k = 0;      // the second's next stretch not yet passed
+    std::uint64_t done = 0;  // below it, the second's data is dealt with
+    // The second's data in [done, to), where the first has none.
+    const auto only_second_before = [&](std::uint64_t to) {
+        for (; k < theirs.size() && theirs[k].address < to; ++k) {
+            const std::uint64_t start = std::max(theirs[k].address, done), end = std::min(theirs[k].End(), to);
+            if (start < end) out.Add(Stretch::Kind::only_second, start, {}, {}, end - start);
+            if (theirs[k].End() > to) break;  // it goes on past to
+        }
+        done = std::max(done, to);
+    };
+    first.For_Each_Data({0, ~std::uint64_t{0}}, [&](std::uint64_t address, std::span<const std::uint8_t> bytes) {
+        const std::uint64_t end = address + bytes.size();
+        only_second_before(address);
+        for (std::uint64_t at = address; at < end;) {
+            if (k == theirs.size() || theirs[k].address >= end) {
+                out.Add(Stretch::Kind::only_first, at, {}, {}, end - at);
+                break;
+            }
+            const Piece& piece = theirs[k];
+            if (piece.address > at) {
+                out.Add(Stretch::Kind::only_first, at, {}, {}, piece.address - at);
+                at = piece.address;
+            }
+            const std::uint64_t stop = std::min(end, piece.End());
+            const auto ours = bytes.subspan(static_cast<std::size_t>(at - address), static_cast<std::size_t>(stop - at));
+            const auto others = std::span(piece.bytes + (at - piece.address), ours.size());
+            result.compared_bytes += ours.size();
+            // Runs of differing bytes, found a block at a time.
+            for (std::size_t i = 0; i < ours.size();) {
+                i = First_Difference(ours, others, i);
+                if (i == ours.size()) break;
+                std::size_t j = i;
+                while (j < ours.size() && ours[j] != others[j]) ++j;
+                out.Add(Stretch::Kind::differ, at + i, ours.subspan(i, j - i), others.subspan(i, j - i), j - i);
+                i = j;
+            }
+            at = stop;
+            if (stop == piece.End()) ++k;
+        }
+        done = end;
+        return true;
+    });
+    only_second_before(~std::uint64_t{0});
     out.Close();
 }
 
