@@ -47,6 +47,10 @@ private:
     // The record gathered so far, as one line; a record, after a type 04 line where the upper address changes.
     bool End_Record();
     bool Record(std::uint64_t address, std::span<const std::uint8_t> bytes);
+    // Whole records of sixteen bytes from the start of bytes while they stay
+    // within the 64 KiB the last address record set, none when a record is
+    // being gathered or records are of another size: how many.
+    std::size_t Sixteen_Byte_Records(std::uint64_t address, std::span<const std::uint8_t> bytes);
     bool Line(std::uint8_t type, std::uint16_t address, std::span<const std::uint8_t> bytes);
     bool Flush();
 
@@ -69,9 +73,50 @@ bool Hex_Writer::Flush() {
     return !failure_;
 }
 
+#ifdef TARVOSS_HEX_WRITER_SSE2
+// Sixteen bytes to their 32 digits, in two halves: nibbles to '0' + n, 7
+// more past 9, high and low interleaved.
+inline __m128i Digits(__m128i nibbles) {
+    const __m128i past_nine = _mm_cmpgt_epi8(nibbles, _mm_set1_epi8(9));
+    return _mm_add_epi8(_mm_add_epi8(nibbles, _mm_set1_epi8('0')), _mm_and_si128(past_nine, _mm_set1_epi8(7)));
+}
+inline void Split_Digits(__m128i v, __m128i& first, __m128i& second) {
+    const __m128i high = Digits(_mm_and_si128(_mm_srli_epi16(v, 4), _mm_set1_epi8(0x0F)));
+    const __m128i low = Digits(_mm_and_si128(v, _mm_set1_epi8(0x0F)));
+    first = _mm_unpacklo_epi8(high, low);
+    second = _mm_unpackhi_epi8(high, low);
+}
+
+// The usual record of sixteen data bytes: the count, the address and the
+// type with the first twelve in one vector, the last four with the
+// checksum in another; summed and written with no byte handled alone.
+inline char8_t* Sixteen_Byte_Line(char8_t* p, std::uint16_t address, const std::uint8_t* bytes) {
+    const std::uint32_t head = 16u | std::uint32_t{static_cast<std::uint16_t>(address << 8 | address >> 8)} << 8;
+    const __m128i data = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
+    const __m128i front = _mm_cvtsi32_si128(static_cast<int>(head));
+    const __m128i sums = _mm_add_epi64(_mm_sad_epu8(data, _mm_setzero_si128()), _mm_sad_epu8(front, _mm_setzero_si128()));
+    const unsigned sum = static_cast<unsigned>(_mm_cvtsi128_si32(sums)) + static_cast<unsigned>(_mm_extract_epi16(sums, 4));
+    const __m128i checksum = _mm_cvtsi32_si128(static_cast<int>((0x100 - (sum & 0xFF)) & 0xFF));
+    const __m128i first = _mm_or_si128(front, _mm_slli_si128(data, 4));
+    const __m128i last = _mm_or_si128(_mm_srli_si128(data, 12), _mm_slli_si128(checksum, 4));
+    __m128i a, b, c, unused;
+    Split_Digits(first, a, b);
+    // The last ten digits and six more, which the line's end and the next line write over.
+    Split_Digits(last, c, unused);
+    *p = u8':';
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p + 1), a);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p + 17), b);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p + 33), c);
+    p[43] = u8'\r';
+    p[44] = u8'\n';
+    return p + 45;
+}
+#endif
+
 bool Hex_Writer::Line(std::uint8_t type, std::uint16_t address, std::span<const std::uint8_t> bytes) {
     if (kText - used_ < kLongestLine && !Flush()) return false;
     char8_t* p = text_.get() + used_;
+
     unsigned sum = 0;
     const auto put = [&](std::uint8_t byte) {
         std::memcpy(p, kPairs[byte].data(), 2);
@@ -126,8 +171,38 @@ bool Hex_Writer::End_Record() {
     return Record(record_address_, std::span(record_, size));
 }
 
+#ifdef TARVOSS_HEX_WRITER_SSE2
+std::size_t Hex_Writer::Sixteen_Byte_Records(std::uint64_t address, std::span<const std::uint8_t> bytes) {
+    const std::uint64_t offset = address - origin_;
+    if (record_bytes_ != 16 || record_size_ != 0 || (offset >> 16) != window_) return 0;
+    const std::size_t records = static_cast<std::size_t>(std::min<std::uint64_t>(bytes.size(), 0x10000 - (offset & 0xFFFF))) / 16;
+    std::size_t done = 0;
+    while (done < records) {
+        if (kText - used_ < kLongestLine && !Flush()) return done;
+        // As many as the text has room for, without a check each.
+        const std::size_t now = std::min(records - done, (kText - used_ - kLongestLine) / 45 + 1);
+        char8_t* p = text_.get() + used_;
+        for (std::size_t k = done; k < done + now; ++k)
+            p = Sixteen_Byte_Line(p, static_cast<std::uint16_t>(offset + 16 * k), bytes.data() + 16 * k);
+        used_ = static_cast<std::size_t>(p - text_.get());
+        done += now;
+    }
+    return done;
+}
+#endif
+
 bool Hex_Writer::Data(std::uint64_t address, std::span<const std::uint8_t> bytes) {
     while (!bytes.empty()) {
+#ifdef TARVOSS_HEX_WRITER_SSE2
+        // The usual records, sixteen bytes each, straight from the bytes.
+        const std::size_t records = Sixteen_Byte_Records(address, bytes);
+        if (failure_) return false;
+        if (records > 0) {
+            address += 16 * records;
+            bytes = bytes.subspan(16 * records);
+            continue;
+        }
+#endif
         // A record goes on where the last left off, up to its size and the next 64 KiB.
         if (record_size_ != 0 && address != record_address_ + record_size_ && !End_Record()) return false;
         const std::uint64_t to_boundary = 0x10000 - ((address - origin_) & 0xFFFF);

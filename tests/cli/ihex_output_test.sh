@@ -130,6 +130,16 @@ check "data past 4 GiB" 1 "$cli" -q -x -O ihex far.hex far-out.hex
 grep -q "Intel HEX holds 32-bit addresses" "$work/err" || { fail "no reason given for data past 4 GiB"; cat "$work/err"; }
 [ -e far-out.hex ] && fail "a file was left for data past 4 GiB"
 
+# --- A write that fails part way, in the usual records and in others -------
+"$make_input" linear 1048576 big.hex
+for size in 16 32; do
+    (ulimit -f 64; "$cli" -q -x -O ihex --record-bytes "$size" big.hex limited.hex) 2>"$work/err"
+    status=$?
+    [ "$status" = 1 ] || fail "$size-byte records past a file-size limit: exit $status, expected 1"
+    grep -q "limited.hex: cannot write: File too large" "$work/err" || { fail "$size-byte records past a file-size limit: no reason"; cat "$work/err"; }
+    [ -e limited.hex ] && fail "$size-byte records past a file-size limit: a file was left"
+done
+
 # --- Bad lines: exit 2, nothing written ------------------------------------
 for line in "-O srec small.hex o.hex|-O: not an output format" "--record-bytes 0 -O ihex small.hex o.hex|--record-bytes:" \
     "--record-bytes 256 -O ihex small.hex o.hex|--record-bytes:" "-O ihex small.hex|-O ihex needs an OUTPUT" \
