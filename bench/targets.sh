@@ -3,14 +3,16 @@
 # it finishes in reasonable time), in one run: instructions by callgrind
 # over the whole process, wall medians of runs in turn (bench/interleaved.py) with the
 # images on a memory-backed folder, peak memory by /usr/bin/time. Every
-# image is first checked against objcopy's. Prints a Markdown table, each
-# row with its target and met or MISSED; exits 1 only when an image is wrong
-# or a tool fails.
+# image is first checked against objcopy's. Then the newer jobs: a type 04
+# line, CRC stamps (beside zlib's crc32), --compare (beside cmp -l and
+# srec_cmp), HEX output (beside objcopy) and start-up. Prints Markdown
+# tables, each row with its target and met or MISSED; exits 1 only when an
+# image is wrong or a tool fails.
 # usage: bench/targets.sh [BIN_DIR [WORK]]   (default: build-bench/bin, build-bench/targets)
 #        TARVOSS_RUNS=N   rounds for each wall figure (default 7)
 set -euo pipefail
 
-source "$(dirname "$0")/preamble.sh" targets.sh targets "${1:-}" "${2:-}" objcopy srec_cat python3 valgrind /usr/bin/time
+source "$(dirname "$0")/preamble.sh" targets.sh targets "${1:-}" "${2:-}" objcopy srec_cat srec_cmp cmp python3 valgrind /usr/bin/time
 runs=${TARVOSS_RUNS:-7}
 
 MiB=$((1024 * 1024))
@@ -129,15 +131,15 @@ echo ""
 echo "| case | tarvoss-cli | objcopy | tarvoss-cli / objcopy | target |"
 echo "|---|---|---|---|---|"
 c=${count[image.tarvoss]} o=${count[image.objcopy]}
-row "64 KiB image, instructions (srec_cat ${count[image.srec_cat]}, cat ${count[image.cat]})" "$c" "$o" "$(ratio "$c" "$o")" "<=" 0.12 "×"
+row "64 KiB image, instructions (srec_cat ${count[image.srec_cat]}, cat ${count[image.cat]})" "$c" "$o" "$(ratio "$c" "$o")" "<=" 0.10 "×"
 for name in linear-1m linear-16m regions-1m regions-16m; do
     c=${count[$name.tarvoss]} o=${count[$name.objcopy]}
     row "-x $name, instructions" "$c" "$o" "$(ratio "$c" "$o")" "<=" 0.12 "×"
 done
 row "20 MB image + type-04 lines, wall (speed ratio)" "$(mb "$padded_t" "$(size "$work/padded.hex")")" \
-    "$(mb "$padded_o" "$(size "$work/padded.hex")")" "$padded_r" ">=" 5 "×"
+    "$(mb "$padded_o" "$(size "$work/padded.hex")")" "$padded_r" ">=" 10 "×"
 row "20 MB repeated records, wall (speed ratio)" "$(mb "$repeated_t" "$(size "$work/repeated.hex")")" \
-    "$(mb "$repeated_o" "$(size "$work/repeated.hex")")" "$repeated_r" ">=" 8 "×"
+    "$(mb "$repeated_o" "$(size "$work/repeated.hex")")" "$repeated_r" ">=" 10 "×"
 row "-x 256 MiB linear, wall (speed ratio)" "$(mb "$big_t" "$(size "$work/linear-256m.hex")")" \
     "$(mb "$big_o" "$(size "$work/linear-256m.hex")")" "$big_r" ">=" 5 "×"
 echo ""
@@ -152,3 +154,76 @@ per_file=$(awk -v a="$start" -v b="$finish" 'BEGIN { printf "%.3f", (b - a) * 10
 row "--split, 65,000 regions, on $(df --output=fstype "$work" | tail -n 1)" "$per_file ms a file" "-" "$per_file" "<=" 0.7 " ms"
 per_region=$(awk -v c="${count[split.info]}" 'BEGIN { printf "%.0f", c / 65000 }')
 row "--info --json, 65,000 regions, instructions a region" "${count[split.info]}" "-" "$per_region" "<=" 1000 ""
+
+# --- The newer jobs --------------------------------------------------------
+echo "The newer jobs..." >&2
+image16=$ram/image16.bin other16=$ram/other16.bin
+"$cli" -q -x "$work/linear-16m.hex" "$image16"
+# The same image with a byte changed every MiB.
+python3 -c "
+import sys
+b = bytearray(open(sys.argv[1], 'rb').read())
+for i in range(0, len(b), 1 << 20): b[i] ^= 0xFF
+open(sys.argv[2], 'wb').write(b)" "$image16" "$other16"
+printf ':00000001FF\r\n' >"$work/eof.hex"
+lines04=$(grep -c '^:02000004' "$work/padded.hex")
+plain16="$cli -q -x $work/linear-16m.hex $ram/n.bin"
+crc16="$cli -q -x --crc32 0x09000000 $work/linear-16m.hex $ram/n.bin"
+mpeg16="$cli -q -x --stamp 0x09000000=crc:CRC-32/MPEG-2 $work/linear-16m.hex $ram/n.bin"
+load16="$cli -q -x --bin 0x08000000=$image16 -o $ram/n.bin"
+bin_compare="$cli --compare --bin 0x08000000=$image16 --bin 0x08000000=$other16"
+hex_compare="$cli --compare $work/linear-16m.hex $work/linear-16m.hex"
+ihex16="$cli -q -x -O ihex --bin 0x08000000=$image16 -o $ram/n.hex"
+objcopy_ihex="objcopy -I binary -O ihex --change-addresses 0x08000000 $image16 $ram/o.hex"
+jobs_of=()
+for job in plain16 crc16 mpeg16 load16 bin_compare hex_compare ihex16 objcopy_ihex; do
+    # shellcheck disable=SC2086
+    count_later "$job" ${!job}
+done
+count_later cmp_l sh -c "cmp -l $image16 $other16 >$ram/cmp.out"
+count_later padded "$cli" -q "$work/padded.hex" "$ram/p.bin"
+count_later version "$cli" --version
+count_later eof "$cli" -q "$work/eof.hex" "$ram/e.bin"
+count_later objcopy_version objcopy --version
+wait
+for label in "${jobs_of[@]}"; do count[$label]=$(cat "$work/count.$label"); done
+rm -f "$ram"/n.bin "$ram"/n.hex "$ram"/o.hex
+
+# Wall: each beside the conversion (or objcopy) it is measured against, in turn.
+read -r w_plain _ w_crc r_crc w_mpeg r_mpeg <<<"$("$root/bench/interleaved.py" "$runs" "rm -f $ram/n.bin" \
+    "$plain16" "$crc16" "$mpeg16" | tr '\n' ' ')"
+read -r w_objcopy_ihex _ w_ihex r_ihex <<<"$("$root/bench/interleaved.py" "$runs" "rm -f $ram/n.hex $ram/o.hex" \
+    "$objcopy_ihex" "$ihex16" | tr '\n' ' ')"
+read -r w_cmp _ w_bin_compare _ w_srec_cmp _ <<<"$("$root/bench/interleaved.py" 3 "" \
+    "sh -c 'cmp -l $image16 $other16 >$ram/cmp.out'" "sh -c '$bin_compare >$ram/compare.out'" \
+    "sh -c 'srec_cmp $work/linear-16m.hex -intel $work/linear-16m.hex -intel >$ram/srec_cmp.out 2>&1'" | tr '\n' ' ')"
+zlib_s=$(python3 -c "
+import sys, time, zlib
+data = open(sys.argv[1], 'rb').read()
+times = []
+for _ in range(7):
+    start = time.perf_counter(); zlib.crc32(data); times.append(time.perf_counter() - start)
+print(sorted(times)[3])" "$image16")
+
+per04=$(awk -v p="${count[padded]}" -v i="${count[image.tarvoss]}" -v n="$lines04" 'BEGIN { printf "%.0f", (p - i) / n }')
+both=$((2 * count[load16]))
+echo ""
+echo "| case | tarvoss-cli | against | ratio | target |"
+echo "|---|---|---|---|---|"
+row "a type 04 line, instructions ($lines04 of them in the 20 MB input, beyond the 64 KiB image)" "$per04" "-" "$per04" "<=" 120 ""
+row "--crc32 over a 16 MiB image, instructions" "${count[crc16]}" "converting it ${count[plain16]}" \
+    "$(ratio "${count[crc16]}" "${count[plain16]}")" "<=" 1.025 "×"
+row "--crc32 over a 16 MiB image, wall (zlib's crc32 alone: $(ratio "$zlib_s" "$w_plain")×)" "$w_crc s" \
+    "converting it $w_plain s" "$r_crc" "<=" 1.03 "×"
+row "CRC-32/MPEG-2 stamp, instructions" "${count[mpeg16]}" "converting it ${count[plain16]}" \
+    "$(ratio "${count[mpeg16]}" "${count[plain16]}")" "<=" 1.04 "×"
+row "CRC-32/MPEG-2 stamp, wall" "$w_mpeg s" "converting it $w_plain s" "$r_mpeg" "<=" 1.05 "×"
+row "--compare --bin vs --bin, 16 MiB, instructions (cmp -l ${count[cmp_l]}; wall: tarvoss-cli $w_bin_compare s, cmp -l $w_cmp s)" \
+    "${count[bin_compare]}" "loading both sides $both" "$(ratio "${count[bin_compare]}" "$both")" "<=" 1.3 "×"
+row "--compare HEX vs HEX, instructions (srec_cmp of the same: $w_srec_cmp s)" \
+    "${count[hex_compare]}" "one conversion ${count[plain16]}" "$(ratio "${count[hex_compare]}" "${count[plain16]}")" "<=" 2.1 "×"
+row "-O ihex of a 16 MiB image (--bin in), wall (speed ratio)" "$w_ihex s" "objcopy $w_objcopy_ihex s" \
+    "$(awk -v r="$r_ihex" 'BEGIN { printf "%.2f", 1 / r }')" ">=" 3 "×"
+row "-O ihex of a 16 MiB image (--bin in), instructions" "${count[ihex16]}" "objcopy ${count[objcopy_ihex]}" \
+    "$(ratio "${count[ihex16]}" "${count[objcopy_ihex]}")" "<=" 0.25 "×"
+echo "| --version / an EOF-only file, instructions | ${count[version]} / ${count[eof]} | objcopy --version ${count[objcopy_version]} | - | - |"

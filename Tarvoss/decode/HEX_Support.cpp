@@ -144,7 +144,7 @@ std::size_t Text_After(std::u8string_view line, std::size_t size) {
 // Address records hold their address and nothing else: two bytes for a
 // segment or linear base (02, 04), four for a start address (03, 05).
 constexpr bool Length_Fits_Type(unsigned type, unsigned count) {
-    return type - 2u > 3u || count == ((type & 1u) ? 4u : 2u);
+    return type - 2u > 3u || count == 2u + 2u * (type & 1u);
 }
 
 // Why the field at 0-based byte at is no byte, its first character

@@ -121,8 +121,14 @@ std::uint64_t Image::Bytes_Outside(Image_Span span) const {
 
 void Image::Other_Record(std::uint64_t line, std::int16_t type, std::span<const std::uint8_t> data) {
     constexpr std::int16_t kStartSegmentAddress = 3, kStartLinearAddress = 5;
-    if (type == 2 || type == 4) last_base_type_ = type;
-    if ((type != kStartSegmentAddress && type != kStartLinearAddress) || data.size() != 4) return;
+    if (type == 2 || type == 4) {
+        last_base_type_ = type;
+        return;
+    }
+    if ((type == kStartSegmentAddress || type == kStartLinearAddress) && data.size() == 4) Note_Start(line, type, data);
+}
+
+void Image::Note_Start(std::uint64_t line, std::int16_t type, std::span<const std::uint8_t> data) {
     Start_Address start;
     start.type = type;
     std::copy(data.begin(), data.end(), start.bytes);

@@ -137,6 +137,8 @@ public:
     void Other_Record(std::uint64_t line, std::int16_t type, std::span<const std::uint8_t> data) override;
 
 private:
+    // A start address, set or changed: out of line, as a base comes on nearly every such call.
+    [[gnu::noinline]] void Note_Start(std::uint64_t line, std::int16_t type, std::span<const std::uint8_t> data);
     // Data for a record not placed on the spot.
     [[gnu::noinline]] bool Data_Checked(std::uint64_t line, std::uint32_t base, std::uint16_t address,
                                         std::span<const std::uint8_t> data, Conversion_Failure& failure);
