@@ -47,10 +47,15 @@ for name in linear-1m linear-16m regions-1m regions-16m descending-64m shuffled-
 rm -f "$ram"/*.bin
 
 # Instructions: callgrind over the whole process, all of them at once.
+# Standard output goes to a file: cmp, for one, stays silent when it is
+# /dev/null. A comparison's exit 1 (the sides differ) is no failure.
 instructions() {  # label command...
-    local label=$1
+    local label=$1 status=0
     shift
-    valgrind --tool=callgrind --callgrind-out-file="$work/cg.$label" "$@" >/dev/null 2>"$work/cg.$label.log"
+    valgrind --tool=callgrind --callgrind-out-file="$work/cg.$label" "$@" >"$work/out.$label" 2>"$work/cg.$label.log" ||
+        status=$?
+    case "$label" in compare* | cmp*) [ "$status" -le 1 ] ;; *) [ "$status" -eq 0 ] ;; esac ||
+        { echo "targets.sh: $label failed (exit $status)" >&2; return 1; }
     awk '/^(summary|totals):/ { print $2; exit }' "$work/cg.$label"
 }
 echo "Counting instructions..." >&2
@@ -167,35 +172,38 @@ for i in range(0, len(b), 1 << 20): b[i] ^= 0xFF
 open(sys.argv[2], 'wb').write(b)" "$image16" "$other16"
 printf ':00000001FF\r\n' >"$work/eof.hex"
 lines04=$(grep -c '^:02000004' "$work/padded.hex")
-plain16="$cli -q -x $work/linear-16m.hex $ram/n.bin"
-crc16="$cli -q -x --crc32 0x09000000 $work/linear-16m.hex $ram/n.bin"
-mpeg16="$cli -q -x --stamp 0x09000000=crc:CRC-32/MPEG-2 $work/linear-16m.hex $ram/n.bin"
-load16="$cli -q -x --bin 0x08000000=$image16 -o $ram/n.bin"
-bin_compare="$cli --compare --bin 0x08000000=$image16 --bin 0x08000000=$other16"
-hex_compare="$cli --compare $work/linear-16m.hex $work/linear-16m.hex"
+# Each to an output of its own, none there before: they are counted at once.
+plain16="$cli -q -x $work/linear-16m.hex $ram/plain.bin"
+crc16="$cli -q -x --crc32 0x09000000 $work/linear-16m.hex $ram/crc.bin"
+mpeg16="$cli -q -x --stamp 0x09000000=crc:CRC-32/MPEG-2 $work/linear-16m.hex $ram/mpeg.bin"
+load16="$cli -q -x --bin 0x08000000=$image16 -o $ram/load.bin"
+compare_bin="$cli --compare --bin 0x08000000=$image16 --bin 0x08000000=$other16"
+compare_hex="$cli --compare $work/linear-16m.hex $work/linear-16m.hex"
 ihex16="$cli -q -x -O ihex --bin 0x08000000=$image16 -o $ram/n.hex"
+rm -f "$ram"/plain.bin "$ram"/crc.bin "$ram"/mpeg.bin "$ram"/load.bin "$ram"/n.hex "$ram"/o.hex
 objcopy_ihex="objcopy -I binary -O ihex --change-addresses 0x08000000 $image16 $ram/o.hex"
 jobs_of=()
-for job in plain16 crc16 mpeg16 load16 bin_compare hex_compare ihex16 objcopy_ihex; do
+for job in plain16 crc16 mpeg16 load16 compare_bin compare_hex ihex16 objcopy_ihex; do
     # shellcheck disable=SC2086
     count_later "$job" ${!job}
 done
-count_later cmp_l sh -c "cmp -l $image16 $other16 >$ram/cmp.out"
+count_later cmp_l cmp -l "$image16" "$other16"
 count_later padded "$cli" -q "$work/padded.hex" "$ram/p.bin"
 count_later version "$cli" --version
 count_later eof "$cli" -q "$work/eof.hex" "$ram/e.bin"
 count_later objcopy_version objcopy --version
 wait
 for label in "${jobs_of[@]}"; do count[$label]=$(cat "$work/count.$label"); done
-rm -f "$ram"/n.bin "$ram"/n.hex "$ram"/o.hex
+rm -f "$ram"/plain.bin "$ram"/crc.bin "$ram"/mpeg.bin "$ram"/load.bin "$ram"/n.hex "$ram"/o.hex "$ram"/p.bin "$ram"/e.bin
 
 # Wall: each beside the conversion (or objcopy) it is measured against, in turn.
-read -r w_plain _ w_crc r_crc w_mpeg r_mpeg <<<"$("$root/bench/interleaved.py" "$runs" "rm -f $ram/n.bin" \
+read -r w_plain _ w_crc r_crc w_mpeg r_mpeg <<<"$("$root/bench/interleaved.py" "$runs" "rm -f $ram/plain.bin $ram/crc.bin $ram/mpeg.bin" \
     "$plain16" "$crc16" "$mpeg16" | tr '\n' ' ')"
 read -r w_objcopy_ihex _ w_ihex r_ihex <<<"$("$root/bench/interleaved.py" "$runs" "rm -f $ram/n.hex $ram/o.hex" \
     "$objcopy_ihex" "$ihex16" | tr '\n' ' ')"
-read -r w_cmp _ w_bin_compare _ w_srec_cmp _ <<<"$("$root/bench/interleaved.py" 3 "" \
-    "sh -c 'cmp -l $image16 $other16 >$ram/cmp.out'" "sh -c '$bin_compare >$ram/compare.out'" \
+# Their listings go to files, and a difference found is no failure.
+read -r w_cmp _ w_compare_bin _ w_srec_cmp _ <<<"$("$root/bench/interleaved.py" 3 "" \
+    "sh -c 'cmp -l $image16 $other16 >$ram/cmp.out; [ \$? -le 1 ]'" "sh -c '$compare_bin >$ram/compare.out; [ \$? -le 1 ]'" \
     "sh -c 'srec_cmp $work/linear-16m.hex -intel $work/linear-16m.hex -intel >$ram/srec_cmp.out 2>&1'" | tr '\n' ' ')"
 zlib_s=$(python3 -c "
 import sys, time, zlib
@@ -218,10 +226,10 @@ row "--crc32 over a 16 MiB image, wall (zlib's crc32 alone: $(ratio "$zlib_s" "$
 row "CRC-32/MPEG-2 stamp, instructions" "${count[mpeg16]}" "converting it ${count[plain16]}" \
     "$(ratio "${count[mpeg16]}" "${count[plain16]}")" "<=" 1.04 "×"
 row "CRC-32/MPEG-2 stamp, wall" "$w_mpeg s" "converting it $w_plain s" "$r_mpeg" "<=" 1.05 "×"
-row "--compare --bin vs --bin, 16 MiB, instructions (cmp -l ${count[cmp_l]}; wall: tarvoss-cli $w_bin_compare s, cmp -l $w_cmp s)" \
-    "${count[bin_compare]}" "loading both sides $both" "$(ratio "${count[bin_compare]}" "$both")" "<=" 1.3 "×"
+row "--compare --bin vs --bin, 16 MiB, instructions (cmp -l ${count[cmp_l]}; wall: tarvoss-cli $w_compare_bin s, cmp -l $w_cmp s)" \
+    "${count[compare_bin]}" "loading both sides $both" "$(ratio "${count[compare_bin]}" "$both")" "<=" 1.3 "×"
 row "--compare HEX vs HEX, instructions (srec_cmp of the same: $w_srec_cmp s)" \
-    "${count[hex_compare]}" "one conversion ${count[plain16]}" "$(ratio "${count[hex_compare]}" "${count[plain16]}")" "<=" 2.1 "×"
+    "${count[compare_hex]}" "one conversion ${count[plain16]}" "$(ratio "${count[compare_hex]}" "${count[plain16]}")" "<=" 2.1 "×"
 row "-O ihex of a 16 MiB image (--bin in), wall (speed ratio)" "$w_ihex s" "objcopy $w_objcopy_ihex s" \
     "$(awk -v r="$r_ihex" 'BEGIN { printf "%.2f", 1 / r }')" ">=" 3 "×"
 row "-O ihex of a 16 MiB image (--bin in), instructions" "${count[ihex16]}" "objcopy ${count[objcopy_ihex]}" \

@@ -24,6 +24,8 @@ public:
 
 private:
     static constexpr std::size_t kBuffer = 64 * 1024;
+    // Runs of the image this long go out straight from it, not through the buffer.
+    static constexpr std::size_t kStraight = 4 * 1024;
     static constexpr std::size_t kLongGap = 16 * 1024;
 
     bool Fill_To(std::uint64_t address);
@@ -76,7 +78,7 @@ bool Image_Writer::Fill_To(std::uint64_t address) {
 bool Image_Writer::Data(std::uint64_t address, std::span<const std::uint8_t> bytes) {
     if (!Fill_To(address)) return false;
     at_ += bytes.size();
-    if (bytes.size() >= kBuffer) return Flush() && Write(bytes);
+    if (bytes.size() >= kStraight) return Flush() && Write(bytes);
     while (!bytes.empty()) {
         const std::size_t count = std::min(bytes.size(), kBuffer - used_);
         std::memcpy(buffer_.get() + used_, bytes.data(), count);
