@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # tarvoss-cli.exe under Wine beyond 64 KiB: -x, --split and --info on a
-# generated file with two regions, and the size limit.
+# generated file with two regions, and the size limit; HEX output and a
+# CRC stamp, which this build makes without vectors.
 # usage: cli_extended_test.sh WINE TARVOSS_CLI_EXE WORK_FOLDER
 set -uo pipefail
 wine=$1 cli=$2 work=$3
@@ -45,6 +46,22 @@ run 1 -x --max-size 64K app.hex big.bin
 grep -q 'more than --max-size allows, 65,536 bytes' err || { fail "--max-size: reason"; cat err; }
 [ -e big.bin ] && fail "--max-size: an image was written"
 run 2 --fill 256 app.hex
+
+# HEX output: the records as written, and a whole image in records of 16 and 7 bytes read back the same.
+run 0 -q -x -O ihex app.hex out.hex
+cmp -s out.hex app.hex || { fail "-O ihex: not the records read"; cat out.hex; }
+for size in 16 7; do
+    run 0 -q -x -O ihex --record-bytes "$size" --bin 0x08000000=whole.bin -o whole-$size.hex
+    run 0 -q -x whole-$size.hex back-$size.bin
+    cmp -s back-$size.bin whole.bin || fail "-O ihex --record-bytes $size: another image read back"
+done
+# A CRC-32 stamp after the image: zlib's CRC of the bytes before it.
+run 0 -q -x --crc32 0x08020004 app.hex stamped.bin
+if command -v python3 >/dev/null; then
+    want=$(python3 -c "import sys, zlib; print(zlib.crc32(open(sys.argv[1], 'rb').read()[:-4]).to_bytes(4, 'little').hex())" stamped.bin)
+    got=$(tail -c 4 stamped.bin | od -An -tx1 | tr -d ' \n')
+    [ "$got" = "$want" ] || fail "--crc32: $got, not zlib's $want"
+fi
 
 # Standard input redirected from a file, whose size Wine cannot tell: read as a pipe is.
 "$wine" "$cli" -q -x - stdin.bin <app.hex >out.raw 2>err.raw || { fail "standard input from a file: exit $?"; cat err.raw; }
