@@ -199,8 +199,11 @@ rm -f "$ram"/plain.bin "$ram"/crc.bin "$ram"/mpeg.bin "$ram"/load.bin "$ram"/n.h
 # Wall: each beside the conversion (or objcopy) it is measured against, in turn.
 read -r w_plain _ w_crc r_crc w_mpeg r_mpeg <<<"$("$root/bench/interleaved.py" "$runs" "rm -f $ram/plain.bin $ram/crc.bin $ram/mpeg.bin" \
     "$plain16" "$crc16" "$mpeg16" | tr '\n' ' ')"
-read -r w_objcopy_ihex _ w_ihex r_ihex <<<"$("$root/bench/interleaved.py" "$runs" "rm -f $ram/n.hex $ram/o.hex" \
-    "$objcopy_ihex" "$ihex16" | tr '\n' ' ')"
+# Beside them, copying the finished text once: what writing that much costs here.
+$ihex16 && mv "$ram/n.hex" "$ram/written.hex"
+read -r w_objcopy_ihex _ w_ihex r_ihex w_copy_ihex _ <<<"$("$root/bench/interleaved.py" "$runs" "rm -f $ram/n.hex $ram/o.hex $ram/c.hex" \
+    "$objcopy_ihex" "$ihex16" "cp $ram/written.hex $ram/c.hex" | tr '\n' ' ')"
+rm -f "$ram/written.hex" "$ram/c.hex"
 # Their listings go to files, and a difference found is no failure.
 read -r w_cmp _ w_compare_bin _ w_srec_cmp _ <<<"$("$root/bench/interleaved.py" 3 "" \
     "sh -c 'cmp -l $image16 $other16 >$ram/cmp.out; [ \$? -le 1 ]'" "sh -c '$compare_bin >$ram/compare.out; [ \$? -le 1 ]'" \
@@ -230,7 +233,7 @@ row "--compare --bin vs --bin, 16 MiB, instructions (cmp -l ${count[cmp_l]}; wal
     "${count[compare_bin]}" "loading both sides $both" "$(ratio "${count[compare_bin]}" "$both")" "<=" 1.3 "×"
 row "--compare HEX vs HEX, instructions (srec_cmp of the same: $w_srec_cmp s)" \
     "${count[compare_hex]}" "one conversion ${count[plain16]}" "$(ratio "${count[compare_hex]}" "${count[plain16]}")" "<=" 2.1 "×"
-row "-O ihex of a 16 MiB image (--bin in), wall (speed ratio)" "$w_ihex s" "objcopy $w_objcopy_ihex s" \
+row "-O ihex of a 16 MiB image (--bin in), wall (speed ratio; cp of its output alone: $w_copy_ihex s)" "$w_ihex s" "objcopy $w_objcopy_ihex s" \
     "$(awk -v r="$r_ihex" 'BEGIN { printf "%.2f", 1 / r }')" ">=" 3 "×"
 row "-O ihex of a 16 MiB image (--bin in), instructions" "${count[ihex16]}" "objcopy ${count[objcopy_ihex]}" \
     "$(ratio "${count[ihex16]}" "${count[objcopy_ihex]}")" "<=" 0.25 "×"
