@@ -51,6 +51,9 @@ struct Conversion_Settings {
         std::u8string Shown_Name() const { return standard ? std::u8string(u8"standard input") : name; }
     };
     std::vector<Input> inputs;
+    // The text inputs' format: Intel HEX (the window's), another, or (none)
+    // each input's own, told by its first record.
+    std::optional<Input_Format> input_format = Input_Format::ihex;
     // Data left out by address before anything else, each span reported;
     // then, after the crop, the end extended with fill up to an address
     // and to a multiple of a size.

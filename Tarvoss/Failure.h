@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "Image_Span.h"
+#include "Input_Format.h"
 #include "Record_Fault.h"
 
 enum class Failure_Kind {
@@ -25,7 +26,7 @@ enum class Failure_Kind {
     invalid_record,       // the line given begins with ":" but is no valid record; fault says why
     conflicting_data,     // the record at the line given disagrees with earlier data at the address given
     segment_mismatch,     // the record at the line given has data under another extended address than the image's
-    no_records,           // the input has bytes but not a single valid record: no Intel HEX file
+    no_records,           // the input has bytes but not a single valid record of its format
     write_failed,         // the image could not be written or synced; nothing was placed
     place_failed,         // the finished image could not take the output's name; nothing was changed
     folder_unlocked,      // the output's folder (file) could not be told from its other names to take turns in it
@@ -79,6 +80,7 @@ struct Conversion_Failure {
     // Nothing in the span, all excluded: the data bytes there are.
     std::uint64_t count = 0;
     bool at_least = false;
+    Input_Format format = Input_Format::ihex;  // no records: what the input was read as
     // Too large: what made it so where the data alone would fit, with its
     // value (the --pad-to address, the --align size, a stamp's address; the
     // stamp as given in other_stamp).

@@ -9,8 +9,9 @@
 #include "text/Text_Support.h"
 
 const char kUsage[] =
-    "usage: tarvoss-cli [-q] [-x] [--skip-invalid] [--start ADDR] [--end ADDR] [--fill BYTE] [--max-size SIZE]\n"
-    "                   [--split] [-O binary|ihex] [--record-bytes N] [--stamp ADDR=KIND]... INPUT [OUTPUT]\n"
+    "usage: tarvoss-cli [-q] [-x] [-I ihex|srec|titxt] [--skip-invalid] [--start ADDR] [--end ADDR] [--fill BYTE]\n"
+    "                   [--max-size SIZE]"
+    " [--split] [-O binary|ihex] [--record-bytes N] [--stamp ADDR=KIND]... INPUT [OUTPUT]\n"
     "       tarvoss-cli [options] -o OUTPUT [--bin ADDR=FILE]... [INPUT]...\n"
     "       tarvoss-cli --info [--json] [-x] [--start ADDR] [--end ADDR] [--overlap RULE] [--bin ADDR=FILE]... INPUT...\n"
     "       tarvoss-cli --compare [--json] [--ignore A-B]... [--max-diffs N] SIDE SIDE\n"
@@ -41,6 +42,7 @@ constexpr option kOptions[] = {
     {"json", no_argument, nullptr, kJson},
     {"skip-invalid", no_argument, nullptr, kSkipInvalid},
     {"output-format", required_argument, nullptr, 'O'},
+    {"input-format", required_argument, nullptr, 'I'},
     {"record-bytes", required_argument, nullptr, kRecordBytes},
     {"output", required_argument, nullptr, 'o'},
     {"bin", required_argument, nullptr, kBin},
@@ -120,6 +122,15 @@ bool Read_Value(int option, const char* text, Conversion_Settings& options, std:
             }
             error = "-O: not an output format (binary or ihex): " + value;
             return false;
+        case 'I':
+            if (value == "ihex") options.input_format = Input_Format::ihex;
+            else if (value == "srec") options.input_format = Input_Format::srec;
+            else if (value == "titxt") options.input_format = Input_Format::titxt;
+            else {
+                error = "-I: not an input format (ihex, srec or titxt): " + value;
+                return false;
+            }
+            return true;
         case kPadTo:
         case kAlign:
         case kExclude: return Read_Layout_Value(option, value, options, error);
@@ -314,6 +325,7 @@ bool Take_Option(int option, const std::vector<char*>& argv, Command_Line& comma
         case kAlign:
         case kExclude:
         case kOverlap:
+        case 'I':
         case 'O': return Read_Value(option, optarg, command.settings, command.error);
         case ':':
             command.error = std::string(argv[static_cast<std::size_t>(optind - 1)]) + " needs a value";
@@ -344,6 +356,8 @@ bool Asks_For_Help_As_Windows_Does(const std::vector<std::string>& arguments) {
 
 Command_Line Parse_Command_Line(const std::vector<std::string>& arguments) {
     Command_Line command;
+    // Each text input read as its first record shows, unless -I says.
+    command.settings.input_format.reset();
     if (Asks_For_Help_As_Windows_Does(arguments)) {
         command.action = Command_Line::Action::help;
         return command;
@@ -361,7 +375,7 @@ Command_Line Parse_Command_Line(const std::vector<std::string>& arguments) {
     opterr = 0;
 
     bool info = false;
-    for (int option; (option = getopt_long(argc, argv.data(), ":hqVxO:o:", kOptions, nullptr)) != -1;)
+    for (int option; (option = getopt_long(argc, argv.data(), ":hqVxI:O:o:", kOptions, nullptr)) != -1;)
         if (!Take_Option(option, argv, command, info)) return command;
     if (command.list_crc) {
         command.error = argv.size() - 1 > static_cast<std::size_t>(optind) ? "--list-crc takes no file" : "";

@@ -137,6 +137,24 @@ void Info_Json(const Hex_Inventory& inventory, std::FILE* out) {
         std::snprintf(key, sizeof key, "%02X", type);
         if (inventory.records_by_type[type] != 0) types[key] = inventory.records_by_type[type];
     }
+    // Only where an input is no Intel HEX file: what those hold, in their own terms.
+    if (std::any_of(inventory.formats.begin(), inventory.formats.end(),
+                    [](Input_Format format) { return format != Input_Format::ihex; })) {
+        auto& formats = info["formats"] = nlohmann::ordered_json::array();
+        for (const auto format : inventory.formats)
+            formats.push_back(format == Input_Format::srec ? "srec" : format == Input_Format::titxt ? "titxt" : "ihex");
+        auto& srecords = info["srecords_by_type"] = nlohmann::ordered_json::object();
+        for (unsigned type = 0; type < inventory.srecords_by_type.size(); ++type)
+            if (inventory.srecords_by_type[type] != 0) srecords["S" + std::to_string(type)] = inventory.srecords_by_type[type];
+        auto& headers = info["headers"] = nlohmann::ordered_json::array();
+        for (const auto& header : inventory.headers) {
+            auto entry = At(inventory, header.at);
+            entry["bytes"] = std::vector<std::uint8_t>(header.text.begin(), header.text.end());
+            headers.push_back(entry);
+        }
+        info["titxt_lines"] = {{"address", inventory.titxt_lines[0]}, {"data", inventory.titxt_lines[1]},
+                               {"end", inventory.titxt_lines[2]}};
+    }
     info["regions"] = nlohmann::ordered_json::array();  // written in its place below
     auto& starts = info["start_addresses"] = nlohmann::ordered_json::array();
     for (const auto& start : inventory.start_addresses) {

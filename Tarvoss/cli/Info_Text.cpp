@@ -31,6 +31,21 @@ std::string_view Record_Type_Name(unsigned type) {
     }
 }
 
+std::string_view Srec_Type_Name(unsigned type) {
+    switch (type) {
+        case 0: return "header";
+        case 1: return "data, 16-bit address";
+        case 2: return "data, 24-bit address";
+        case 3: return "data, 32-bit address";
+        case 5: return "record count, 16-bit";
+        case 6: return "record count, 24-bit";
+        case 7: return "start address, 32-bit";
+        case 8: return "start address, 24-bit";
+        case 9: return "start address, 16-bit";
+        default: return "";
+    }
+}
+
 std::string Name(const Conversion_Settings::Input& input) {
     return std::string(Text_Support::As_Chars(input.Shown_Name()));
 }
@@ -42,6 +57,32 @@ std::string Where(const Hex_Inventory& inventory, Hex_Inventory::Line at) {
     if (!Several(inventory)) return Format("line %llu", Wide(at.line));
     const std::string name = Name(inventory.inputs[at.input]);
     return at.line == 0 ? name : name + Format(":%llu", Wide(at.line));
+}
+
+// What the S-record and TI-TXT inputs hold, in their own terms; nothing when all are Intel HEX.
+std::string Other_Formats(const Hex_Inventory& inventory) {
+    std::string text;
+    bool any_srec = false;
+    for (const auto count : inventory.srecords_by_type) any_srec = any_srec || count != 0;
+    if (any_srec) {
+        text += "S-records by type:\n";
+        for (unsigned type = 0; type < inventory.srecords_by_type.size(); ++type) {
+            const auto count = inventory.srecords_by_type[type];
+            if (count == 0) continue;
+            const auto name = Srec_Type_Name(type);
+            text += Format("  S%u %-27.*s %10llu\n", type, static_cast<int>(name.size()), name.data(), Wide(count));
+        }
+        for (const auto& header : inventory.headers) {
+            // The header's bytes as text, any that are no printable ASCII shown by their value.
+            std::string shown;
+            for (const char8_t c : header.text) shown += c >= 0x20 && c < 0x7F ? std::string(1, static_cast<char>(c)) : Format("\\x%02X", static_cast<unsigned>(c));
+            text += "  " + Where(inventory, header.at) + ": header \"" + shown + "\"\n";
+        }
+    }
+    const auto& ti = inventory.titxt_lines;
+    if (ti[0] + ti[1] + ti[2] != 0)
+        text += "TI-TXT lines: " + Grouped(ti[0]) + " address, " + Grouped(ti[1]) + " data, " + Grouped(ti[2]) + " end\n";
+    return text;
 }
 
 std::string Invalid_Lines(const Hex_Inventory& inventory) {
@@ -94,13 +135,19 @@ std::string Stamps(const Hex_Inventory& inventory) {
 }  // namespace
 
 std::string Info_Text(const Hex_Inventory& inventory) {
-    std::string text = "records by type:\n";
+    bool any_hex = false;
+    for (const auto count : inventory.records_by_type) any_hex = any_hex || count != 0;
+    const std::string others = Other_Formats(inventory);
+    // Only S-records or TI-TXT: no Intel HEX records to count.
+    std::string text = any_hex || others.empty() ? "records by type:\n" : "";
     for (unsigned type = 0; type < inventory.records_by_type.size(); ++type) {
         const auto count = inventory.records_by_type[type];
         if (count == 0) continue;
         const auto name = Record_Type_Name(type);
         text += Format("  %02X %-26.*s %10llu\n", type, static_cast<int>(name.size()), name.data(), Wide(count));
     }
+
+    text += others;
 
     text += inventory.regions.empty() ? "regions: none\n" : "regions:\n";
     for (const auto& region : inventory.regions)

@@ -170,6 +170,13 @@ std::string Reason(const Conversion_Failure& report, const Message_Context& said
             return "data at " + Hex("0x%08llX", report.address) + " lies under extended address " +
                    Hex("0x%08llX", report.record_base) + ", the image's under " + Hex("0x%08llX", report.image_base);
         case Failure_Kind::no_records:
+            switch (report.format) {
+                case Input_Format::srec:
+                    return "not an S-record file: no valid record in " + Counted(report.count, "line", "lines");
+                case Input_Format::titxt:
+                    return "not a TI-TXT file: no valid line in " + Counted(report.count, "line", "lines");
+                case Input_Format::ihex: break;
+            }
             return "not an Intel HEX file: no valid record in " + Counted(report.count, "line", "lines");
         case Failure_Kind::write_failed: return "cannot write";
         case Failure_Kind::place_failed: return "cannot put the finished image under this name";
@@ -268,7 +275,7 @@ std::string Describe_Record_Fault(const Record_Fault& fault) {
         case Record_Fault::Kind::too_short:
             return "not a valid record: it ends after " + std::to_string(fault.had) + " of the " +
                    std::to_string(fault.needed) +
-                   (fault.needed == 11 ? " characters the shortest record has" : " characters its length asks for");
+                   (fault.without_count ? " characters the shortest record has" : " characters its length asks for");
         case Record_Fault::Kind::checksum:
             return "not a valid record: checksum " + Hex("%02llX", fault.stated) + ", the record's bytes give " +
                    Hex("%02llX", fault.computed);
@@ -277,6 +284,33 @@ std::string Describe_Record_Fault(const Record_Fault& fault) {
         case Record_Fault::Kind::address_length:
             return "not a valid record: a type " + Hex("%02llX", fault.type) + " record holds " +
                    (fault.type & 1 ? "4" : "2") + " data bytes, not " + std::to_string(fault.count);
+        case Record_Fault::Kind::unknown_type:
+            return "not a valid record: S" + std::string(Text_Support::As_Chars(fault.Character())) +
+                   " is no S-record type (S0\u2013S3, S5\u2013S9)";
+        case Record_Fault::Kind::srec_length: {
+            static constexpr unsigned kAddressBytes[10] = {2, 2, 3, 4, 0, 2, 3, 4, 3, 2};
+            const unsigned least = kAddressBytes[fault.type % 10] + 1;
+            return "not a valid record: an S" + std::to_string(fault.type) + " record holds " +
+                   (fault.type <= 3 ? "at least " : "") + std::to_string(least) +
+                   " bytes after its count (its address and checksum" + (fault.type <= 3 ? ", then data" : "") +
+                   "), not " + std::to_string(fault.count);
+        }
+        case Record_Fault::Kind::record_count:
+            return "not a valid record: this S" + std::to_string(fault.type) + " record counts " +
+                   Counted(fault.needed, "data record", "data records") + ", but " + Grouped(fault.had) +
+                   " came before it";
+        case Record_Fault::Kind::past_4_gib: return "not a valid record: its data run past 0xFFFFFFFF";
+        case Record_Fault::Kind::byte_size:
+            return "not a valid line: " + Counted(fault.had, "digit", "digits") + " from column " +
+                   std::to_string(fault.column) + ", where a byte has 2";
+        case Record_Fault::Kind::address_size:
+            return fault.had == 0 ? std::string("not a valid line: an @ line without an address")
+                                  : "not a valid line: an address of " + std::to_string(fault.had) +
+                                        " digits, more than 32 bits hold";
+        case Record_Fault::Kind::data_before_address:
+            return "not a valid line: data before the first @ line, which gives them their address";
+        case Record_Fault::Kind::line_too_long:
+            return "not a valid line: text past its first 1,024 bytes, from column " + std::to_string(fault.column);
     }
     return "not a valid record";
 }

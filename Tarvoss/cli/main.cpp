@@ -44,9 +44,10 @@ int Finish_Text(const char* what) {
 
 // After the usage lines: what it does, every option with an example, and the exit status.
 constexpr char kHelp[] =
-    "Converts an Intel HEX file into a flat binary image: offset equals address,\n"
-    "the fill byte in every gap. Without OUTPUT the image is named after INPUT with\n"
-    "its last four characters replaced by \".bin\". An existing OUTPUT is kept under a\n"
+    "Converts an Intel HEX file (or Motorola S-records, or TI-TXT) into a flat\n"
+    "binary image: offset equals address, the fill byte in every gap. Without\n"
+    "OUTPUT the image is named after INPUT with its last four characters replaced\n"
+    "by \".bin\". An existing OUTPUT is kept under a\n"
     "backup name (OUTPUT, a fraction, \".BAK\"); the new image takes its name only once\n"
     "it is complete, so a failure or an interruption leaves the folder as it was.\n"
     "INPUT - reads standard input; OUTPUT - writes standard output (./- for a file).\n"
@@ -71,6 +72,11 @@ constexpr char kHelp[] =
     "                     OUTPUT with the region's start before its extension;\n"
     "                     implies -x\n"
     "                       tarvoss-cli --split app.hex fw.bin  (fw@08000000.bin ...)\n"
+    "  -I, --input-format FORMAT  every text input as ihex (Intel HEX), srec\n"
+    "                     (Motorola S-records) or titxt (TI-TXT); by default each\n"
+    "                     as its first record shows (':', 'S' and a digit, '@'),\n"
+    "                     each giving the image Intel HEX of the same bytes gives\n"
+    "                       tarvoss-cli -x -I srec firmware.mot app.bin\n"
     "  -o, --output OUTPUT  names the output; every name on the line is then an\n"
     "                     input, read in order into one image (bytes that disagree\n"
     "                     fail, naming both places)\n"

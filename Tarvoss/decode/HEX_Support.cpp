@@ -7,6 +7,7 @@
 
 #include "API_Support.h"
 #include "Hex_Digits.h"
+#include "Record_Text.h"
 #include "text/Text_Support.h"
 
 static_assert(std::endian::native == std::endian::little,
@@ -16,27 +17,14 @@ namespace {
 
 using Hex_Digits::kValue;
 using Hex_Digits::Decode_Four;
+using Record_Text::Pair_To_Byte;
+using Record_Text::Text_After;
 // The fields of one record; its data bytes go straight into bytData.
 using Record_Fields = Clean_Record::Fields;
 
 // The field as Hex_Pair_To_Byte leaves it: trimmed, then its first two characters.
 std::u8string_view Shortened(std::u8string_view field) {
     return Text_Support::First_Characters(Text_Support::Trimmed(field), 2);
-}
-
-// Two hexadecimal digits and nothing else: a field left with one
-// character (a lost digit, a space beside it) is no byte.
-bool Pair_To_Byte(std::u8string_view shortened, std::uint8_t& value) {
-    value = 0;
-    if (shortened.empty()) return false;
-    const int high = kValue[shortened.front()];
-    if (high < 0) return false;
-    value = static_cast<std::uint8_t>(high * 16);
-    if (shortened.size() < 2) return false;
-    const int low = kValue[shortened[1]];
-    if (low < 0) return false;
-    value = static_cast<std::uint8_t>(value + low);
-    return true;
 }
 
 // The field at 1-based character k: the two characters there, fewer when
@@ -134,33 +122,10 @@ Reached Read_Fields(std::u8string_view line, std::vector<std::uint8_t>& bytData,
     return Reached::all;
 }
 
-// What may follow a record on its line: the white space of a line's end
-// and the end-of-file mark of DOS files. The 0-based place of anything
-// else after the record's size characters, or npos.
-std::size_t Text_After(std::u8string_view line, std::size_t size) {
-    return size >= line.size() ? std::u8string_view::npos : line.find_first_not_of(u8" \t\x1A", size);
-}
-
 // Address records hold their address and nothing else: two bytes for a
 // segment or linear base (02, 04), four for a start address (03, 05).
 constexpr bool Length_Fits_Type(unsigned type, unsigned count) {
     return type - 2u > 3u || count == 2u + 2u * (type & 1u);
-}
-
-// Why the field at 0-based byte at is no byte, its first character
-// that is no digit: a space, or anything else, named.
-Record_Fault Field_Fault(std::u8string_view line, std::size_t at) {
-    Record_Fault fault;
-    if (kValue[line[at]] >= 0) ++at;
-    if (line[at] == u8' ') {
-        fault.kind = Record_Fault::Kind::space_inside;
-        return fault;
-    }
-    fault.kind = Record_Fault::Kind::not_a_digit;
-    const auto character = line.substr(at, std::min(Text_Support::Character_Size(line.substr(at)), fault.character.size()));
-    fault.character_size = static_cast<std::uint8_t>(character.size());
-    std::copy(character.begin(), character.end(), fault.character.begin());
-    return fault;
 }
 
 }  // namespace
@@ -175,16 +140,10 @@ Record_Fault Hex_Record_Fault(std::u8string_view strLine) {
     // Field by field as Read_Fields goes: the first one that fails says why.
     std::uint32_t needed = 11;
     const auto field = [&](std::size_t k, std::uint8_t& value, Record_Fault& fault) {
-        const std::size_t at = k - 1;
-        if (at + 2 > line.size() && line.find_first_not_of(u8"0123456789ABCDEFabcdef", at) == std::u8string_view::npos) {
-            fault.kind = Record_Fault::Kind::too_short;
-            fault.had = static_cast<std::uint32_t>(Text_Support::Character_Count(line));
-            fault.needed = needed;
-            return false;
-        }
-        if (Pair_To_Byte(line.substr(at, 2), value)) return true;
-        fault = Field_Fault(line, at);
-        return false;
+        fault = Record_Text::Field(line, k - 1, needed, value);
+        // The shortest record's size, whatever the count said.
+        if (fault.kind == Record_Fault::Kind::too_short) fault.without_count = needed == 11;
+        return fault.kind == Record_Fault::Kind::none;
     };
     Record_Fault fault;
     std::uint8_t count = 0;

@@ -1,15 +1,19 @@
 #include "Record_Loop.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <span>
 #include <vector>
 
 #include "API_Support.h"
+#include "Address_Feed.h"
 #include "Clean_Record.h"
 #include "Extended_Address.h"
 #include "HEX_Support.h"
 #include "Line_Reader.h"
+#include "Srec_Record.h"
+#include "Titxt_Line.h"
 
 namespace {
 
@@ -30,6 +34,9 @@ bool Meant_As_Record(std::u8string_view line) {
     return first != std::u8string_view::npos && line[first] == u8':';
 }
 
+// For the formats the clean decoder does not know: no line is clean.
+std::size_t Never_Clean(std::u8string_view, std::uint8_t*, Clean_Record::Fields&) { return 0; }
+
 class Record_Loop {
 public:
     Record_Loop(std::FILE* input, const Input_Kind& kind, Progress_Indicator& progress, Line_Counts& counts,
@@ -37,7 +44,7 @@ public:
         : input_(input), kind_(kind), progress_(progress), counts_(counts), rule_(rule),
           measured_(kind.kind == Input_Kind::Kind::file), size_(static_cast<double>(kind.size)) {}
 
-    Conversion_Failure Run(Record_Sink& sink, Event_Pump& events);
+    Conversion_Failure Run(Record_Sink& sink, Event_Pump& events, std::optional<Input_Format> format);
 
 private:
     // What one line comes to: a record handed on, a line passed over, the
@@ -63,9 +70,18 @@ private:
     bool Count(std::uint64_t characters);
     void Note_Invalid(std::uint64_t line);
     // A line meant as a record that is none: a failure unless such lines are skipped.
-    bool Note_Bad_Record(std::uint64_t line, std::u8string_view text, Conversion_Failure& failure);
+    bool Note_Bad_Record(std::uint64_t line, const Record_Fault& fault, Conversion_Failure& failure);
     // Why a line meant as a record is none, its columns counted in the line as it stands.
     Record_Fault Fault_Of(std::u8string_view text) const;
+    // A fault in the line taken last as it stands: its columns counted from
+    // the line's start, and text past what the reader kept, when it found
+    // nothing before, made past_kept.
+    Record_Fault As_It_Stands(Record_Fault fault, Record_Fault::Kind past_kept) const;
+    // A line meant as a record that is none, passed over or failed.
+    Step Take_Fault(std::uint64_t line, const Record_Fault& fault, Conversion_Failure& failure);
+    // The lines of the other formats, which carry whole addresses.
+    Step Take_Srec(std::uint64_t line, std::u8string_view text, Record_Sink& sink, Conversion_Failure& failure);
+    Step Take_Titxt(std::uint64_t line, std::u8string_view text, Record_Sink& sink, Conversion_Failure& failure);
     // A line read as a record that is none, or the library missing. Out of
     // line, as it is rare: a valid record does not pay for its stack guard.
     [[gnu::noinline]] Step Take_Rejected(std::uint64_t line, std::u8string_view text, Record_Verdict verdict,
@@ -84,7 +100,14 @@ private:
     Extended_Address extended_;
     const Line_Reader* reader_ = nullptr;  // what the line taken last was read from
     std::vector<std::uint8_t> bytData_;
-    const Clean_Record::Decoder decode_ = Clean_Record::Decoder_For(Clean_Record::Best_Path());
+    Input_Format format_ = Input_Format::ihex;
+    Clean_Record::Decoder decode_ = Clean_Record::Decoder_For(Clean_Record::Best_Path());
+    // S-records and TI-TXT: the data records so far (an S5 or S6 counts
+    // them), the address TI-TXT's next byte goes to, once one was given.
+    Address_Feed feed_;
+    std::uint64_t data_records_ = 0;
+    std::optional<std::uint64_t> next_address_;
+    std::array<std::uint8_t, std::max(kSrecDataSize, kTitxtDataSize)> foreign_data_;
     std::array<std::uint8_t, Clean_Record::kBufferSize> clean_;
     // Kept from record to record: Decode sets every field it hands back.
     Clean_Record::Fields fields_;
@@ -120,19 +143,22 @@ void Record_Loop::Note_Invalid(std::uint64_t line) {
 }
 
 Record_Fault Record_Loop::Fault_Of(std::u8string_view text) const {
-    Record_Fault fault = Hex_Record_Fault(text);
+    return As_It_Stands(Hex_Record_Fault(text), Record_Fault::Kind::text_after_record);
+}
+
+Record_Fault Record_Loop::As_It_Stands(Record_Fault fault, Record_Fault::Kind past_kept) const {
     // Only a line the line reader handed out has text after its record,
     // so its spaces cut and what lay past its kept bytes are this line's.
-    if (fault.kind == Record_Fault::Kind::text_after_record) fault.column += reader_->Leading_Spaces();
+    if (fault.kind == Record_Fault::Kind::text_after_record || fault.kind == Record_Fault::Kind::byte_size)
+        fault.column += reader_->Leading_Spaces();
     if (fault.kind == Record_Fault::Kind::none && reader_->Text_Past_Kept() != 0) {
-        fault.kind = Record_Fault::Kind::text_after_record;
+        fault.kind = past_kept;
         fault.column = reader_->Text_Past_Kept();
     }
     return fault;
 }
 
-bool Record_Loop::Note_Bad_Record(std::uint64_t line, std::u8string_view text, Conversion_Failure& failure) {
-    const Record_Fault fault = Fault_Of(text);
+bool Record_Loop::Note_Bad_Record(std::uint64_t line, const Record_Fault& fault, Conversion_Failure& failure) {
     if (rule_ == Invalid_Records::fail) {
         // A record cut off by a file cut short while it was read: the change is the cause.
         if (kind_.kind == Input_Kind::Kind::file && File_Support::Kind_Of(input_).size != kind_.size) {
@@ -151,8 +177,10 @@ Record_Loop::Step Record_Loop::Take_Line(std::uint64_t line, std::u8string_view 
                                                 Conversion_Failure& failure) {
     // Blank lines are neither records nor counted.
     if (strLine.empty()) return Step::go_on;
+    if (format_ == Input_Format::srec) return Take_Srec(line, strLine, sink, failure);
+    if (format_ == Input_Format::titxt) return Take_Titxt(line, strLine, sink, failure);
     if (strLine.front() != u8':') {
-        if (Meant_As_Record(strLine) && !Note_Bad_Record(line, strLine, failure)) return Step::failed;
+        if (Meant_As_Record(strLine) && !Note_Bad_Record(line, Fault_Of(strLine), failure)) return Step::failed;
         Note_Invalid(line);
         return Step::go_on;
     }
@@ -186,14 +214,79 @@ Record_Loop::Step Record_Loop::Take_Rejected(std::uint64_t line, std::u8string_v
         failure.detail = API_Support::Last_Failure();
         return Step::failed;
     }
-    if (!Note_Bad_Record(line, strLine, failure)) return Step::failed;
+    return Take_Fault(line, Fault_Of(strLine), failure);
+}
+
+Record_Loop::Step Record_Loop::Take_Fault(std::uint64_t line, const Record_Fault& fault, Conversion_Failure& failure) {
+    if (!Note_Bad_Record(line, fault, failure)) return Step::failed;
     Note_Invalid(line);
     return Step::go_on;
 }
 
-Conversion_Failure Record_Loop::Run(Record_Sink& sink, Event_Pump& events) {
+Record_Loop::Step Record_Loop::Take_Srec(std::uint64_t line, std::u8string_view text, Record_Sink& sink,
+                                         Conversion_Failure& failure) {
+    constexpr std::int16_t kStartLinearAddress = 5;
+    if (!Srec_Meant(text)) {
+        Note_Invalid(line);
+        return Step::go_on;
+    }
+    Srec_Record record;
+    Record_Fault fault = As_It_Stands(Srec_Read(text, foreign_data_.data(), record), Record_Fault::Kind::text_after_record);
+    if (fault.kind == Record_Fault::Kind::none && (record.type == 5 || record.type == 6) && record.address != data_records_) {
+        fault.kind = Record_Fault::Kind::record_count;
+        fault.type = static_cast<std::uint8_t>(record.type);
+        fault.had = static_cast<std::uint32_t>(std::min<std::uint64_t>(data_records_, UINT32_MAX));
+        fault.needed = record.address;
+    }
+    if (fault.kind != Record_Fault::Kind::none) return Take_Fault(line, fault, failure);
+    any_record_ = true;
+    sink.Source(line, {Input_Format::srec, record.type, record.data});
+    if (record.type >= 1 && record.type <= 3) {
+        ++data_records_;
+        return feed_.Data(sink, line, record.address, record.data, failure) ? Step::go_on : Step::failed;
+    }
+    if (record.type < 7) return Step::go_on;
+    // A start address of 0 is the usual way to end a file without one.
+    if (record.address != 0) {
+        const std::uint8_t start[4] = {static_cast<std::uint8_t>(record.address >> 24),
+                                       static_cast<std::uint8_t>(record.address >> 16),
+                                       static_cast<std::uint8_t>(record.address >> 8),
+                                       static_cast<std::uint8_t>(record.address)};
+        sink.Other_Record(line, kStartLinearAddress, start);
+    }
+    sink.Other_Record(line, kEndOfFileRecord, {});
+    return Step::end_of_file;
+}
+
+Record_Loop::Step Record_Loop::Take_Titxt(std::uint64_t line, std::u8string_view text, Record_Sink& sink,
+                                          Conversion_Failure& failure) {
+    Titxt_Line read;
+    Record_Fault fault = As_It_Stands(Titxt_Read(text, foreign_data_.data(), read), Record_Fault::Kind::line_too_long);
+    if (fault.kind == Record_Fault::Kind::none && read.kind == Titxt_Line::Kind::data) {
+        if (!next_address_) fault.kind = Record_Fault::Kind::data_before_address;
+        else if (*next_address_ + read.data.size() > std::uint64_t{1} << 32) fault.kind = Record_Fault::Kind::past_4_gib;
+    }
+    if (fault.kind != Record_Fault::Kind::none) return Take_Fault(line, fault, failure);
+    any_record_ = true;
+    sink.Source(line, {Input_Format::titxt, static_cast<unsigned>(read.kind), read.data});
+    switch (read.kind) {
+        case Titxt_Line::Kind::address: next_address_ = read.address; return Step::go_on;
+        case Titxt_Line::Kind::data: {
+            const auto at = static_cast<std::uint32_t>(*next_address_);
+            *next_address_ += read.data.size();
+            return feed_.Data(sink, line, at, read.data, failure) ? Step::go_on : Step::failed;
+        }
+        case Titxt_Line::Kind::end: sink.Other_Record(line, kEndOfFileRecord, {}); return Step::end_of_file;
+    }
+    return Step::go_on;
+}
+
+Conversion_Failure Record_Loop::Run(Record_Sink& sink, Event_Pump& events, std::optional<Input_Format> format) {
     Line_Reader reader(input_);
     reader_ = &reader;
+    // The first read's bytes tell the format: records come early in every file.
+    format_ = format ? *format : reader.At_End() ? Input_Format::ihex : Detect_Format(reader.Window());
+    if (format_ != Input_Format::ihex) decode_ = Never_Clean;
     Conversion_Failure failure;
     // Locals, not members: they stay in registers across the sink's calls.
     std::uint64_t line = 0;
@@ -232,6 +325,7 @@ Conversion_Failure Record_Loop::After_The_Last_Line(const Line_Reader& reader, s
     if (!any_record_) {
         auto failure = Failed(Failure_Kind::no_records);
         failure.count = line;
+        failure.format = format_;
         return failure;
     }
     return {};
@@ -252,6 +346,6 @@ Conversion_Failure Open_Input(const std::u8string& name, bool standard_input, Fi
 
 Conversion_Failure Read_Records(std::FILE* input, const File_Support::Input_Kind& kind, Record_Sink& sink,
                                 Progress_Indicator& progress, Event_Pump& events, Line_Counts& counts,
-                                Invalid_Records rule) {
-    return Record_Loop(input, kind, progress, counts, rule).Run(sink, events);
+                                Invalid_Records rule, std::optional<Input_Format> format) {
+    return Record_Loop(input, kind, progress, counts, rule).Run(sink, events, format);
 }

@@ -7,11 +7,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "Progress.h"
 #include "Failure.h"
+#include "Input_Format.h"
 #include "os/File_Support.h"
 #include "Record_Fault.h"
 #include "Record_Sink.h"
@@ -42,12 +44,14 @@ struct Line_Counts {
 };
 
 // Reads the input up to its first valid end-of-file record or its end and
-// hands every valid record to the sink. Lines that are not meant as records
-// are passed over and counted. A failure is the sink's, or the input's: a
+// hands every valid record to the sink, in the format given or (none) the
+// one its first record shows. Lines that are not meant as records are
+// passed over and counted. A failure is the sink's, or the input's: a
 // record that cannot be read, unreadable, changed, empty, without a single
-// valid record, or Plemondra missing.
+// valid record, or Plemondra missing (Intel HEX only).
 Conversion_Failure Read_Records(std::FILE* input, const File_Support::Input_Kind& kind, Record_Sink& sink,
                                 Progress_Indicator& progress, Event_Pump& events, Line_Counts& counts,
-                                Invalid_Records rule = Invalid_Records::fail);
+                                Invalid_Records rule = Invalid_Records::fail,
+                                std::optional<Input_Format> format = Input_Format::ihex);
 
 #endif

@@ -25,11 +25,27 @@ public:
     }
 
     // The input whose records or bytes come next.
-    void Set_Input(std::size_t input) { input_ = input; }
+    void Set_Input(std::size_t input) {
+        input_ = input;
+        foreign_ = false;
+    }
+
+    // The HEX records an S-record or TI-TXT file comes as are not counted as records the file holds.
+    void Source(std::uint64_t line, const Source_Line& record) override {
+        foreign_ = true;
+        inventory_.formats[input_] = record.format;
+        if (record.format == Input_Format::titxt) {
+            ++inventory_.titxt_lines[record.type];
+            return;
+        }
+        ++inventory_.srecords_by_type[record.type];
+        if (record.type == 0 && inventory_.headers.size() < kHeadersKept)
+            inventory_.headers.push_back({{input_, line}, std::u8string(record.data.begin(), record.data.end())});
+    }
 
     bool Data(std::uint64_t line, std::uint32_t base, std::uint16_t address, std::span<const std::uint8_t> data,
               Conversion_Failure&) override {
-        ++inventory_.records_by_type[0];
+        if (!foreign_) ++inventory_.records_by_type[0];
         if (!inventory_.bit16_failure && !bit16_.Data(line, base, address, data, bit16_failure_)) {
             if (input_ > 0) bit16_failure_.input = inventory_.inputs[input_].Shown_Name();
             inventory_.bit16_failure = std::move(bit16_failure_);
@@ -44,7 +60,7 @@ public:
     }
 
     void Other_Record(std::uint64_t line, std::int16_t type, std::span<const std::uint8_t> data) override {
-        ++inventory_.records_by_type[static_cast<std::size_t>(type)];
+        if (!foreign_) ++inventory_.records_by_type[static_cast<std::size_t>(type)];
         if (type != kStartSegmentAddress && type != kStartLinearAddress) return;
         extended_.Other_Record(line, type, data);
         Hex_Inventory::Start_Address start{type, {input_, line}, std::nullopt};
@@ -68,7 +84,9 @@ private:
         regions_.Note(at, at + data.size());
     }
 
+    static constexpr std::size_t kHeadersKept = 100;
     Hex_Inventory& inventory_;
+    bool foreign_ = false;  // the input is no Intel HEX file
     // Made once and filled only on a failure: one made a record cost more than placing it.
     Conversion_Failure bit16_failure_;
     Ascending_Regions regions_;
@@ -138,6 +156,7 @@ Conversion_Failure Inspect(const std::u8string& name, const Conversion_Settings&
     reading.invalid_records = Invalid_Records::skip;
     Input_Set inputs(name, reading);
     inventory.inputs = inputs.Inputs();
+    inventory.formats.assign(inventory.inputs.size(), Input_Format::ihex);
     if (auto opened = inputs.Open()) return opened;
     Inventory_Sink sink(inventory, settings.overlap);
     Start_Agreement starts;

@@ -28,6 +28,17 @@ struct Hex_Inventory {
 
     // Valid records of each type, up to the end-of-file record that ends the input.
     std::array<std::uint64_t, 256> records_by_type{};
+    // What each input was read as, and of S-records and TI-TXT their own
+    // records: S-records by type digit with the S0 headers' text, TI-TXT's
+    // address lines, data lines and ends.
+    std::vector<Input_Format> formats;
+    std::array<std::uint64_t, 10> srecords_by_type{};
+    struct Header {
+        Line at;
+        std::u8string text;
+    };
+    std::vector<Header> headers;
+    std::array<std::uint64_t, 3> titxt_lines{};
     std::vector<Image_Region> regions;  // by extended addresses
 
     // A valid record of type 03 (CS:IP) or 05 (EIP): its four bytes as one

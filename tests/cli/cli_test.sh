@@ -30,12 +30,14 @@ cd "$work/m" || exit 1
 printf ':0400000001020304F2\n\n:03000200AABBCCCA\n:00000001FF\n' >conflict.hex
 printf ':0400000001020304F2\n; the next part\n:020000040001F9\n:03000E00010203E9\n' >segments.hex
 printf 'S00F000068656C6C6F202020202000003C\nS9030000FC\n' >srecord.hex
+printf 'firmware 1.2\nbuilt today\n' >notes.hex
 : >empty.hex
 message_cases=(
     # expected exit | expected message | command
     "1|conflict.hex:3: conflicting data at 0x0002|conflict.hex c.bin"
     "1|segments.hex:4: data at 0x0001000E lies under extended address 0x00010000, the image's under 0x00000000|segments.hex s.bin"
-    "1|srecord.hex: not an Intel HEX file: no valid record in 2 lines|srecord.hex x.bin"
+    "1|srecord.hex: not an Intel HEX file: no valid record in 2 lines|-I ihex srecord.hex x.bin"
+    "1|notes.hex: not an Intel HEX file: no valid record in 2 lines|notes.hex x.bin"
     "1|empty.hex: the input is empty|empty.hex x.bin"
     "1|absent.hex: cannot open: No such file or directory|absent.hex x.bin"
     "1|/dev/zero: neither a file nor a pipe|/dev/zero x.bin"

@@ -171,7 +171,7 @@ expect_text "no data, --split says so" "$work/err" "no data to write, so no imag
 compgen -G "nodata*.bin" >/dev/null && fail "no data, --split wrote a file"
 printf 'S00F000068656C6C6F202020202000003C\n' >srec.hex
 for mode in -x --split --info; do
-    check "no valid record, $mode" 1 "$cli" $mode srec.hex
+    check "no valid record, $mode" 1 "$cli" $mode -I ihex srec.hex
     grep -q "srec.hex: not an Intel HEX file: no valid record in 1 line" "$work/err" || fail "no valid record, $mode: reason"
 done
 
