@@ -14,7 +14,7 @@ clang_major() {
 
 packages_for() {
     case "$1" in
-        build)    echo "cmake ninja-build g++ make googletest libgtest-dev libgmock-dev nlohmann-json3-dev gzip python3 time" ;;
+        build)    echo "cmake ninja-build g++ make googletest libgtest-dev libgmock-dev nlohmann-json3-dev gzip python3 time binutils srecord" ;;
         window)   echo "qt6-base-dev libgl-dev libxcb1-dev fonts-wqy-microhei xvfb xauth x11-utils imagemagick openbox xdotool wmctrl desktop-file-utils shared-mime-info librsvg2-bin" ;;
         win32)    echo "g++-mingw-w64-i686 binutils-mingw-w64-i686 googletest wine wine32:i386 xvfb fonts-wine fonts-wqy-microhei imagemagick librsvg2-bin icoutils openbox xdotool wmctrl x11-utils tmux" ;;
         # The sanitizers' runtime matches the clang installed (Debian's default one).
