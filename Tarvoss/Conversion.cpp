@@ -10,7 +10,10 @@
 #include "image/Hex_Writer.h"
 #include "Input_Set.h"
 #include "image/Image_Writer.h"
+#include "image/Srec_Writer.h"
+#include "image/Titxt_Writer.h"
 #include "output/Output_File.h"
+#include "output/Output_Name.h"
 #include "image/Stamping.h"
 #include "text/Text_Support.h"
 #include "os/Unfinished_Files.h"
@@ -147,7 +150,8 @@ private:
     // The data's regions and where their first bytes came from, for the message.
     void Note_Regions(std::vector<Image_Region> regions);
     // The stretch in the format asked for.
-    Conversion_Failure Write(Image_Span span, Output_File& output) const;
+    // The stretch into an output named name (its file name heads S-records).
+    Conversion_Failure Write(Image_Span span, Output_File& output, const std::u8string& name) const;
     void Convert_To_One();
     void Convert_By_Region();
     // Every image takes its name, or none keeps it.
@@ -198,11 +202,19 @@ void Conversion::Note_Regions(std::vector<Image_Region> regions) {
     result_.regions = std::move(regions);
 }
 
-Conversion_Failure Conversion::Write(Image_Span span, Output_File& output) const {
-    if (settings_.format == Conversion_Settings::Format::binary) return Write_Image(image_, span, output);
-    Hex_Output format{settings_.record_bytes, {}, Filled(image_, settings_, span)};
-    if (image_.Addressing_Used() == Image::Addressing::sixteen_bit) format.base = image_.Base();
-    return Write_Hex(image_, span, format, output);
+Conversion_Failure Conversion::Write(Image_Span span, Output_File& output, const std::u8string& name) const {
+    using Format = Conversion_Settings::Format;
+    if (settings_.format == Format::binary) return Write_Image(image_, span, output);
+    // Text outputs write every byte at the address it was read at.
+    const Image::Window_Base base =
+        image_.Addressing_Used() == Image::Addressing::sixteen_bit ? image_.Base() : Image::Window_Base{};
+    auto filled = Filled(image_, settings_, span);
+    if (settings_.format == Format::srec) {
+        const std::u8string header = settings_.standard_output ? std::u8string() : std::u8string(File_Name_Part(name));
+        return Write_Srec(image_, span, {settings_.record_bytes, settings_.srec_address_bytes, header, base.address, std::move(filled)}, output);
+    }
+    if (settings_.format == Format::titxt) return Write_Titxt(image_, span, {base.address, std::move(filled)}, output);
+    return Write_Hex(image_, span, {settings_.record_bytes, base, std::move(filled)}, output);
 }
 
 Conversion_Result Conversion::Run() {
@@ -233,7 +245,7 @@ void Conversion::Convert_To_One() {
         if (failure.kind == Failure_Kind::image_too_large) Note_Regions(image_.Regions(image_.Extent()));
         return;
     }
-    if ((failure = Write(span, output))) return;
+    if ((failure = Write(span, output, output_name_))) return;
     failure = output.Place();
     if (failure && failure.backup.empty()) failure.backup = output.Backup();
     result_.backup = output.Backup();
@@ -266,7 +278,7 @@ void Conversion::Convert_By_Region() {
     for (const auto& region : regions) {
         auto& [name, output] = files.emplace_back(settings_.region_name(region.span.start), Output_File());
         failure = Open_Output(output, name);
-        if (!failure) failure = Write(region.span, output);
+        if (!failure) failure = Write(region.span, output, name);
         if (!failure) failure = output.Complete();
         if (failure) {
             failure.file = name;

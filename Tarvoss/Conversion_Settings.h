@@ -67,9 +67,10 @@ struct Conversion_Settings {
     // the padding; over data only when told.
     std::vector<Stamp> stamps;
     bool stamp_overwrite = false;
-    enum class Format { binary, ihex };
+    enum class Format { binary, ihex, srec, titxt };
     Format format = Format::binary;
     unsigned record_bytes = 16;
+    unsigned srec_address_bytes = 0;  // S-records' address bytes at least; 0: as few as hold them
 };
 
 // What a conversion did, or why it did not.

@@ -86,7 +86,7 @@ std::vector<std::pair<std::u8string, std::uint64_t>> Input_Set::First_Setters(
 
 Input_Set::Input_Set(const std::u8string& input, const Conversion_Settings& settings)
     : inputs_(settings.inputs), rule_(settings.invalid_records), format_(settings.input_format),
-      carries_start_(settings.format == Conversion_Settings::Format::ihex) {
+      carries_start_(settings.format == Conversion_Settings::Format::ihex || settings.format == Conversion_Settings::Format::srec) {
     if (inputs_.empty()) inputs_.push_back({input, settings.standard_input, std::nullopt});
     binary_window_.keep = Cropped(binary_window_.keep, settings.start, settings.end);
     if (settings.exclude.empty()) binary_window_.limit = settings.size_limit;

@@ -10,8 +10,8 @@
 
 const char kUsage[] =
     "usage: tarvoss-cli [-q] [-x] [-I ihex|srec|titxt] [--skip-invalid] [--start ADDR] [--end ADDR] [--fill BYTE]\n"
-    "                   [--max-size SIZE]"
-    " [--split] [-O binary|ihex] [--record-bytes N] [--stamp ADDR=KIND]... INPUT [OUTPUT]\n"
+    "                   [--max-size SIZE] [--split] [-O binary|ihex|srec|titxt] [--record-bytes N] [--srec-address N]\n"
+    "                   [--stamp ADDR=KIND]... INPUT [OUTPUT]\n"
     "       tarvoss-cli [options] -o OUTPUT [--bin ADDR=FILE]... [INPUT]...\n"
     "       tarvoss-cli --info [--json] [-x] [--start ADDR] [--end ADDR] [--overlap RULE] [--bin ADDR=FILE]... INPUT...\n"
     "       tarvoss-cli --compare [--json] [--ignore A-B]... [--max-diffs N] SIDE SIDE\n"
@@ -25,7 +25,7 @@ constexpr std::uint64_t kHighestEnd = std::uint64_t{1} << 32;
 
 enum Long_Only : int {
     kStart = 256, kEnd, kFill, kMaxSize, kSplit, kInfo, kJson, kSkipInvalid, kRecordBytes, kBin, kPadTo, kAlign, kExclude, kOverlap,
-    kStamp, kCrc32, kStampOverwrite, kListCrc, kCompare, kIgnore, kMaxDiffs
+    kStamp, kCrc32, kStampOverwrite, kListCrc, kCompare, kIgnore, kMaxDiffs, kSrecAddress
 };
 
 constexpr option kOptions[] = {
@@ -44,6 +44,7 @@ constexpr option kOptions[] = {
     {"output-format", required_argument, nullptr, 'O'},
     {"input-format", required_argument, nullptr, 'I'},
     {"record-bytes", required_argument, nullptr, kRecordBytes},
+    {"srec-address", required_argument, nullptr, kSrecAddress},
     {"output", required_argument, nullptr, 'o'},
     {"bin", required_argument, nullptr, kBin},
     {"pad-to", required_argument, nullptr, kPadTo},
@@ -115,12 +116,24 @@ bool Read_Value(int option, const char* text, Conversion_Settings& options, std:
             }
             error = "--max-size: not a size in bytes (K for 1024, M for 1048576, G for 1073741824): " + value;
             return false;
-        case 'O':
-            if (value == "binary" || value == "ihex") {
-                options.format = value == "ihex" ? Conversion_Settings::Format::ihex : Conversion_Settings::Format::binary;
+        case 'O': {
+            using Format = Conversion_Settings::Format;
+            if (value == "binary") options.format = Format::binary;
+            else if (value == "ihex") options.format = Format::ihex;
+            else if (value == "srec") options.format = Format::srec;
+            else if (value == "titxt") options.format = Format::titxt;
+            else {
+                error = "-O: not an output format (binary, ihex, srec or titxt): " + value;
+                return false;
+            }
+            return true;
+        }
+        case kSrecAddress:
+            if (value == "2" || value == "3" || value == "4") {
+                options.srec_address_bytes = static_cast<unsigned>(value[0] - '0');
                 return true;
             }
-            error = "-O: not an output format (binary or ihex): " + value;
+            error = "--srec-address: not 2, 3 or 4 address bytes: " + value;
             return false;
         case 'I':
             if (value == "ihex") options.input_format = Input_Format::ihex;
@@ -162,8 +175,9 @@ std::string Conflicts(const Command_Line& command, bool info) {
     if (command.compare && command.settings.inputs.size() != 2)
         return "--compare takes two sides: two HEX files, or a HEX file and a --bin, or two --bin";
     const bool stamped = !options.stamps.empty();
+    const bool text = options.format != Conversion_Settings::Format::binary;
     if (command.compare && (command.output_given || stamped || options.pad_to || options.align || !options.exclude.empty() ||
-                            options.format == Conversion_Settings::Format::ihex || command.split))
+                            text || command.split))
         return "--compare writes nothing: no -o, -O, --split, --stamp, --pad-to, --align or --exclude";
     if (stamped && command.split) return "--stamp goes into one image: not with --split";
     if (options.stamp_overwrite && !stamped) return "--stamp-overwrite goes with --stamp";
@@ -173,15 +187,31 @@ std::string Conflicts(const Command_Line& command, bool info) {
             if (stamp.Span().end > 0x10000) return "--stamp: the 16-bit image ends below 0x10000; -x for addresses: " + stamp.given;
     if (info && command.split) return "--info writes nothing: no --split";
     if (command.split && options.standard_output) return "--split writes several files: not standard output";
-    const bool hex = options.format == Conversion_Settings::Format::ihex;
-    if (info && (hex || command.record_bytes_given)) return "--info writes nothing: no -O, no --record-bytes";
+    const bool records = options.format == Conversion_Settings::Format::ihex || options.format == Conversion_Settings::Format::srec;
+    if (info && (text || command.record_bytes_given || command.srec_address_given))
+        return "--info writes nothing: no -O, no --record-bytes, no --srec-address";
     if (info && command.output_given) return "--info writes nothing: no -o";
     const bool layout = options.pad_to || options.align || !options.exclude.empty();
     if (info && layout) return "--info reads the input as it is: no --pad-to, --align or --exclude";
     if (command.split && (options.pad_to || options.align)) return "--pad-to and --align extend one image: not with --split";
     if (options.pad_to && options.end) return "--end fixes the end: no --pad-to with it";
-    if (command.record_bytes_given && !hex) return "--record-bytes goes with -O ihex";
+    if (command.record_bytes_given && !records) return "--record-bytes goes with -O ihex or -O srec";
+    // The widest S-record, S3, holds 250 data bytes.
+    if (options.format == Conversion_Settings::Format::srec && options.record_bytes > 250)
+        return "--record-bytes: an S-record holds 1 to 250 data bytes";
+    if (command.srec_address_given && options.format != Conversion_Settings::Format::srec)
+        return "--srec-address goes with -O srec";
     return {};
+}
+
+std::string Format_Name(Conversion_Settings::Format format) {
+    switch (format) {
+        case Conversion_Settings::Format::ihex: return "ihex";
+        case Conversion_Settings::Format::srec: return "srec";
+        case Conversion_Settings::Format::titxt: return "titxt";
+        case Conversion_Settings::Format::binary: break;
+    }
+    return "binary";
 }
 
 // --bin ADDR=FILE: the name is all that follows the first "=".
@@ -239,9 +269,9 @@ void Take_Names(const std::vector<std::string>& names, bool info, Command_Line& 
         command.settings.standard_output = command.output_is_standard;
     } else if (command.input_is_standard) {
         command.error = "standard input needs an OUTPUT";
-    } else if (command.settings.format == Conversion_Settings::Format::ihex) {
+    } else if (command.settings.format != Conversion_Settings::Format::binary) {
         // The default name would end in .bin, or be the input's own.
-        command.error = "-O ihex needs an OUTPUT";
+        command.error = "-O " + Format_Name(command.settings.format) + " needs an OUTPUT";
     } else if (auto output = Output_Name_For(command.input)) {
         command.output = *output;
     } else {
@@ -316,6 +346,9 @@ bool Take_Option(int option, const std::vector<char*>& argv, Command_Line& comma
         case kMaxDiffs: return Take_Stamp_Or_Compare_Option(option, command);
         case kRecordBytes:
             command.record_bytes_given = true;
+            [[fallthrough]];
+        case kSrecAddress:
+            command.srec_address_given = command.srec_address_given || option == kSrecAddress;
             [[fallthrough]];
         case kStart:
         case kEnd:

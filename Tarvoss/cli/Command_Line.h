@@ -13,7 +13,8 @@ struct Command_Line {
     Action action = Action::usage_error;
     bool quiet = false;
     bool json = false;     // --info as one JSON object
-    bool record_bytes_given = false;  // --record-bytes, which only Intel HEX output takes
+    bool record_bytes_given = false;  // --record-bytes, which only Intel HEX and S-record output take
+    bool srec_address_given = false;  // --srec-address, which only S-record output takes
     std::u8string input;   // exactly as given; "-" is standard input
     std::u8string output;  // derived from the input when not given; "-" is standard output
     bool input_is_standard = false;

@@ -1,5 +1,7 @@
 #include "Hex_Writer.h"
 
+#include "Text_Walk.h"
+
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -9,8 +11,6 @@
 #include <utility>
 
 namespace {
-
-constexpr std::uint64_t kFourGiB = std::uint64_t{1} << 32;
 
 #if defined(__SSE2__) && (defined(__x86_64__) || defined(_M_X64))
 #include <emmintrin.h>
@@ -245,48 +245,18 @@ std::vector<Image_Span> Joined(std::vector<Image_Span> spans) {
 }
 
 Conversion_Failure Write_Hex(const Image& image, Image_Span span, const Hex_Output& format, Output_File& file) {
-    // Only what will be written must lie below 4 GiB.
-    const Image_Span data = image.Data_Span();
     const std::uint64_t shift = format.base.address;
-    std::uint64_t last = std::min(span.end, data.end);
-    if (!format.filled.empty()) last = std::max(last, std::min(span.end, format.filled.back().end));
-    if (last + shift > kFourGiB) {
-        auto failure = Failed(Failure_Kind::beyond_32_bits);
-        failure.address = kFourGiB;
-        return failure;
-    }
+    std::uint64_t last = 0;
+    if (auto failure = Text_Extent(image, span, format.filled, shift, last)) return failure;
     // A segment base frames every 64 KiB from it while the segment numbers
     // stay 16-bit; else linear addresses say the same.
     std::optional<std::uint32_t> segment_base;
     if (format.base.type == 2 && (shift >> 4) + (last == 0 ? 0 : (last - 1) >> 16) * 0x1000 <= 0xFFFF)
         segment_base = format.base.address;
     Hex_Writer writer(file, format.record_bytes, segment_base);
-    const auto take = [&](std::uint64_t address, std::span<const std::uint8_t> bytes) {
+    Walk_Text(image, span, format.filled, [&](std::uint64_t address, std::span<const std::uint8_t> bytes) {
         return writer.Data(address + shift, bytes);
-    };
-    std::uint8_t fills[256];
-    std::fill(std::begin(fills), std::end(fills), image.Fill());
-    // The fill of [from, to) that lies in the stretches written whole.
-    std::size_t next = 0;
-    const auto fill_between = [&](std::uint64_t from, std::uint64_t to) {
-        for (; next < format.filled.size() && format.filled[next].start < to; ++next) {
-            std::uint64_t at = std::max({from, format.filled[next].start, span.start});
-            const std::uint64_t end = std::min({to, format.filled[next].end, span.end});
-            for (; at < end; at += sizeof fills)
-                if (!take(at, std::span(fills, static_cast<std::size_t>(std::min<std::uint64_t>(end - at, sizeof fills)))))
-                    return false;
-            // A stretch that goes on past to is met again from there.
-            if (format.filled[next].end > to) break;
-        }
-        return true;
-    };
-    std::uint64_t at = span.start;
-    image.For_Each_Data(span, [&](std::uint64_t address, std::span<const std::uint8_t> bytes) {
-        if (!fill_between(at, address)) return false;
-        at = address + bytes.size();
-        return take(address, bytes);
     });
-    if (!writer.Failure()) fill_between(at, span.end);
     if (writer.Failure()) return writer.Failure();
     return writer.Finish(image.Start());
 }

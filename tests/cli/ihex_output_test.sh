@@ -141,7 +141,7 @@ for size in 16 32; do
 done
 
 # --- Bad lines: exit 2, nothing written ------------------------------------
-for line in "-O srec small.hex o.hex|-O: not an output format" "--record-bytes 0 -O ihex small.hex o.hex|--record-bytes:" \
+for line in "-O elf small.hex o.hex|-O: not an output format" "--record-bytes 0 -O ihex small.hex o.hex|--record-bytes:" \
     "--record-bytes 256 -O ihex small.hex o.hex|--record-bytes:" "-O ihex small.hex|-O ihex needs an OUTPUT" \
     "--record-bytes 8 small.hex o.bin|--record-bytes goes with -O ihex" "--info -O ihex small.hex|--info writes nothing"; do
     args=${line%%|*} reason=${line#*|}
