@@ -12,6 +12,7 @@
 #include "image/Image_Writer.h"
 #include "image/Srec_Writer.h"
 #include "image/Titxt_Writer.h"
+#include "image/Word_Swap.h"
 #include "output/Output_File.h"
 #include "output/Output_Name.h"
 #include "image/Stamping.h"
@@ -113,6 +114,9 @@ Conversion_Failure Finish_Image(Image& image, const Conversion_Settings& setting
     if (auto failure = Check_Span(image, settings, span)) return failure;
     const Image_Span data_span = Cropped(image.Extent(), settings.start, settings.end);  // before the stamps
     const Stamp_Rules rules{settings.stamp_overwrite, settings.start.has_value(), settings.end.has_value()};
+    // Swapped before the stamps, which keep their own byte order.
+    if (settings.swap != 0)
+        if (auto failure = Swap_Words(image, span, settings.swap)) return failure;
     auto failure = Apply_Stamps(image, span, settings.stamps, rules, stamps);
     if (failure.kind == Failure_Kind::stamp_over_data) {
         const auto setter = inputs.First_Setters({failure.address}, image.Addressing_Used()).front();
@@ -211,9 +215,15 @@ Conversion_Failure Conversion::Write(Image_Span span, Output_File& output, const
     auto filled = Filled(image_, settings_, span);
     if (settings_.format == Format::srec) {
         const std::u8string header = settings_.standard_output ? std::u8string() : std::u8string(File_Name_Part(name));
-        return Write_Srec(image_, span, {settings_.record_bytes, settings_.srec_address_bytes, header, base.address, std::move(filled)}, output);
+        auto failure = Write_Srec(image_, span, {settings_.record_bytes, settings_.srec_address_bytes, header, base.address, std::move(filled)}, output);
+        if (failure.kind == Failure_Kind::beyond_32_bits) failure.detail = "S-records";
+        return failure;
     }
-    if (settings_.format == Format::titxt) return Write_Titxt(image_, span, {base.address, std::move(filled)}, output);
+    if (settings_.format == Format::titxt) {
+        auto failure = Write_Titxt(image_, span, {base.address, std::move(filled)}, output);
+        if (failure.kind == Failure_Kind::beyond_32_bits) failure.detail = "TI-TXT";
+        return failure;
+    }
     return Write_Hex(image_, span, {settings_.record_bytes, base, std::move(filled)}, output);
 }
 
@@ -267,6 +277,7 @@ void Conversion::Convert_By_Region() {
     if ((failure = Check_Span(image_, settings_, span))) return;
     const auto regions = image_.Regions(span);
     for (const auto& region : regions) {
+        if (settings_.swap != 0 && (failure = Swap_Words(image_, region.span, settings_.swap))) return;
         if (Written_Size(image_, settings_, region.span) > settings_.size_limit) {
             failure = Failed(Failure_Kind::image_too_large);
             failure.count = region.span.Size();

@@ -67,6 +67,10 @@ struct Conversion_Settings {
     // the padding; over data only when told.
     std::vector<Stamp> stamps;
     bool stamp_overwrite = false;
+    // Before the stamps: the bytes of each word of this many swapped (0: none).
+    unsigned swap = 0;
+    // Text inputs' addresses count words of this many bytes: data at A lands at byte A times it.
+    unsigned word_bytes = 1;
     enum class Format { binary, ihex, srec, titxt };
     Format format = Format::binary;
     unsigned record_bytes = 16;

@@ -32,6 +32,7 @@ const char* Failure_Name(Failure_Kind kind) {
         case Failure_Kind::stamp_outside: return "stamp_outside";
         case Failure_Kind::stamp_in_range: return "stamp_in_range";
         case Failure_Kind::stamp_range_outside: return "stamp_range_outside";
+        case Failure_Kind::swap_misfit: return "swap_misfit";
         case Failure_Kind::out_of_memory: return "out_of_memory";
         case Failure_Kind::internal_error: return "internal_error";
     }

@@ -44,6 +44,7 @@ enum class Failure_Kind {
     stamp_outside,        // a stamp at the address given lies outside the --start/--end stretch; nothing was written
     stamp_in_range,       // a CRC's or length's range holds its own bytes or a later stamp's, at the address given
     stamp_range_outside,  // a CRC's or length's range reaches outside the image (data); nothing was written
+    swap_misfit,          // --swap: the image (range) does not start on a word of count bytes, or ends inside one
     out_of_memory,        // memory ran out
     internal_error,       // an unexpected exception; nothing was placed
 };

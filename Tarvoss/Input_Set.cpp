@@ -1,5 +1,7 @@
 #include "Input_Set.h"
 
+#include "decode/Word_Addresses.h"
+
 #include <algorithm>
 #include <memory>
 #include <optional>
@@ -62,7 +64,9 @@ std::vector<std::optional<Input_Set::Setter>> Input_Set::Setters_In(std::size_t 
     Setters_Search search(addresses, addressing, which);
     No_Progress_Shown quiet;
     Line_Counts counts;
-    Read_Records(file.get(), kind, search, quiet, quiet, counts, Invalid_Records::skip, format_);
+    Word_Addresses words(search, word_bytes_);
+    Record_Sink& to = word_bytes_ > 1 ? static_cast<Record_Sink&>(words) : search;
+    Read_Records(file.get(), kind, to, quiet, quiet, counts, Invalid_Records::skip, format_);
     for (std::size_t k = 0; k < addresses.size(); ++k)
         if (search.Lines()[k] != 0) found[k] = Setter{input.name, search.Lines()[k], std::nullopt};
     return found;
@@ -86,6 +90,7 @@ std::vector<std::pair<std::u8string, std::uint64_t>> Input_Set::First_Setters(
 
 Input_Set::Input_Set(const std::u8string& input, const Conversion_Settings& settings)
     : inputs_(settings.inputs), rule_(settings.invalid_records), format_(settings.input_format),
+      word_bytes_(settings.word_bytes),
       carries_start_(settings.format == Conversion_Settings::Format::ihex || settings.format == Conversion_Settings::Format::srec) {
     if (inputs_.empty()) inputs_.push_back({input, settings.standard_input, std::nullopt});
     binary_window_.keep = Cropped(binary_window_.keep, settings.start, settings.end);
@@ -212,7 +217,9 @@ Conversion_Failure Input_Set::Read(Image& image, Progress_Indicator& progress, E
 Conversion_Failure Input_Set::Read_Records_Of(std::size_t i, Record_Sink& sink, Progress_Indicator& progress,
                                               Event_Pump& events, Line_Counts& counts) {
     if (auto failure = Open_For_Reading(i)) return failure;
-    const auto failure = Read_Records(files_[i].get(), kinds_[i], sink, progress, events, counts, rule_, format_);
+    Word_Addresses words(sink, word_bytes_);
+    Record_Sink& to = word_bytes_ > 1 ? static_cast<Record_Sink&>(words) : sink;
+    const auto failure = Read_Records(files_[i].get(), kinds_[i], to, progress, events, counts, rule_, format_);
     files_[i].reset();
     return Named(i, failure);
 }

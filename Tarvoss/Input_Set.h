@@ -94,6 +94,7 @@ private:
     std::vector<Conversion_Settings::Input> inputs_;
     Invalid_Records rule_;
     std::optional<Input_Format> format_;
+    unsigned word_bytes_;
     bool carries_start_;  // the output holds the start address
     // What of a binary the image can hold: the crop, and the size limit
     // where no --exclude could bring a larger stretch under it.

@@ -11,7 +11,7 @@
 const char kUsage[] =
     "usage: tarvoss-cli [-q] [-x] [-I ihex|srec|titxt] [--skip-invalid] [--start ADDR] [--end ADDR] [--fill BYTE]\n"
     "                   [--max-size SIZE] [--split] [-O binary|ihex|srec|titxt] [--record-bytes N] [--srec-address N]\n"
-    "                   [--stamp ADDR=KIND]... INPUT [OUTPUT]\n"
+    "                   [--word-addressed N] [--swap N] [--stamp ADDR=KIND]... INPUT [OUTPUT]\n"
     "       tarvoss-cli [options] -o OUTPUT [--bin ADDR=FILE]... [INPUT]...\n"
     "       tarvoss-cli --info [--json] [-x] [--start ADDR] [--end ADDR] [--overlap RULE] [--bin ADDR=FILE]... INPUT...\n"
     "       tarvoss-cli --compare [--json] [--ignore A-B]... [--max-diffs N] SIDE SIDE\n"
@@ -25,7 +25,7 @@ constexpr std::uint64_t kHighestEnd = std::uint64_t{1} << 32;
 
 enum Long_Only : int {
     kStart = 256, kEnd, kFill, kMaxSize, kSplit, kInfo, kJson, kSkipInvalid, kRecordBytes, kBin, kPadTo, kAlign, kExclude, kOverlap,
-    kStamp, kCrc32, kStampOverwrite, kListCrc, kCompare, kIgnore, kMaxDiffs, kSrecAddress
+    kStamp, kCrc32, kStampOverwrite, kListCrc, kCompare, kIgnore, kMaxDiffs, kSrecAddress, kSwap, kWordAddressed
 };
 
 constexpr option kOptions[] = {
@@ -45,6 +45,8 @@ constexpr option kOptions[] = {
     {"input-format", required_argument, nullptr, 'I'},
     {"record-bytes", required_argument, nullptr, kRecordBytes},
     {"srec-address", required_argument, nullptr, kSrecAddress},
+    {"swap", required_argument, nullptr, kSwap},
+    {"word-addressed", required_argument, nullptr, kWordAddressed},
     {"output", required_argument, nullptr, 'o'},
     {"bin", required_argument, nullptr, kBin},
     {"pad-to", required_argument, nullptr, kPadTo},
@@ -128,6 +130,20 @@ bool Read_Value(int option, const char* text, Conversion_Settings& options, std:
             }
             return true;
         }
+        case kSwap:
+            if (value == "2" || value == "4" || value == "8") {
+                options.swap = static_cast<unsigned>(value[0] - '0');
+                return true;
+            }
+            error = "--swap: not a word of 2, 4 or 8 bytes: " + value;
+            return false;
+        case kWordAddressed:
+            if (value == "2" || value == "4") {
+                options.word_bytes = static_cast<unsigned>(value[0] - '0');
+                return true;
+            }
+            error = "--word-addressed: not a word of 2 or 4 bytes: " + value;
+            return false;
         case kSrecAddress:
             if (value == "2" || value == "3" || value == "4") {
                 options.srec_address_bytes = static_cast<unsigned>(value[0] - '0');
@@ -180,6 +196,7 @@ std::string Conflicts(const Command_Line& command, bool info) {
                             text || command.split))
         return "--compare writes nothing: no -o, -O, --split, --stamp, --pad-to, --align or --exclude";
     if (stamped && command.split) return "--stamp goes into one image: not with --split";
+    if (options.swap != 0 && command.compare) return "--swap changes the image written: not with --compare";
     if (options.stamp_overwrite && !stamped) return "--stamp-overwrite goes with --stamp";
     // --info too: it tells what the conversion would write.
     if (stamped && !command.compare && options.addressing != Image::Addressing::extended)
@@ -358,6 +375,8 @@ bool Take_Option(int option, const std::vector<char*>& argv, Command_Line& comma
         case kAlign:
         case kExclude:
         case kOverlap:
+        case kSwap:
+        case kWordAddressed:
         case 'I':
         case 'O': return Read_Value(option, optarg, command.settings, command.error);
         case ':':

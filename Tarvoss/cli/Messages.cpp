@@ -201,8 +201,18 @@ std::string Reason(const Conversion_Failure& report, const Message_Context& said
                    " would end at " + Hex("0x%llX", report.address + report.count) +
                    ", past 4 GiB";
         case Failure_Kind::beyond_32_bits:
-            return "Intel HEX holds 32-bit addresses: the image reaches " + Hex("0x%llX", report.address) +
+            return (report.detail.empty() ? std::string("Intel HEX") : report.detail) +
+                   " holds 32-bit addresses: the image reaches " + Hex("0x%llX", report.address) +
                    " or beyond (--end can stop it below)";
+        case Failure_Kind::swap_misfit: {
+            const std::string word = std::to_string(report.count) + "-byte word";
+            const std::string image = "the image, " + Hex("0x%08llX", report.range.start) + "\u2013" +
+                                      Hex("0x%08llX", report.range.end - 1) + ",";
+            if (report.range.start % report.count != 0)
+                return "--swap " + std::to_string(report.count) + ": " + image + " does not start on a " + word;
+            return "--swap " + std::to_string(report.count) + ": " + image + " ends inside a " + word + " (" +
+                   Counted(report.range.Size(), "byte", "bytes") + " from its start)";
+        }
         case Failure_Kind::out_of_memory: return "out of memory";
         case Failure_Kind::internal_error: return "internal error";
     }

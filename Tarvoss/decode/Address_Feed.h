@@ -14,16 +14,19 @@
 
 class Address_Feed {
 public:
+    // Without the type 04 records, for a sink that has the file's own.
+    explicit Address_Feed(bool announce_segments = true) : announce_(announce_segments) {}
+
     // Data below 4 GiB at address, at an input's line.
     bool Data(Record_Sink& sink, std::uint64_t line, std::uint32_t address, std::span<const std::uint8_t> data,
               Conversion_Failure& failure) {
         while (!data.empty()) {
             const std::uint32_t segment = address >> 16;
-            if (segment != segment_) {
+            if (segment != segment_ && announce_) {
                 const std::uint8_t base[2] = {static_cast<std::uint8_t>(segment >> 8), static_cast<std::uint8_t>(segment)};
                 sink.Other_Record(line, kExtendedLinearAddress, base);
-                segment_ = segment;
             }
+            segment_ = segment;
             const std::size_t room = 0x10000 - (address & 0xFFFF);
             const auto piece = data.first(std::min(room, data.size()));
             if (!sink.Data(line, segment << 16, static_cast<std::uint16_t>(address & 0xFFFF), piece, failure)) return false;
@@ -35,6 +38,7 @@ public:
 
 private:
     static constexpr std::int16_t kExtendedLinearAddress = 4;
+    const bool announce_;
     std::uint32_t segment_ = 0;
 };
 
