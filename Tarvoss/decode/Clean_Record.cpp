@@ -15,10 +15,27 @@ namespace {
 
 using Clean_Record::Fields;
 
-// The count, the address and the type decode first: the count says where
-// the line must end. True when the end is a line end inside the window.
+// Where each record format puts its digits: Intel HEX after ":", the
+// count, address and type its first four bytes; an S-record after "S" and
+// the type's digit, the count of the bytes after it first.
+struct Hex_Layout {
+    static constexpr std::size_t kDigitsAt = 1;
+    static bool Starts(std::u8string_view window) { return window.size() >= 12 && window[0] == u8':'; }
+    static std::size_t Total(std::size_t count) { return count + 5; }
+};
+struct Srec_Layout {
+    static constexpr std::size_t kDigitsAt = 2;
+    static bool Starts(std::u8string_view window) {
+        return window.size() >= 10 && window[0] == u8'S' && window[1] >= u8'0' && window[1] <= u8'9';
+    }
+    static std::size_t Total(std::size_t count) { return count + 1; }
+};
+
+// The count decodes first and says where the line must end. True when the
+// end is a line end inside the window.
+template <typename Layout>
 bool Ends_Where_Counted(std::u8string_view window, std::size_t count, std::size_t& size) {
-    size = 11 + 2 * count;
+    size = Layout::kDigitsAt + 2 * Layout::Total(count);
     return size < window.size() && (window[size] == u8'\r' || window[size] == u8'\n');
 }
 
@@ -33,13 +50,15 @@ std::size_t Finish(std::uint8_t* buffer, std::size_t total, unsigned sum_of_all,
     return 11 + 2 * std::size_t{fields.count};
 }
 
-std::size_t Decode_Portable(std::u8string_view window, std::uint8_t* buffer, Fields& fields) {
-    if (window.size() < 12 || window[0] != u8':') return 0;
-    const char8_t* const digits = window.data() + 1;
-    unsigned sum = 0;
+// All the bytes in buffer[0, total), their sum in sum; the line's size, 0 when it is not clean.
+template <typename Layout>
+std::size_t Decode_Portable(std::u8string_view window, std::uint8_t* buffer, std::size_t& total, unsigned& sum) {
+    if (!Layout::Starts(window)) return 0;
+    const char8_t* const digits = window.data() + Layout::kDigitsAt;
+    sum = 0;
     std::size_t size = 0;
-    if (!Hex_Digits::Decode_Four(digits, buffer, sum) || !Ends_Where_Counted(window, buffer[0], size)) return 0;
-    const std::size_t total = std::size_t{buffer[0]} + 5;
+    if (!Hex_Digits::Decode_Four(digits, buffer, sum) || !Ends_Where_Counted<Layout>(window, buffer[0], size)) return 0;
+    total = Layout::Total(buffer[0]);
     std::size_t at = 4;
     for (; at + 4 <= total; at += 4)
         if (!Hex_Digits::Decode_Four(digits + 2 * at, buffer + at, sum)) return 0;
@@ -51,7 +70,18 @@ std::size_t Decode_Portable(std::u8string_view window, std::uint8_t* buffer, Fie
         buffer[at] = static_cast<std::uint8_t>(high * 16 + low);
         sum += buffer[at];
     }
-    return bad < 0 ? 0 : Finish(buffer, total, sum, fields);
+    return bad < 0 ? 0 : size;
+}
+
+std::size_t Decode_Portable(std::u8string_view window, std::uint8_t* buffer, Fields& fields) {
+    std::size_t total = 0;
+    unsigned sum = 0;
+    return Decode_Portable<Hex_Layout>(window, buffer, total, sum) ? Finish(buffer, total, sum, fields) : 0;
+}
+
+std::size_t Srec_Portable(std::u8string_view window, std::uint8_t* buffer, unsigned& sum) {
+    std::size_t total = 0;
+    return Decode_Portable<Srec_Layout>(window, buffer, total, sum);
 }
 
 #ifdef TARVOSS_CLEAN_RECORD_SSE2
@@ -144,21 +174,20 @@ alignas(16) constexpr std::uint8_t kKeep[32] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x
 
 // The record's bytes sixteen at a time, all of them checked to be digits
 // and summed; inlined into each instruction set's caller.
-template <typename Ops>
+template <typename Ops, typename Layout>
 __attribute__((always_inline)) inline std::size_t Decode_Vector(std::u8string_view window, std::uint8_t* buffer,
-                                                                 Fields& fields) {
-    if (window.size() < 12 || window[0] != u8':') return 0;
-    const char8_t* const digits = window.data() + 1;
+                                                                 std::size_t& total, unsigned& sum_of_all) {
+    if (!Layout::Starts(window)) return 0;
+    const char8_t* const digits = window.data() + Layout::kDigitsAt;
     __m128i sums = _mm_setzero_si128();
-    std::size_t total = 0;
+    std::size_t size = 0;
     const auto constants = Ops::Constants();
     for (std::size_t at = 0;; at += 16) {
         __m128i bytes;
         const std::uint32_t digit = Ops::Sixteen(digits + 2 * at, buffer + at, bytes, constants);
         if (at == 0) {
-            std::size_t size = 0;
-            if (!Ends_Where_Counted(window, buffer[0], size)) return 0;
-            total = std::size_t{buffer[0]} + 5;
+            if (!Ends_Where_Counted<Layout>(window, buffer[0], size)) return 0;
+            total = Layout::Total(buffer[0]);
         }
         const std::size_t left = total - at;
         if (left <= 16) {
@@ -172,17 +201,32 @@ __attribute__((always_inline)) inline std::size_t Decode_Vector(std::u8string_vi
         sums = _mm_add_epi64(sums, _mm_sad_epu8(bytes, _mm_setzero_si128()));
     }
     // Each half at most 8 * 17 * 255, within 16 bits.
-    const auto sum = static_cast<unsigned>(_mm_cvtsi128_si32(sums)) + static_cast<unsigned>(_mm_extract_epi16(sums, 4));
-    return Finish(buffer, total, sum, fields);
+    sum_of_all = static_cast<unsigned>(_mm_cvtsi128_si32(sums)) + static_cast<unsigned>(_mm_extract_epi16(sums, 4));
+    return size;
 }
 
 std::size_t Decode_Sse2(std::u8string_view window, std::uint8_t* buffer, Fields& fields) {
-    return Decode_Vector<Sse2>(window, buffer, fields);
+    std::size_t total = 0;
+    unsigned sum = 0;
+    return Decode_Vector<Sse2, Hex_Layout>(window, buffer, total, sum) ? Finish(buffer, total, sum, fields) : 0;
 }
 
 TARVOSS_WIDE __attribute__((flatten)) std::size_t Decode_Avx2(std::u8string_view window, std::uint8_t* buffer,
                                                               Fields& fields) {
-    return Decode_Vector<Avx2>(window, buffer, fields);
+    std::size_t total = 0;
+    unsigned sum = 0;
+    return Decode_Vector<Avx2, Hex_Layout>(window, buffer, total, sum) ? Finish(buffer, total, sum, fields) : 0;
+}
+
+std::size_t Srec_Sse2(std::u8string_view window, std::uint8_t* buffer, unsigned& sum) {
+    std::size_t total = 0;
+    return Decode_Vector<Sse2, Srec_Layout>(window, buffer, total, sum);
+}
+
+TARVOSS_WIDE __attribute__((flatten)) std::size_t Srec_Avx2(std::u8string_view window, std::uint8_t* buffer,
+                                                            unsigned& sum) {
+    std::size_t total = 0;
+    return Decode_Vector<Avx2, Srec_Layout>(window, buffer, total, sum);
 }
 
 #endif
@@ -212,6 +256,16 @@ Decoder Decoder_For(Path path) {
 
 std::size_t Decode(std::u8string_view window, std::uint8_t* buffer, Fields& fields, Path path) {
     return Decoder_For(path)(window, buffer, fields);
+}
+
+Srec_Decoder Srec_Decoder_For(Path path) {
+#ifdef TARVOSS_CLEAN_RECORD_SSE2
+    if (path == Path::wide) return Cpu_Features::Has(Cpu_Features::Feature::avx2) ? Srec_Avx2 : Srec_Sse2;
+    if (path == Path::vector) return Srec_Sse2;
+#else
+    (void)path;
+#endif
+    return Srec_Portable;
 }
 
 }  // namespace Clean_Record

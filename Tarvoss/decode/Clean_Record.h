@@ -1,8 +1,8 @@
-// The record as nearly every line holds it: ':' first, every field two
-// hexadecimal digits, and the line's end (CR or LF) right after the
-// checksum. Such a line is decoded in a few word or vector steps; any other
-// line is left to the field-by-field reader, which reads a clean one the
-// same way.
+// The record as nearly every line holds it: ':' (or an S-record's "S" and
+// type) first, every field two hexadecimal digits, and the line's end (CR
+// or LF) right after the checksum. Such a line is decoded in a few word or
+// vector steps; any other line is left to the field-by-field reader, which
+// reads a clean one the same way.
 #ifndef TARVOSS_CLEAN_RECORD_H
 #define TARVOSS_CLEAN_RECORD_H
 
@@ -48,6 +48,13 @@ std::size_t Decode(std::u8string_view window, std::uint8_t* buffer, Fields& fiel
 // Decode on one path, chosen once: a loop over records calls it straight.
 using Decoder = std::size_t (*)(std::u8string_view window, std::uint8_t* buffer, Fields& fields);
 Decoder Decoder_For(Path path);
+
+// The clean S-record at the window's start ("S", a digit, then digits up
+// to the line's end as its count asks): the line's size, its bytes from
+// the count to the checksum in buffer, their sum in sum; 0 when it is not
+// clean. Its type and checksum are the caller's to check.
+using Srec_Decoder = std::size_t (*)(std::u8string_view window, std::uint8_t* buffer, unsigned& sum);
+Srec_Decoder Srec_Decoder_For(Path path);
 
 }  // namespace Clean_Record
 

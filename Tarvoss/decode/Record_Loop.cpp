@@ -61,6 +61,12 @@ private:
     // the reader, its size in characters; 0 when the line reader must read it.
     std::size_t Take_Clean(Line_Reader& reader, std::uint64_t line, Record_Sink& sink, Conversion_Failure& failure,
                            Step& step);
+    // The same for the usual S-record: S1, S2 or S3, clean, its checksum right.
+    std::size_t Take_Clean_Srec(Line_Reader& reader, std::uint64_t line, Record_Sink& sink, Conversion_Failure& failure,
+                                Step& step);
+    // Every line, the clean ones taken by Clean.
+    template <std::size_t (Record_Loop::*Clean)(Line_Reader&, std::uint64_t, Record_Sink&, Conversion_Failure&, Step&)>
+    Conversion_Failure Lines(Line_Reader& reader, Record_Sink& sink, Event_Pump& events);
     // Read to its end: the input must not have changed, the last line counts once more.
     Conversion_Failure After_The_Last_Line(const Line_Reader& reader, std::uint64_t line, std::uint64_t characters,
                                            bool end_of_file_record);
@@ -102,6 +108,7 @@ private:
     std::vector<std::uint8_t> bytData_;
     Input_Format format_ = Input_Format::ihex;
     Clean_Record::Decoder decode_ = Clean_Record::Decoder_For(Clean_Record::Best_Path());
+    Clean_Record::Srec_Decoder decode_srec_ = Clean_Record::Srec_Decoder_For(Clean_Record::Best_Path());
     // S-records and TI-TXT: the data records so far (an S5 or S6 counts
     // them), the address TI-TXT's next byte goes to, once one was given.
     Address_Feed feed_;
@@ -125,6 +132,31 @@ std::size_t Record_Loop::Take_Clean(Line_Reader& reader, std::uint64_t line, Rec
     std::int32_t lngAddress = 0;
     const Record_Verdict verdict = Hex_Record_Verdict(fields, intRecType, lngAddress);
     step = Take_Record(line, text, verdict, intRecType, lngAddress, {fields.data, fields.count}, sink, failure);
+    return size;
+}
+
+std::size_t Record_Loop::Take_Clean_Srec(Line_Reader& reader, std::uint64_t line, Record_Sink& sink,
+                                         Conversion_Failure& failure, Step& step) {
+    const std::u8string_view window = reader.Window();
+    std::uint8_t* const bytes = clean_.data();
+    unsigned sum = 0;
+    const std::size_t size = decode_srec_(window, bytes, sum);
+    if (size == 0) return 0;
+    // Anything but a data record whose bytes sum to 0xFF with the checksum
+    // is the field reader's, which says why it is no record.
+    const unsigned type = static_cast<unsigned>(window[1] - u8'0');
+    const unsigned address_bytes = type + 1;
+    const unsigned count = bytes[0];
+    if (type - 1 > 2 || (sum & 0xFF) != 0xFF || count < address_bytes + 1) return 0;
+    std::uint32_t address = 0;
+    for (unsigned i = 1; i <= address_bytes; ++i) address = address << 8 | bytes[i];
+    const std::span<const std::uint8_t> data(bytes + 1 + address_bytes, count - address_bytes - 1);
+    if (std::uint64_t{address} + data.size() > std::uint64_t{1} << 32) return 0;
+    reader.Skip_Line(size);
+    any_record_ = true;
+    sink.Source(line, {Input_Format::srec, type, data});
+    ++data_records_;
+    step = feed_.Data(sink, line, address, data, failure) ? Step::go_on : Step::failed;
     return size;
 }
 
@@ -286,7 +318,13 @@ Conversion_Failure Record_Loop::Run(Record_Sink& sink, Event_Pump& events, std::
     reader_ = &reader;
     // The first read's bytes tell the format: records come early in every file.
     format_ = format ? *format : reader.At_End() ? Input_Format::ihex : Detect_Format(reader.Window());
+    if (format_ == Input_Format::srec) return Lines<&Record_Loop::Take_Clean_Srec>(reader, sink, events);
     if (format_ != Input_Format::ihex) decode_ = Never_Clean;
+    return Lines<&Record_Loop::Take_Clean>(reader, sink, events);
+}
+
+template <std::size_t (Record_Loop::*Clean)(Line_Reader&, std::uint64_t, Record_Sink&, Conversion_Failure&, Record_Loop::Step&)>
+Conversion_Failure Record_Loop::Lines(Line_Reader& reader, Record_Sink& sink, Event_Pump& events) {
     Conversion_Failure failure;
     // Locals, not members: they stay in registers across the sink's calls.
     std::uint64_t line = 0;
@@ -296,7 +334,7 @@ Conversion_Failure Record_Loop::Run(Record_Sink& sink, Event_Pump& events, std::
         events.Let_Pending_Events_Run();
         ++line;
         Step step = Step::go_on;
-        characters = Take_Clean(reader, line, sink, failure, step);
+        characters = (this->*Clean)(reader, line, sink, failure, step);
         if (characters == 0) {
             const std::u8string_view strLine = reader.Read_Line(characters);
             if (reader.Failed()) return Failed_At(Failure_Kind::read_failed, line, File_Support::Last_Error());
