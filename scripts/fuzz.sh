@@ -13,17 +13,17 @@ build=$root/build-fuzz
 real=${TARVOSS_REAL_CORPUS:-}
 
 cmake --preset fuzz >/dev/null
-cmake --build --preset fuzz --target fuzz_record_decode fuzz_conversion fuzz_extended
+cmake --build --preset fuzz --target fuzz_record_decode fuzz_conversion fuzz_extended fuzz_formats
 
-declare -A max_len=([record_decode]=1100 [conversion]=8192 [extended]=8192)
+declare -A max_len=([record_decode]=1100 [conversion]=8192 [extended]=8192 [formats]=4096)
 status=0
-for target in record_decode conversion extended; do
+for target in record_decode conversion extended formats; do
     corpus=$build/corpus/$target
     mkdir -p "$corpus" "$build/artifacts"
     seeds=("$root/tests/fuzz/seeds/$target")
     # The extended target starts from the conversion's seeds.
     [ "$target" = extended ] && seeds=("$root/tests/fuzz/seeds/conversion")
-    [ "$target" != record_decode ] && seeds+=("$root/samples")
+    [ "$target" != record_decode ] && [ "$target" != formats ] && seeds+=("$root/samples")
     [ -d "$real" ] && seeds+=("$real")
     log=$build/$target.log
     echo "fuzz_$target: ${seconds}s"
