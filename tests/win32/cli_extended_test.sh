@@ -63,6 +63,17 @@ if command -v python3 >/dev/null; then
     [ "$got" = "$want" ] || fail "--crc32: $got, not zlib's $want"
 fi
 
+# S-records and TI-TXT, on the path without vectors, in and out.
+printf 'S0050000414277\r\nS107001001020304DE\r\nS9030000FC\r\n' >app.srec
+printf '@0010\r\n01 02 03 04\r\nq\r\n' >app.txt
+for input in app.srec app.txt; do
+    run 0 -q -x "$input" "$input.bin"
+    cmp -s "$input.bin" <(printf '\x01\x02\x03\x04') || fail "$input: not its bytes"
+done
+run 0 -q -x -O srec app.hex round.srec
+run 0 -q -x round.srec round.bin
+cmp -s round.bin whole.bin || fail "-O srec: another image read back"
+
 # Standard input redirected from a file, whose size Wine cannot tell: read as a pipe is.
 "$wine" "$cli" -q -x - stdin.bin <app.hex >out.raw 2>err.raw || { fail "standard input from a file: exit $?"; cat err.raw; }
 cmp -s stdin.bin <(expected_whole) || fail "standard input from a file: not the image"
