@@ -5,7 +5,8 @@
 # images on a memory-backed folder, peak memory by /usr/bin/time. Every
 # image is first checked against objcopy's. Then the newer jobs: a type 04
 # line, CRC stamps (beside zlib's crc32), --compare (beside cmp -l and
-# srec_cmp), HEX output (beside objcopy) and start-up. Prints Markdown
+# srec_cmp), HEX output (beside objcopy), start-up, and reading and writing
+# S-records (beside objcopy). Prints Markdown
 # tables, each row with its target and met or MISSED; exits 1 only when an
 # image is wrong or a tool fails.
 # usage: bench/targets.sh [BIN_DIR [WORK]]   (default: build-bench/bin, build-bench/targets)
@@ -238,3 +239,24 @@ row "-O ihex of a 16 MiB image (--bin in), wall (speed ratio; cp of its output a
 row "-O ihex of a 16 MiB image (--bin in), instructions" "${count[ihex16]}" "objcopy ${count[objcopy_ihex]}" \
     "$(ratio "${count[ihex16]}" "${count[objcopy_ihex]}")" "<=" 0.25 "×"
 echo "| --version / an EOF-only file, instructions | ${count[version]} / ${count[eof]} | objcopy --version ${count[objcopy_version]} | - | - |"
+
+# S-records: a 20 MB file of S3 records, as objcopy writes them, read beside
+# objcopy's reading; the same image written beside objcopy's writing (and
+# copying the finished text once).
+echo "S-records..." >&2
+srec_image=$ram/srec-image.bin
+python3 -c "import random, sys; r = random.Random(5); open(sys.argv[1], 'wb').write(bytes(r.randrange(256) for _ in range(6800000)))" "$srec_image"
+objcopy -I binary -O srec --srec-forceS3 --change-addresses 0x08000000 "$srec_image" "$work/twenty.srec"
+"$cli" -q -x "$work/twenty.srec" "$ram/s.bin"
+cmp -s "$ram/s.bin" "$srec_image" || { echo "targets.sh: twenty.srec: tarvoss-cli's image is not the bytes objcopy wrote" >&2; exit 1; }
+read -r w_srec_o _ w_srec_t r_srec <<<"$("$root/bench/interleaved.py" "$runs" "rm -f $ram/s.bin" \
+    "objcopy -I srec -O binary $work/twenty.srec $ram/s.bin" "$cli -q -x $work/twenty.srec $ram/s.bin" | tr '\n' ' ')"
+"$cli" -q -x -O srec --bin "0x08000000=$srec_image" -o "$ram/written.srec"
+read -r w_srec_wo _ w_srec_wt r_srec_w w_srec_copy _ <<<"$("$root/bench/interleaved.py" "$runs" "rm -f $ram/s.srec $ram/c.srec" \
+    "objcopy -I binary -O srec --change-addresses 0x08000000 $srec_image $ram/s.srec" \
+    "$cli -q -x -O srec --bin 0x08000000=$srec_image -o $ram/s.srec" "cp $ram/written.srec $ram/c.srec" | tr '\n' ' ')"
+rm -f "$ram"/s.bin "$ram"/s.srec "$ram"/c.srec "$ram"/written.srec "$srec_image"
+row "reading 20 MB of S-records, wall (speed ratio)" "$(mb "$w_srec_t" "$(size "$work/twenty.srec")")" \
+    "objcopy $(mb "$w_srec_o" "$(size "$work/twenty.srec")")" "$(awk -v r="$r_srec" 'BEGIN { printf "%.2f", 1 / r }')" ">=" 5 "×"
+row "writing them, wall (speed ratio; cp of the output alone: $w_srec_copy s)" "$w_srec_wt s" "objcopy $w_srec_wo s" \
+    "$(awk -v r="$r_srec_w" 'BEGIN { printf "%.2f", 1 / r }')" ">=" 3 "×"

@@ -224,6 +224,13 @@ assert info["srecords_by_type"] == {"S0": 1, "S3": 1, "S5": 1, "S7": 1}, info["s
 assert bytes(info["headers"][0]["bytes"]) == b"app"
 assert info["titxt_lines"] == {"address": 1, "data": 1, "end": 1}
 PYTHON
+# Start addresses of S7 records compared across inputs as type 05 ones are.
+{ srec 3 08000010 0304; srec 7 08000131 ""; } >other-start.srec
+check "two S-record start addresses" 1 "$cli" -x -O ihex -o starts.hex app.srec other-start.srec
+expect_text "two S-record start addresses: reason" <(tail -n 1 "$work/err") \
+    "other-start.srec: its start address 0x08000131 differs from app.srec's, 0x08000101"
+check "two S-record start addresses, replace" 0 "$cli" -q -x -O ihex --overlap replace -o starts.hex app.srec other-start.srec
+grep -q '^:0400000508000131BD' starts.hex || fail "two S-record start addresses, replace: not the later one"
 objcopy -I srec -O ihex app.srec app.hex
 check "--compare S-records with HEX of them" 0 "$cli" --compare app.srec app.hex
 
