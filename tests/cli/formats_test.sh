@@ -116,6 +116,11 @@ check "S-records after other lines" 0 "$cli" -x late.mot late.bin
 cmp -s late.bin <(printf '\x01\x02') || fail "S-records after other lines: not the image"
 grep -qx "1 line was not a valid record and was left out: 3" "$work/err" ||
     { fail "S-records after other lines: the other line not counted"; cat "$work/err"; }
+# Standard input is told the same way, from what the first read brings.
+check "S-records on standard input" 0 bash -c '"$1" -q -x - stdin.bin <"$2"' - "$cli" late.mot
+cmp -s stdin.bin late.bin || fail "S-records on standard input: not the image"
+check "TI-TXT on standard input" 0 bash -c '"$1" -q -x - stdin-ti.bin <"$2"' - "$cli" ended.txt
+cmp -s stdin-ti.bin ended-ti.bin || fail "TI-TXT on standard input: not the image"
 printf ':020000000102FB\n:00000001FF\n' >plain.hex
 check "-I srec on Intel HEX" 1 "$cli" -I srec plain.hex x.bin
 expect_text "-I srec on Intel HEX: reason" <(tail -n 1 "$work/err") "plain.hex: not an S-record file: no valid record in 2 lines"
