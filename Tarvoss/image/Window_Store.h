@@ -103,7 +103,12 @@ inline void Window_Store::Append(std::span<const std::uint8_t> data) {
 inline bool Window_Store::Repeats(std::uint16_t address, std::span<const std::uint8_t> data) const {
     const std::size_t end = std::size_t{address} + data.size();
     if (end > end_ || data.size() < 16 || data.size() > 32) return false;
-    if (!Written_Bits::All_Set(written_.get(), address, end)) return false;
+    // 16 to 32 bits, in one word or across two: checked here, not in a call.
+    const std::size_t word = address / Written_Bits::kBits, shift = address % Written_Bits::kBits;
+    const Written_Bits::Word wanted = (Written_Bits::Word{1} << data.size()) - 1;
+    Written_Bits::Word bits = written_[word] >> shift;
+    if (shift + data.size() > Written_Bits::kBits) bits |= written_[word + 1] << (Written_Bits::kBits - shift);
+    if ((bits & wanted) != wanted) return false;
     const std::uint8_t* here = whole_.get() + address;
     return std::memcmp(here, data.data(), 16) == 0 && std::memcmp(here + data.size() - 16, data.data() + data.size() - 16, 16) == 0;
 }
