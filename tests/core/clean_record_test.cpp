@@ -13,6 +13,7 @@
 
 #include "decode/Clean_Record.h"
 #include "decode/HEX_Support.h"
+#include "decode/Srec_Record.h"
 
 namespace {
 
@@ -117,4 +118,46 @@ TEST(Clean_Record, EveryLengthAndEveryLane) {
             }
         }
     }
+}
+
+// S-records on the same steps: every count an S1, S2 or S3 can have, on
+// every path, read as the field reader reads them, and none taken with a
+// character that is no digit in any place.
+TEST(Clean_Record, SrecordsOfEveryLengthAndLane) {
+    std::mt19937 random(68000);
+    for (unsigned type = 1; type <= 3; ++type)
+        for (unsigned count = type + 2; count <= 255; ++count) {
+            SCOPED_TRACE(std::to_string(type) + " " + std::to_string(count));
+            std::vector<std::uint8_t> bytes{static_cast<std::uint8_t>(count)};
+            unsigned sum = count;
+            for (unsigned i = 0; i + 1 < count; ++i) {
+                bytes.push_back(static_cast<std::uint8_t>(random()));
+                sum += bytes.back();
+            }
+            bytes.push_back(static_cast<std::uint8_t>(~sum));
+            std::string line = "S" + std::to_string(type);
+            const char* digits = count % 2 ? "0123456789abcdef" : "0123456789ABCDEF";
+            for (const auto b : bytes) line += {digits[b >> 4], digits[b & 0xF]};
+            std::uint8_t data[kSrecDataSize];
+            Srec_Record record;
+            ASSERT_EQ(Srec_Read(std::u8string_view(reinterpret_cast<const char8_t*>(line.data()), line.size()), data, record).kind,
+                      Record_Fault::Kind::none);
+            for (const Path path : kPaths) {
+                SCOPED_TRACE(static_cast<int>(path));
+                const Window window(line + "\r\n");
+                std::array<std::uint8_t, Clean_Record::kBufferSize> buffer{};
+                unsigned clean_sum = 0;
+                ASSERT_EQ(Clean_Record::Srec_Decoder_For(path)(window.View(), buffer.data(), clean_sum), line.size());
+                EXPECT_EQ(clean_sum & 0xFF, 0xFFu);
+                EXPECT_EQ(std::vector<std::uint8_t>(buffer.begin(), buffer.begin() + count + 1), bytes);
+                EXPECT_EQ(std::vector<std::uint8_t>(buffer.begin() + 2 + type, buffer.begin() + count),
+                          std::vector<std::uint8_t>(record.data.begin(), record.data.end()));
+                for (std::size_t at = 2; at < line.size(); at += 7) {
+                    std::string broken = line + "\n";
+                    broken[at] = "Gg/: \x80"[at % 6];
+                    const Window bad(broken);
+                    ASSERT_EQ(Clean_Record::Srec_Decoder_For(path)(bad.View(), buffer.data(), clean_sum), 0u) << "at " << at;
+                }
+            }
+        }
 }
