@@ -172,33 +172,49 @@ struct Avx2 {
 alignas(16) constexpr std::uint8_t kKeep[32] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
                                                 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
 
+// The last step's sixteen bytes, left of them due: each a digit pair,
+// those past the record cleared for the sum.
+__attribute__((always_inline)) inline bool Last_Step(std::uint32_t digit, std::size_t left, __m128i& bytes) {
+    const std::uint32_t needed = left == 16 ? ~0u : (1u << (2 * left)) - 1;
+    if ((digit & needed) != needed) return false;
+    bytes = _mm_and_si128(bytes, _mm_loadu_si128(reinterpret_cast<const __m128i*>(kKeep + 16 - left)));
+    return true;
+}
+
 // The record's bytes sixteen at a time, all of them checked to be digits
-// and summed; inlined into each instruction set's caller.
+// and summed; inlined into each instruction set's caller. The first step
+// stands alone: most address records and short data records end in it,
+// without the loop's bookkeeping.
 template <typename Ops, typename Layout>
 __attribute__((always_inline)) inline std::size_t Decode_Vector(std::u8string_view window, std::uint8_t* buffer,
                                                                  std::size_t& total, unsigned& sum_of_all) {
     if (!Layout::Starts(window)) return 0;
     const char8_t* const digits = window.data() + Layout::kDigitsAt;
-    __m128i sums = _mm_setzero_si128();
-    std::size_t size = 0;
     const auto constants = Ops::Constants();
-    for (std::size_t at = 0;; at += 16) {
-        __m128i bytes;
-        const std::uint32_t digit = Ops::Sixteen(digits + 2 * at, buffer + at, bytes, constants);
-        if (at == 0) {
-            if (!Ends_Where_Counted<Layout>(window, buffer[0], size)) return 0;
-            total = Layout::Total(buffer[0]);
-        }
-        const std::size_t left = total - at;
-        if (left <= 16) {
-            const std::uint32_t needed = left == 16 ? ~0u : (1u << (2 * left)) - 1;
-            if ((digit & needed) != needed) return 0;
-            bytes = _mm_and_si128(bytes, _mm_loadu_si128(reinterpret_cast<const __m128i*>(kKeep + 16 - left)));
-            sums = _mm_add_epi64(sums, _mm_sad_epu8(bytes, _mm_setzero_si128()));
-            break;
-        }
+    __m128i bytes;
+    std::uint32_t digit = Ops::Sixteen(digits, buffer, bytes, constants);
+    const auto count = static_cast<std::uint8_t>(_mm_cvtsi128_si32(bytes));
+    std::size_t size = 0;
+    if (!Ends_Where_Counted<Layout>(window, count, size)) return 0;
+    total = Layout::Total(count);
+    __m128i sums;
+    if (total <= 16) {
+        if (!Last_Step(digit, total, bytes)) return 0;
+        sums = _mm_sad_epu8(bytes, _mm_setzero_si128());
+    } else {
         if (digit != ~0u) return 0;
-        sums = _mm_add_epi64(sums, _mm_sad_epu8(bytes, _mm_setzero_si128()));
+        sums = _mm_sad_epu8(bytes, _mm_setzero_si128());
+        for (std::size_t at = 16;; at += 16) {
+            digit = Ops::Sixteen(digits + 2 * at, buffer + at, bytes, constants);
+            const std::size_t left = total - at;
+            if (left <= 16) {
+                if (!Last_Step(digit, left, bytes)) return 0;
+                sums = _mm_add_epi64(sums, _mm_sad_epu8(bytes, _mm_setzero_si128()));
+                break;
+            }
+            if (digit != ~0u) return 0;
+            sums = _mm_add_epi64(sums, _mm_sad_epu8(bytes, _mm_setzero_si128()));
+        }
     }
     // Each half at most 8 * 17 * 255, within 16 bits.
     sum_of_all = static_cast<unsigned>(_mm_cvtsi128_si32(sums)) + static_cast<unsigned>(_mm_extract_epi16(sums, 4));

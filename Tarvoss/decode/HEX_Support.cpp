@@ -5,7 +5,6 @@
 #include <bit>
 #include <cstring>
 
-#include "API_Support.h"
 #include "Hex_Digits.h"
 #include "Record_Text.h"
 #include "text/Text_Support.h"
@@ -19,6 +18,9 @@ using Hex_Digits::kValue;
 using Hex_Digits::Decode_Four;
 using Record_Text::Pair_To_Byte;
 using Record_Text::Text_After;
+using Record_Verdicts::Expected_Checksum;
+using Record_Verdicts::Length_Fits_Type;
+using Record_Verdicts::Place_Address;
 // The fields of one record; its data bytes go straight into bytData.
 using Record_Fields = Clean_Record::Fields;
 
@@ -35,29 +37,6 @@ std::u8string_view Shortened(std::u8string_view field) {
 bool Field_To_Byte(std::u8string_view line, std::size_t k, std::uint8_t& value) {
     const std::size_t start = k - 1;
     return Pair_To_Byte(Shortened(start < line.size() ? line.substr(start, 2) : std::u8string_view()), value);
-}
-
-// The address bytes into the low 16 bits of lngAddress, through Plemondra;
-// its upper half stays as it was. False when the binding fails.
-bool Place_Address(Record_Fields& fields, std::int32_t& lngAddress) {
-    std::uint8_t* const bytTemp = fields.call_bytes;
-    bytTemp[0] = fields.low;
-    bytTemp[1] = fields.high;
-    return API_Support::Byte_To_Int16(&bytTemp[0], &lngAddress);
-}
-
-// The two's complement of the sum's low byte, formed through Plemondra: NOT,
-// then 1 more, except that NOT 0 is 255 and stands for the expected 0.
-// False when a binding fails.
-bool Expected_Checksum(Record_Fields& fields, std::uint8_t& expected) {
-    std::uint16_t& intSum = fields.call_sum;
-    intSum = static_cast<std::uint16_t>(fields.sum);
-    std::uint8_t* const bytTemp = fields.call_bytes;
-    bytTemp[0] = bytTemp[1] = 0;
-    if (!API_Support::Int16_To_Byte(&intSum, &bytTemp[0])) return false;
-    if (!API_Support::BYTENot(bytTemp[0], bytTemp[0])) return false;
-    expected = bytTemp[0] == 255 ? 0 : static_cast<std::uint8_t>(bytTemp[0] + 1);
-    return true;
 }
 
 // The last field that decoded, in the line's order.
@@ -120,12 +99,6 @@ Reached Read_Fields(std::u8string_view line, std::vector<std::uint8_t>& bytData,
     if (!Field_To_Byte(line, 10 + 2 * std::size_t{count}, fields.checksum)) return Reached::type;
     fields.sum = sum;
     return Reached::all;
-}
-
-// Address records hold their address and nothing else: two bytes for a
-// segment or linear base (02, 04), four for a start address (03, 05).
-constexpr bool Length_Fits_Type(unsigned type, unsigned count) {
-    return type - 2u > 3u || count == 2u + 2u * (type & 1u);
 }
 
 }  // namespace
@@ -207,15 +180,6 @@ Record_Verdict Hex_Record_Read(std::u8string_view strLine, std::vector<std::uint
     if (!Place_Address(fields, lngAddress)) return Record_Verdict::library_unavailable;
     if (reached == Reached::type) intRecType = fields.type;
     return Record_Verdict::invalid;
-}
-
-Record_Verdict Hex_Record_Verdict(Clean_Record::Fields& fields, std::int16_t& intRecType, std::int32_t& lngAddress) {
-    if (!Place_Address(fields, lngAddress)) return Record_Verdict::library_unavailable;
-    intRecType = fields.type;
-    std::uint8_t expected = 0;
-    if (!Expected_Checksum(fields, expected)) return Record_Verdict::library_unavailable;
-    return expected == fields.checksum && Length_Fits_Type(fields.type, fields.count) ? Record_Verdict::valid
-                                                                                     : Record_Verdict::invalid;
 }
 
 bool Hex_Record_Decode(std::u8string& strLine, std::vector<std::uint8_t>& bytData,

@@ -9,6 +9,7 @@
 
 #include "Clean_Record.h"
 #include "Record_Fault.h"
+#include "Record_Verdict.h"
 
 // Decodes one two-character hexadecimal field. strHex comes back without
 // its leading and trailing spaces and cut to its first two characters,
@@ -17,11 +18,6 @@
 // value times 16 when the second was, or was missing.
 bool Hex_Pair_To_Byte(std::u8string& strHex, std::uint8_t& bytValue);
 
-enum class Record_Verdict {
-    valid,
-    invalid,              // not a well-formed record with a correct checksum
-    library_unavailable,  // Plemondra could not be loaded, or lacks a function the record needed
-};
 
 // Reads a line as a record; its leading and trailing U+0020 are no part of
 // it. Every field is two hexadecimal digits, only spaces, tabs and 0x1A may
@@ -33,10 +29,6 @@ enum class Record_Verdict {
 // invalid whether the library is there or not. Throws only std::bad_alloc.
 Record_Verdict Hex_Record_Read(std::u8string_view strLine, std::vector<std::uint8_t>& bytData,
                                std::int16_t& intRecType, std::int32_t& lngAddress);
-
-// The verdict on a record whose every field decoded: the address placed
-// and the checksum formed through Plemondra, as Hex_Record_Read does it.
-Record_Verdict Hex_Record_Verdict(Clean_Record::Fields& fields, std::int16_t& intRecType, std::int32_t& lngAddress);
 
 // Hex_Record_Read's verdict as a truth value: true for a valid record only.
 // strLine comes back trimmed of U+0020. Never throws.

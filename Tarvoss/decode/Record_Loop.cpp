@@ -123,10 +123,11 @@ private:
 std::size_t Record_Loop::Take_Clean(Line_Reader& reader, std::uint64_t line, Record_Sink& sink,
                                     Conversion_Failure& failure, Step& step) {
     Clean_Record::Fields& fields = fields_;
-    const std::size_t size = decode_(reader.Window(), clean_.data(), fields);
+    const std::u8string_view window = reader.Window();
+    const std::size_t size = decode_(window, clean_.data(), fields);
     if (size == 0) return 0;
     // The text stays in the buffer until the next line is read.
-    const std::u8string_view text = reader.Window().substr(0, size);
+    const std::u8string_view text = window.substr(0, size);
     reader.Skip_Line(size);
     std::int16_t intRecType = 0;
     std::int32_t lngAddress = 0;
