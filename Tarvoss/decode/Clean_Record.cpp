@@ -86,8 +86,38 @@ std::size_t Srec_Portable(std::u8string_view window, std::uint8_t* buffer, unsig
 
 #ifdef TARVOSS_CLEAN_RECORD_SSE2
 
+// A step's lanes kept then as many cleared: from kKeep + step - n, the
+// first n lanes kept.
+constexpr struct Keep_Table {
+    std::uint8_t lanes[64];
+    constexpr Keep_Table() : lanes() {
+        for (std::size_t i = 0; i < 32; ++i) lanes[i] = 0xFF;
+    }
+} kKeepTable;
+// 16 kept lanes, then 16 cleared, for the 16-byte step; 32 and 32 for the 32-byte one.
+constexpr const std::uint8_t* kKeep = kKeepTable.lanes + 16;
+constexpr const std::uint8_t* kKeepWide = kKeepTable.lanes;
+
 struct Sse2 {
+    using Bytes = __m128i;
+    using Digits = std::uint32_t;
+    static constexpr std::size_t kStep = 16;
     static const void* Constants() { return nullptr; }
+    static Bytes Step(const char8_t* text, std::uint8_t* out, Digits& digit, const void* constants) {
+        Bytes bytes;
+        digit = Sixteen(text, out, bytes, constants);
+        return bytes;
+    }
+    static std::uint8_t First(Bytes bytes) { return static_cast<std::uint8_t>(_mm_cvtsi128_si32(bytes)); }
+    static Bytes Keep(Bytes bytes, std::size_t left) {
+        return _mm_and_si128(bytes, _mm_loadu_si128(reinterpret_cast<const __m128i*>(kKeep + kStep - left)));
+    }
+    static Bytes Sum(Bytes bytes) { return _mm_sad_epu8(bytes, _mm_setzero_si128()); }
+    static Bytes Add(Bytes a, Bytes b) { return _mm_add_epi64(a, b); }
+    // Each lane at most 17 steps of 8 bytes of 255, within 16 bits.
+    static unsigned Total(Bytes sums) {
+        return static_cast<unsigned>(_mm_cvtsi128_si32(sums)) + static_cast<unsigned>(_mm_extract_epi16(sums, 4));
+    }
     // Which characters are digits, by signed range checks that push 0-9,
     // and a-f after setting 0x20 (which also makes A-F of them), to the top
     // of the positive bytes; and their values: the low nibble, 9 more for a letter.
@@ -126,15 +156,21 @@ struct alignas(32) Splats {
     struct Splat {
         std::int8_t lanes[32];
     };
-    Splat k70, k117, k0x20, k25, k121, k0x0F, k9;
+    Splat k70, k117, k0x20, k25, k121, k0x0F, k9, k0x0110;
 };
 constexpr Splats::Splat Splat_Of(std::int8_t value) {
     Splats::Splat splat{};
     for (auto& lane : splat.lanes) lane = value;
     return splat;
 }
+// Pairs of lanes 0x10, 0x01: a digit pair's high nibble times 16 plus its low one.
+constexpr Splats::Splat Pair_Weights() {
+    Splats::Splat splat{};
+    for (std::size_t i = 0; i < 32; ++i) splat.lanes[i] = i % 2 == 0 ? 0x10 : 0x01;
+    return splat;
+}
 constexpr Splats kSplats{Splat_Of(70), Splat_Of(117), Splat_Of(0x20), Splat_Of(25), Splat_Of(121), Splat_Of(0x0F),
-                         Splat_Of(9)};
+                         Splat_Of(9), Pair_Weights()};
 TARVOSS_WIDE inline __m256i Wide(const Splats::Splat& splat) {
     return _mm256_load_si256(reinterpret_cast<const __m256i*>(splat.lanes));
 }
@@ -155,71 +191,121 @@ struct Avx2 {
         return _mm256_add_epi8(_mm256_and_si256(c, Wide(k.k0x0F)), _mm256_and_si256(is_letter, Wide(k.k9)));
     }
 
-    TARVOSS_WIDE static std::uint32_t Sixteen(const char8_t* text, std::uint8_t* out, __m128i& bytes,
-                                              const Splats* k) {
+    using Bytes = __m256i;
+    using Digits = std::uint64_t;
+    static constexpr std::size_t kStep = 32;
+
+    // Sixteen bytes from 32 characters, each in a 16-bit lane; a bit a character, set where it is a digit.
+    TARVOSS_WIDE static __m256i Pairs(const char8_t* text, std::uint32_t& digit, const Splats* k) {
         __m256i digits;
-        const __m256i nibbles =
-            Nibbles(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(text)), digits, *k);
-        const __m256i pairs = _mm256_maddubs_epi16(nibbles, _mm256_set1_epi16(0x0110));
+        const __m256i nibbles = Nibbles(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(text)), digits, *k);
+        digit = static_cast<std::uint32_t>(_mm256_movemask_epi8(digits));
+        return _mm256_maddubs_epi16(nibbles, Wide(k->k0x0110));
+    }
+    TARVOSS_WIDE static std::uint8_t Count(__m256i pairs) {
+        return static_cast<std::uint8_t>(_mm_cvtsi128_si32(_mm256_castsi256_si128(pairs)));
+    }
+    // A record of at most 16 bytes, all in first: into out, summed; false when a character is no digit.
+    TARVOSS_WIDE static bool Short(__m256i first, std::uint32_t digit, std::size_t total, std::uint8_t* out,
+                                   unsigned& sum) {
+        const std::uint32_t needed = total == 16 ? ~0u : (1u << (2 * total)) - 1;
+        if ((digit & needed) != needed) return false;
         // Each 128-bit half packs its own eight; the two low quarters hold all sixteen.
-        bytes = _mm256_castsi256_si128(_mm256_permute4x64_epi64(_mm256_packus_epi16(pairs, pairs), 0x08));
+        __m128i bytes = _mm256_castsi256_si128(_mm256_permute4x64_epi64(_mm256_packus_epi16(first, first), 0x08));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out), bytes);
-        return static_cast<std::uint32_t>(_mm256_movemask_epi8(digits));
+        bytes = _mm_and_si128(bytes, _mm_loadu_si128(reinterpret_cast<const __m128i*>(kKeep + 16 - total)));
+        const __m128i sums = _mm_sad_epu8(bytes, _mm_setzero_si128());
+        sum = static_cast<unsigned>(_mm_cvtsi128_si32(sums)) + static_cast<unsigned>(_mm_extract_epi16(sums, 4));
+        return true;
+    }
+    // The first step's 32 bytes: first's sixteen and those from the next 32 characters.
+    TARVOSS_WIDE static Bytes Join(__m256i first, std::uint32_t first_digit, const char8_t* text, std::uint8_t* out,
+                                   Digits& digit) {
+        std::uint32_t second_digit = 0;
+        // The constants anew: loaded once for both, they would cost a short record their loads.
+        const __m256i second = Pairs(text, second_digit, Constants());
+        // Each 128-bit half packs its own; the quarters come back in order by one permute.
+        const __m256i bytes = _mm256_permute4x64_epi64(_mm256_packus_epi16(first, second), 0xD8);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), bytes);
+        digit = first_digit | std::uint64_t{second_digit} << 32;
+        return bytes;
+    }
+    // Thirty-two bytes from 64 characters into out; a bit a character, set where it is a digit.
+    TARVOSS_WIDE static Bytes Step(const char8_t* text, std::uint8_t* out, Digits& digit, const Splats* k) {
+        std::uint32_t first_digit = 0;
+        const __m256i first = Pairs(text, first_digit, k);
+        return Join(first, first_digit, text + 32, out, digit);
+    }
+    TARVOSS_WIDE static Bytes Keep(Bytes bytes, std::size_t left) {
+        return _mm256_and_si256(bytes, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(kKeepWide + kStep - left)));
+    }
+    TARVOSS_WIDE static Bytes Sum(Bytes bytes) { return _mm256_sad_epu8(bytes, _mm256_setzero_si256()); }
+    TARVOSS_WIDE static Bytes Add(Bytes a, Bytes b) { return _mm256_add_epi64(a, b); }
+    // Each lane at most 9 steps of 8 bytes of 255, within 16 bits.
+    TARVOSS_WIDE static unsigned Total(Bytes sums) {
+        const __m128i both = _mm_add_epi64(_mm256_castsi256_si128(sums), _mm256_extracti128_si256(sums, 1));
+        return static_cast<unsigned>(_mm_cvtsi128_si32(both)) + static_cast<unsigned>(_mm_extract_epi16(both, 4));
     }
 };
 
-// 16 lanes kept then 16 cleared: from kKeep + 16 - n, the first n lanes kept.
-alignas(16) constexpr std::uint8_t kKeep[32] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
-                                                0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
-
-// The last step's sixteen bytes, left of them due: each a digit pair,
-// those past the record cleared for the sum.
-__attribute__((always_inline)) inline bool Last_Step(std::uint32_t digit, std::size_t left, __m128i& bytes) {
-    const std::uint32_t needed = left == 16 ? ~0u : (1u << (2 * left)) - 1;
-    if ((digit & needed) != needed) return false;
-    bytes = _mm_and_si128(bytes, _mm_loadu_si128(reinterpret_cast<const __m128i*>(kKeep + 16 - left)));
-    return true;
-}
-
-// The record's bytes sixteen at a time, all of them checked to be digits
+// Its AVX2 instance holds 256-bit values, yet every call of it is inlined
+// into an AVX2 function: no such value crosses a call.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpsabi"
+// The record's bytes a step at a time, all of them checked to be digits
 // and summed; inlined into each instruction set's caller. The first step
-// stands alone: most address records and short data records end in it,
-// without the loop's bookkeeping.
+// stands alone: most records end in it, without the loop's bookkeeping.
 template <typename Ops, typename Layout>
 __attribute__((always_inline)) inline std::size_t Decode_Vector(std::u8string_view window, std::uint8_t* buffer,
                                                                  std::size_t& total, unsigned& sum_of_all) {
+    using Digits = typename Ops::Digits;
+    constexpr std::size_t kStep = Ops::kStep;
+    // The digit bits of the first n bytes of a step.
+    const auto needed = [](std::size_t n) {
+        return n == kStep ? ~Digits{0} : (Digits{1} << (2 * n)) - 1;
+    };
     if (!Layout::Starts(window)) return 0;
     const char8_t* const digits = window.data() + Layout::kDigitsAt;
     const auto constants = Ops::Constants();
-    __m128i bytes;
-    std::uint32_t digit = Ops::Sixteen(digits, buffer, bytes, constants);
-    const auto count = static_cast<std::uint8_t>(_mm_cvtsi128_si32(bytes));
+    Digits digit = 0;
+    typename Ops::Bytes bytes;
     std::size_t size = 0;
-    if (!Ends_Where_Counted<Layout>(window, count, size)) return 0;
-    total = Layout::Total(count);
-    __m128i sums;
-    if (total <= 16) {
-        if (!Last_Step(digit, total, bytes)) return 0;
-        sums = _mm_sad_epu8(bytes, _mm_setzero_si128());
+    if constexpr (kStep == 32) {
+        // The first 16 bytes tell the count: a record that ends in them
+        // takes no second load, as most address records do.
+        std::uint32_t first_digit = 0;
+        const __m256i first = Ops::Pairs(digits, first_digit, constants);
+        if (!Ends_Where_Counted<Layout>(window, Ops::Count(first), size)) return 0;
+        total = Layout::Total(Ops::Count(first));
+        if (total <= 16) return Ops::Short(first, first_digit, total, buffer, sum_of_all) ? size : 0;
+        bytes = Ops::Join(first, first_digit, digits + 32, buffer, digit);
     } else {
-        if (digit != ~0u) return 0;
-        sums = _mm_sad_epu8(bytes, _mm_setzero_si128());
-        for (std::size_t at = 16;; at += 16) {
-            digit = Ops::Sixteen(digits + 2 * at, buffer + at, bytes, constants);
-            const std::size_t left = total - at;
-            if (left <= 16) {
-                if (!Last_Step(digit, left, bytes)) return 0;
-                sums = _mm_add_epi64(sums, _mm_sad_epu8(bytes, _mm_setzero_si128()));
-                break;
-            }
-            if (digit != ~0u) return 0;
-            sums = _mm_add_epi64(sums, _mm_sad_epu8(bytes, _mm_setzero_si128()));
-        }
+        bytes = Ops::Step(digits, buffer, digit, constants);
+        if (!Ends_Where_Counted<Layout>(window, Ops::First(bytes), size)) return 0;
+        total = Layout::Total(Ops::First(bytes));
     }
-    // Each half at most 8 * 17 * 255, within 16 bits.
-    sum_of_all = static_cast<unsigned>(_mm_cvtsi128_si32(sums)) + static_cast<unsigned>(_mm_extract_epi16(sums, 4));
+    if (total <= kStep) {
+        if ((digit & needed(total)) != needed(total)) return 0;
+        sum_of_all = Ops::Total(Ops::Sum(Ops::Keep(bytes, total)));
+        return size;
+    }
+    if (digit != ~Digits{0}) return 0;
+    auto sums = Ops::Sum(bytes);
+    for (std::size_t at = kStep;; at += kStep) {
+        bytes = Ops::Step(digits + 2 * at, buffer + at, digit, constants);
+        const std::size_t left = total - at;
+        if (left <= kStep) {
+            if ((digit & needed(left)) != needed(left)) return 0;
+            sums = Ops::Add(sums, Ops::Sum(Ops::Keep(bytes, left)));
+            break;
+        }
+        if (digit != ~Digits{0}) return 0;
+        sums = Ops::Add(sums, Ops::Sum(bytes));
+    }
+    sum_of_all = Ops::Total(sums);
     return size;
 }
+#pragma GCC diagnostic pop
 
 std::size_t Decode_Sse2(std::u8string_view window, std::uint8_t* buffer, Fields& fields) {
     std::size_t total = 0;

@@ -13,9 +13,9 @@
 namespace Clean_Record {
 
 // Bytes past a window's end that Decode may read (and ignore), and the
-// size of the buffer it decodes into: 16-byte steps over 260 bytes.
+// size of the buffer it decodes into: 32-byte steps over 260 bytes.
 constexpr std::size_t kReadAhead = 64;
-constexpr std::size_t kBufferSize = 272;
+constexpr std::size_t kBufferSize = 288;
 
 struct Fields {
     std::uint8_t count = 0;
