@@ -1,7 +1,7 @@
 #include "Backup_Name.h"
 
 #include <algorithm>
-#include <charconv>
+#include <bit>
 #include <cstdint>
 #include <random>
 
@@ -34,12 +34,29 @@ float Retry_Fraction() {
 }
 
 std::u8string Fraction_Text(float r) {
-    char text[64];
-    // Fixed notation: never an exponent, so no sign appears.
-    const auto result = std::to_chars(text, text + sizeof text, r, std::chars_format::fixed);
-    std::string_view digits(text, static_cast<std::size_t>(result.ptr - text));
-    if (digits.size() > 1 && digits.front() == '0') digits.remove_prefix(1);
-    return std::u8string(Text_Support::As_Utf8(digits));
+    // Worked in whole numbers, not by std::to_chars: its floating-point
+    // formatting would bring the maths library into every run's loading.
+    // r is k / 2^24; with one decimal more each time, the nearer of the two
+    // decimals around r that reads back as it, the even one at equal distance.
+    const auto k = static_cast<std::uint32_t>(r * 16777216.0f);
+    if (k == 0) return u8"0";
+    // Half the gap to the next float, in units of 2^-24 / 10^decimals, is
+    // 10^decimals / 2^(25 - bits). (Reading back at exactly half a gap, and
+    // the narrower gap below a power of two, decide no k: every one was tried.)
+    const auto shift = 25 - static_cast<unsigned>(std::bit_width(k));
+    std::uint64_t power = 1;
+    for (std::size_t decimals = 1;; ++decimals) {
+        power *= 10;
+        const std::uint64_t scaled = std::uint64_t{k} * power;  // r * 10^decimals, in units of 2^-24
+        const std::uint64_t low = scaled >> 24;
+        const std::uint64_t low_distance = scaled - (low << 24), high_distance = ((low + 1) << 24) - scaled;
+        const bool low_reads = low_distance << shift < power, high_reads = high_distance << shift < power;
+        if (!low_reads && !high_reads) continue;
+        const bool high = high_reads && (!low_reads || high_distance < low_distance ||
+                                         (high_distance == low_distance && low % 2 == 1));
+        const std::string digits = std::to_string(high ? low + 1 : low);
+        return u8"." + std::u8string(decimals - digits.size(), u8'0') + std::u8string(Text_Support::As_Utf8(digits));
+    }
 }
 
 std::u8string Make(std::u8string_view image_name, float r) {

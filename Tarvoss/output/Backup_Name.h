@@ -21,8 +21,9 @@ float Next_Fraction();
 // once per run from the system's entropy, so runs do not replay taken names.
 float Retry_Fraction();
 
-// Shortest text that reads back as r, without sign or leading zero, with a
-// full stop in every locale: ".7055475"; 0 gives "0".
+// Shortest text that reads back as r, a fraction of the two above (a whole
+// number of 2^-24), without sign or leading zero, with a full stop in every
+// locale: ".7055475"; 0 gives "0".
 std::u8string Fraction_Text(float r);
 
 std::u8string Make(std::u8string_view image_name, float r);

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <charconv>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "output/Backup_Name.h"
 #include "Conversion.h"
@@ -34,6 +37,29 @@ TEST(BackupName, FractionText) {
     EXPECT_EQ(tiny.find_first_not_of(u8".0123456789"), std::u8string::npos);
     EXPECT_EQ(tiny.front(), u8'.');
     EXPECT_EQ(Backup_Name::Make(u8"a.bin", 0.25f), u8"a.bin.25.BAK");
+}
+
+// Worked in whole numbers, the text must be what the standard library's
+// shortest formatting gives: every draw below 2^12, every multiple of 2^12
+// (where r can lie halfway between two decimals), each power of two and
+// its neighbours (where the gap to the float below halves), and a stride
+// through the rest.
+TEST(BackupName, FractionTextIsTheShortestThatReadsBack) {
+    std::vector<std::uint32_t> draws;
+    for (std::uint32_t k = 0; k < 4096; ++k) draws.push_back(k);
+    for (std::uint32_t k = 1; k < (1u << 24); k <<= 1) draws.insert(draws.end(), {k - 1, k, k + 1});
+    for (std::uint32_t k = 4096; k < (1u << 24); k += 4096) draws.push_back(k);
+    for (std::uint32_t k = 4096; k < (1u << 24); k += 997) draws.push_back(k);
+    draws.push_back((1u << 24) - 1);
+    for (const std::uint32_t k : draws) {
+        const float r = static_cast<float>(k) * (1.0f / 16777216.0f);
+        char text[64];
+        const auto end = std::to_chars(text, text + sizeof text, r, std::chars_format::fixed).ptr;
+        std::string expected(text, end);
+        if (expected.size() > 1) expected.erase(0, 1);  // "0.5" is ".5"
+        const std::u8string got = Backup_Name::Fraction_Text(r);
+        ASSERT_EQ(std::string(got.begin(), got.end()), expected) << "k = " << k;
+    }
 }
 
 TEST(BackupName, EveryRunReplaysTheSameSequence) {
