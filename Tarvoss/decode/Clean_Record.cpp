@@ -103,19 +103,22 @@ struct Sse2 {
     using Digits = std::uint32_t;
     static constexpr std::size_t kStep = 16;
     static const void* Constants() { return nullptr; }
-    static Bytes Step(const char8_t* text, std::uint8_t* out, Digits& digit, const void* constants) {
-        Bytes bytes;
+    // The interface the decoder's loop is written against, its vectors
+    // passed by reference (see Avx2).
+    static void Step(const char8_t* text, std::uint8_t* out, Digits& digit, Bytes& bytes, const void* constants) {
         digit = Sixteen(text, out, bytes, constants);
-        return bytes;
     }
-    static std::uint8_t First(Bytes bytes) { return static_cast<std::uint8_t>(_mm_cvtsi128_si32(bytes)); }
-    static Bytes Keep(Bytes bytes, std::size_t left) {
-        return _mm_and_si128(bytes, _mm_loadu_si128(reinterpret_cast<const __m128i*>(kKeep + kStep - left)));
+    static std::uint8_t First(const Bytes& bytes) { return static_cast<std::uint8_t>(_mm_cvtsi128_si32(bytes)); }
+    static void Zero(Bytes& sums) { sums = _mm_setzero_si128(); }
+    static void Add_Sum(Bytes& sums, const Bytes& bytes) {
+        sums = _mm_add_epi64(sums, _mm_sad_epu8(bytes, _mm_setzero_si128()));
     }
-    static Bytes Sum(Bytes bytes) { return _mm_sad_epu8(bytes, _mm_setzero_si128()); }
-    static Bytes Add(Bytes a, Bytes b) { return _mm_add_epi64(a, b); }
+    // The sum of the first left bytes only.
+    static void Add_Kept_Sum(Bytes& sums, const Bytes& bytes, std::size_t left) {
+        Add_Sum(sums, _mm_and_si128(bytes, _mm_loadu_si128(reinterpret_cast<const __m128i*>(kKeep + kStep - left))));
+    }
     // Each lane at most 17 steps of 8 bytes of 255, within 16 bits.
-    static unsigned Total(Bytes sums) {
+    static unsigned Total(const Bytes& sums) {
         return static_cast<unsigned>(_mm_cvtsi128_si32(sums)) + static_cast<unsigned>(_mm_extract_epi16(sums, 4));
     }
     // Which characters are digits, by signed range checks that push 0-9,
@@ -191,22 +194,27 @@ struct Avx2 {
         return _mm256_add_epi8(_mm256_and_si256(c, Wide(k.k0x0F)), _mm256_and_si256(is_letter, Wide(k.k9)));
     }
 
+    // The interface the decoder's loop is written against. Its 256-bit
+    // values pass by reference: that loop is not compiled for AVX, and a
+    // 256-bit value passed by value would change the calling convention
+    // (every call is inlined into an AVX2 function all the same).
     using Bytes = __m256i;
+    using Half = __m256i;  // sixteen bytes, each in a 16-bit lane
     using Digits = std::uint64_t;
     static constexpr std::size_t kStep = 32;
 
     // Sixteen bytes from 32 characters, each in a 16-bit lane; a bit a character, set where it is a digit.
-    TARVOSS_WIDE static __m256i Pairs(const char8_t* text, std::uint32_t& digit, const Splats* k) {
+    TARVOSS_WIDE static void Pairs(const char8_t* text, std::uint32_t& digit, const Splats* k, Half& pairs) {
         __m256i digits;
         const __m256i nibbles = Nibbles(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(text)), digits, *k);
         digit = static_cast<std::uint32_t>(_mm256_movemask_epi8(digits));
-        return _mm256_maddubs_epi16(nibbles, Wide(k->k0x0110));
+        pairs = _mm256_maddubs_epi16(nibbles, Wide(k->k0x0110));
     }
-    TARVOSS_WIDE static std::uint8_t Count(__m256i pairs) {
+    TARVOSS_WIDE static std::uint8_t Count(const Half& pairs) {
         return static_cast<std::uint8_t>(_mm_cvtsi128_si32(_mm256_castsi256_si128(pairs)));
     }
     // A record of at most 16 bytes, all in first: into out, summed; false when a character is no digit.
-    TARVOSS_WIDE static bool Short(__m256i first, std::uint32_t digit, std::size_t total, std::uint8_t* out,
+    TARVOSS_WIDE static bool Short(const Half& first, std::uint32_t digit, std::size_t total, std::uint8_t* out,
                                    unsigned& sum) {
         const std::uint32_t needed = total == 16 ? ~0u : (1u << (2 * total)) - 1;
         if ((digit & needed) != needed) return false;
@@ -219,39 +227,41 @@ struct Avx2 {
         return true;
     }
     // The first step's 32 bytes: first's sixteen and those from the next 32 characters.
-    TARVOSS_WIDE static Bytes Join(__m256i first, std::uint32_t first_digit, const char8_t* text, std::uint8_t* out,
-                                   Digits& digit) {
+    TARVOSS_WIDE static void Join(const Half& first, std::uint32_t first_digit, const char8_t* text,
+                                  std::uint8_t* out, Digits& digit, Bytes& bytes) {
         std::uint32_t second_digit = 0;
+        Half second;
         // The constants anew: loaded once for both, they would cost a short record their loads.
-        const __m256i second = Pairs(text, second_digit, Constants());
+        Pairs(text, second_digit, Constants(), second);
         // Each 128-bit half packs its own; the quarters come back in order by one permute.
-        const __m256i bytes = _mm256_permute4x64_epi64(_mm256_packus_epi16(first, second), 0xD8);
+        bytes = _mm256_permute4x64_epi64(_mm256_packus_epi16(first, second), 0xD8);
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), bytes);
         digit = first_digit | std::uint64_t{second_digit} << 32;
-        return bytes;
     }
     // Thirty-two bytes from 64 characters into out; a bit a character, set where it is a digit.
-    TARVOSS_WIDE static Bytes Step(const char8_t* text, std::uint8_t* out, Digits& digit, const Splats* k) {
+    TARVOSS_WIDE static void Step(const char8_t* text, std::uint8_t* out, Digits& digit, Bytes& bytes,
+                                  const Splats* k) {
         std::uint32_t first_digit = 0;
-        const __m256i first = Pairs(text, first_digit, k);
-        return Join(first, first_digit, text + 32, out, digit);
+        Half first;
+        Pairs(text, first_digit, k, first);
+        Join(first, first_digit, text + 32, out, digit, bytes);
     }
-    TARVOSS_WIDE static Bytes Keep(Bytes bytes, std::size_t left) {
-        return _mm256_and_si256(bytes, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(kKeepWide + kStep - left)));
+    TARVOSS_WIDE static void Zero(Bytes& sums) { sums = _mm256_setzero_si256(); }
+    TARVOSS_WIDE static void Add_Sum(Bytes& sums, const Bytes& bytes) {
+        sums = _mm256_add_epi64(sums, _mm256_sad_epu8(bytes, _mm256_setzero_si256()));
     }
-    TARVOSS_WIDE static Bytes Sum(Bytes bytes) { return _mm256_sad_epu8(bytes, _mm256_setzero_si256()); }
-    TARVOSS_WIDE static Bytes Add(Bytes a, Bytes b) { return _mm256_add_epi64(a, b); }
+    TARVOSS_WIDE static void Add_Kept_Sum(Bytes& sums, const Bytes& bytes, std::size_t left) {
+        const __m256i kept =
+            _mm256_and_si256(bytes, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(kKeepWide + kStep - left)));
+        Add_Sum(sums, kept);
+    }
     // Each lane at most 9 steps of 8 bytes of 255, within 16 bits.
-    TARVOSS_WIDE static unsigned Total(Bytes sums) {
+    TARVOSS_WIDE static unsigned Total(const Bytes& sums) {
         const __m128i both = _mm_add_epi64(_mm256_castsi256_si128(sums), _mm256_extracti128_si256(sums, 1));
         return static_cast<unsigned>(_mm_cvtsi128_si32(both)) + static_cast<unsigned>(_mm_extract_epi16(both, 4));
     }
 };
 
-// Its AVX2 instance holds 256-bit values, yet every call of it is inlined
-// into an AVX2 function: no such value crosses a call.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wpsabi"
 // The record's bytes a step at a time, all of them checked to be digits
 // and summed; inlined into each instruction set's caller. The first step
 // stands alone: most records end in it, without the loop's bookkeeping.
@@ -274,38 +284,41 @@ __attribute__((always_inline)) inline std::size_t Decode_Vector(std::u8string_vi
         // The first 16 bytes tell the count: a record that ends in them
         // takes no second load, as most address records do.
         std::uint32_t first_digit = 0;
-        const __m256i first = Ops::Pairs(digits, first_digit, constants);
+        typename Ops::Half first;
+        Ops::Pairs(digits, first_digit, constants, first);
         if (!Ends_Where_Counted<Layout>(window, Ops::Count(first), size)) return 0;
         total = Layout::Total(Ops::Count(first));
         if (total <= 16) return Ops::Short(first, first_digit, total, buffer, sum_of_all) ? size : 0;
-        bytes = Ops::Join(first, first_digit, digits + 32, buffer, digit);
+        Ops::Join(first, first_digit, digits + 32, buffer, digit, bytes);
     } else {
-        bytes = Ops::Step(digits, buffer, digit, constants);
+        Ops::Step(digits, buffer, digit, bytes, constants);
         if (!Ends_Where_Counted<Layout>(window, Ops::First(bytes), size)) return 0;
         total = Layout::Total(Ops::First(bytes));
     }
+    typename Ops::Bytes sums;
+    Ops::Zero(sums);
     if (total <= kStep) {
         if ((digit & needed(total)) != needed(total)) return 0;
-        sum_of_all = Ops::Total(Ops::Sum(Ops::Keep(bytes, total)));
+        Ops::Add_Kept_Sum(sums, bytes, total);
+        sum_of_all = Ops::Total(sums);
         return size;
     }
     if (digit != ~Digits{0}) return 0;
-    auto sums = Ops::Sum(bytes);
+    Ops::Add_Sum(sums, bytes);
     for (std::size_t at = kStep;; at += kStep) {
-        bytes = Ops::Step(digits + 2 * at, buffer + at, digit, constants);
+        Ops::Step(digits + 2 * at, buffer + at, digit, bytes, constants);
         const std::size_t left = total - at;
         if (left <= kStep) {
             if ((digit & needed(left)) != needed(left)) return 0;
-            sums = Ops::Add(sums, Ops::Sum(Ops::Keep(bytes, left)));
+            Ops::Add_Kept_Sum(sums, bytes, left);
             break;
         }
         if (digit != ~Digits{0}) return 0;
-        sums = Ops::Add(sums, Ops::Sum(bytes));
+        Ops::Add_Sum(sums, bytes);
     }
     sum_of_all = Ops::Total(sums);
     return size;
 }
-#pragma GCC diagnostic pop
 
 std::size_t Decode_Sse2(std::u8string_view window, std::uint8_t* buffer, Fields& fields) {
     std::size_t total = 0;
