@@ -30,7 +30,8 @@ public:
     std::uint64_t Conflict_Address() const { return conflict_address_; }
     // A record that starts where the image ends so far, placed.
     void Append(std::span<const std::uint8_t> data);
-    // Whether a record of 16 to 32 bytes writes only bytes written before, each with its value.
+    // Whether a record of 16 to 32 bytes writes only bytes written before,
+    // each with its value; false too while their marks wait (see Mark).
     bool Repeats(std::uint16_t address, std::span<const std::uint8_t> data) const;
     // Byte by byte: a byte that differs from one written is decided(at),
     // and kept when keep_first, else replaced.
@@ -50,17 +51,28 @@ public:
     std::uint64_t Exclude(Image_Span span);
 
 private:
+    // The bytes from marked_ to the end came by Append, one record after
+    // another, so all were written: their marks wait, and are set in one
+    // go (the map's words past marked_ cleared) before anything reads the
+    // map or places elsewhere.
+    void Mark() const {
+        if (marked_ != end_) Mark_Appended();
+    }
+    [[gnu::noinline]] void Mark_Appended() const;
+
     std::uint8_t fill_;
     // Left as they come: both are set up to the end as the end grows.
     std::unique_ptr<std::uint8_t[]> whole_;
     std::unique_ptr<Written_Bits::Word[]> written_;
     std::uint32_t end_ = 0;
+    mutable std::uint32_t marked_ = 0;
     std::uint64_t conflict_address_ = 0;
 };
 
 // Inline: these run once a record.
 
 [[gnu::always_inline]] inline bool Window_Store::Place(std::uint32_t address, std::span<const std::uint8_t> data) {
+    Mark();
     const std::size_t end = address + data.size();
     // Only below the end so far can a byte have been written; usually the
     // record lies above it and nothing needs checking.
@@ -82,27 +94,21 @@ private:
     Written_Bits::Set(written_.get(), address, end);
     // A record with no bytes still reaches its address: the gap up to it is fill.
     end_ = std::max<std::uint32_t>(end_, static_cast<std::uint32_t>(end));
+    marked_ = end_;
     return true;
 }
 
 inline void Window_Store::Append(std::span<const std::uint8_t> data) {
-    const std::size_t end = end_ + data.size();
-    // The map's words past the end so far are not cleared yet: cleared
-    // here, with no call to cost this path its registers.
-    const std::size_t first = Written_Bits::Words_For(end_), needed = Written_Bits::Words_For(end);
-    for (std::size_t w = first; w < needed; ++w) {
-        written_[w] = 0;
-        asm("" ::: "memory");  // kept a loop, not made a call to memset
-    }
-    Written_Bits::Set(written_.get(), end_, end);
+    // Its marks wait (see Mark): a run of records one after another is marked once.
     std::uint8_t* const to = whole_.get() + end_;
-    end_ = static_cast<std::uint32_t>(end);
+    end_ = static_cast<std::uint32_t>(end_ + data.size());
     Copy_Record(to, data.data(), data.size());
 }
 
 inline bool Window_Store::Repeats(std::uint16_t address, std::span<const std::uint8_t> data) const {
     const std::size_t end = std::size_t{address} + data.size();
-    if (end > end_ || data.size() < 16 || data.size() > 32) return false;
+    // Bytes not marked yet are left to Place, which marks them: no call here.
+    if (end > marked_ || data.size() < 16 || data.size() > 32) return false;
     // 16 to 32 bits, in one word or across two: checked here, not in a call.
     const std::size_t word = address / Written_Bits::kBits, shift = address % Written_Bits::kBits;
     const Written_Bits::Word wanted = (Written_Bits::Word{1} << data.size()) - 1;
@@ -124,6 +130,7 @@ bool Window_Store::For_Each_Piece(Image_Span span, Take&& take) const {
 
 template <typename Take>
 bool Window_Store::For_Each_Data(Image_Span span, Take&& take) const {
+    Mark();
     const std::size_t end = Small_Offset(std::min<std::uint64_t>(span.end, end_));
     const Written_Bits::Word* words = written_.get();
     for (std::size_t at = Written_Bits::Next(words, Small_Offset(std::min<std::uint64_t>(span.start, end)), end, true);

@@ -1,11 +1,14 @@
 // The command line's sparse 32-bit image on its own: where regions begin
 // and end, which byte a conflict names, records that meet and overlap
-// across the blocks it keeps, and the same image whatever the records' order.
+// across the blocks it keeps, and the same image whatever the records' order;
+// and the window's image after records one after another.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <random>
+#include <span>
 #include <vector>
 
 #include "image/Image.h"
@@ -149,4 +152,64 @@ TEST(Extended_Image, RecordOrderChangesNothing) {
     const auto bytes = image_bytes(ascending);
     EXPECT_EQ(bytes[16], 0xFF);  // the 8-byte hole between the first two records
     EXPECT_EQ(bytes[24], static_cast<std::uint8_t>((0x0800FF00 + 24) >> 3));
+}
+
+// The window's image marks records placed one after another only when
+// something asks: whatever asks first must see every byte of them. Each
+// case places them elsewhere, so that the marks an earlier image left in
+// memory it reuses cannot stand in for them.
+TEST(Window_Image, RecordsOneAfterAnotherAreSeenByWhateverAsksFirst) {
+    // Twenty records of sixteen bytes from base, one after another: 320 bytes.
+    const auto run = [](std::uint16_t base) {
+        Image image(Image::Addressing::sixteen_bit);
+        Conversion_Failure failure;
+        for (std::uint16_t i = 0; i < 20; ++i)
+            EXPECT_TRUE(image.Data(i + 1, 0, static_cast<std::uint16_t>(base + 16 * i), Bytes(16, 0x5A), failure));
+        return image;
+    };
+    const auto data_record = [](Image& image, std::uint64_t address, std::uint8_t byte) {
+        Conversion_Failure failure;
+        return image.Data(99, 0, static_cast<std::uint16_t>(address), Bytes(16, byte), failure);
+    };
+    const struct {
+        const char* what;
+        std::function<void(Image&, std::uint64_t base)> ask;
+    } cases[] = {
+        {"its span", [](Image& image, std::uint64_t base) { EXPECT_EQ(image.Data_Span(), (Image_Span{base, base + 320})); }},
+        {"its regions",
+         [](Image& image, std::uint64_t base) {
+             // The window's image starts at 0.
+             EXPECT_EQ(image.Regions({0, 0x10000}), (std::vector<Image_Region>{{{0, base + 320}, 320}}));
+         }},
+        {"the bytes outside a stretch",
+         [](Image& image, std::uint64_t base) { EXPECT_EQ(image.Bytes_Outside({base, base + 64}), 256u); }},
+        {"an exclusion",
+         [](Image& image, std::uint64_t base) {
+             EXPECT_EQ(image.Exclude({base + 256, base + 512}), 64u);
+             EXPECT_EQ(image.Data_Span(), (Image_Span{base, base + 256}));
+         }},
+        {"its data, stretch by stretch",
+         [](Image& image, std::uint64_t) {
+             std::uint64_t bytes = 0;
+             image.For_Each_Data({0, 0x10000}, [&](std::uint64_t, std::span<const std::uint8_t> data) {
+                 bytes += data.size();
+                 return true;
+             });
+             EXPECT_EQ(bytes, 320u);
+         }},
+        {"a record over them that disagrees",
+         [&](Image& image, std::uint64_t base) { EXPECT_FALSE(data_record(image, base + 32, 0xA5)); }},
+        {"a record repeating them",
+         [&](Image& image, std::uint64_t base) {
+             EXPECT_TRUE(data_record(image, base + 32, 0x5A));
+             EXPECT_FALSE(data_record(image, base + 48, 0xA5));
+         }},
+    };
+    std::uint16_t base = 0x100;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Image image = run(base);
+        c.ask(image, base);
+        base = static_cast<std::uint16_t>(base + 0x1000);
+    }
 }
