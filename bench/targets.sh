@@ -10,7 +10,7 @@
 # tables, each row with its target and met or MISSED; exits 1 only when an
 # image is wrong or a tool fails.
 # usage: bench/targets.sh [BIN_DIR [WORK]]   (default: build-bench/bin, build-bench/targets)
-#        TARVOSS_RUNS=N   rounds for each wall figure (default 7)
+#        TARVOSS_RUNS=N   rounds for each wall figure (default 7; the stamps' 31 at least)
 set -euo pipefail
 
 source "$(dirname "$0")/preamble.sh" targets.sh targets "${1:-}" "${2:-}" objcopy srec_cat srec_cmp cmp python3 valgrind /usr/bin/time
@@ -198,7 +198,10 @@ for label in "${jobs_of[@]}"; do count[$label]=$(cat "$work/count.$label"); done
 rm -f "$ram"/plain.bin "$ram"/crc.bin "$ram"/mpeg.bin "$ram"/load.bin "$ram"/n.hex "$ram"/o.hex "$ram"/p.bin "$ram"/e.bin
 
 # Wall: each beside the conversion (or objcopy) it is measured against, in turn.
-read -r w_plain _ w_crc r_crc w_mpeg r_mpeg <<<"$("$root/bench/interleaved.py" "$runs" "rm -f $ram/plain.bin $ram/crc.bin $ram/mpeg.bin" \
+# The stamps' targets are a few per cent: 31 rounds at least, or this
+# shared machine's spells decide them.
+stamp_runs=$((runs > 31 ? runs : 31))
+read -r w_plain _ w_crc r_crc w_mpeg r_mpeg <<<"$("$root/bench/interleaved.py" "$stamp_runs" "rm -f $ram/plain.bin $ram/crc.bin $ram/mpeg.bin" \
     "$plain16" "$crc16" "$mpeg16" | tr '\n' ' ')"
 # Beside them, copying the finished text once: what writing that much costs here.
 $ihex16 && mv "$ram/n.hex" "$ram/written.hex"
@@ -225,7 +228,7 @@ echo "|---|---|---|---|---|"
 row "a type 04 line, instructions ($lines04 of them in the 20 MB input, beyond the 64 KiB image)" "$per04" "-" "$per04" "<=" 120 ""
 row "--crc32 over a 16 MiB image, instructions" "${count[crc16]}" "converting it ${count[plain16]}" \
     "$(ratio "${count[crc16]}" "${count[plain16]}")" "<=" 1.025 "×"
-row "--crc32 over a 16 MiB image, wall (zlib's crc32 alone: $(ratio "$zlib_s" "$w_plain")×)" "$w_crc s" \
+row "--crc32 over a 16 MiB image, wall ($stamp_runs rounds; zlib's crc32 alone: $(ratio "$zlib_s" "$w_plain")×)" "$w_crc s" \
     "converting it $w_plain s" "$r_crc" "<=" 1.03 "×"
 row "CRC-32/MPEG-2 stamp, instructions" "${count[mpeg16]}" "converting it ${count[plain16]}" \
     "$(ratio "${count[mpeg16]}" "${count[plain16]}")" "<=" 1.04 "×"
