@@ -18,7 +18,6 @@
 // value times 16 when the second was, or was missing.
 bool Hex_Pair_To_Byte(std::u8string& strHex, std::uint8_t& bytValue);
 
-
 // Reads a line as a record; its leading and trailing U+0020 are no part of
 // it. Every field is two hexadecimal digits, only spaces, tabs and 0x1A may
 // follow the checksum, and a type 02-05 record holds its address's bytes. The out-parameters are written as their fields decode, so a rejected
