@@ -86,15 +86,14 @@ std::size_t Srec_Portable(std::u8string_view window, std::uint8_t* buffer, unsig
 
 #ifdef TARVOSS_CLEAN_RECORD_SSE2
 
-// A step's lanes kept then as many cleared: from kKeep + step - n, the
-// first n lanes kept.
+// 32 lanes kept, then 32 cleared. From kKeep + 16 - n (a 16-byte step) or
+// kKeepWide + 32 - n (a 32-byte one), the first n lanes are kept.
 constexpr struct Keep_Table {
     std::uint8_t lanes[64];
     constexpr Keep_Table() : lanes() {
         for (std::size_t i = 0; i < 32; ++i) lanes[i] = 0xFF;
     }
 } kKeepTable;
-// 16 kept lanes, then 16 cleared, for the 16-byte step; 32 and 32 for the 32-byte one.
 constexpr const std::uint8_t* kKeep = kKeepTable.lanes + 16;
 constexpr const std::uint8_t* kKeepWide = kKeepTable.lanes;
 
